@@ -1,0 +1,82 @@
+// The one configuration record: every persistent option under the name of its INI key,
+// the sort state, and beside it the run-time switches that only the command line sets.
+// Written only by the thread that owns the windows (or the console front end's main
+// thread); the comparison thread reads it while a run is active.
+#pragma once
+
+#include <string>
+
+namespace qs {
+
+// Command numbers of the five sort keys' menu items.
+inline constexpr int kSortEventTime = 40014;
+inline constexpr int kSortFilePath = 40011;
+inline constexpr int kSortFileName = 40009;
+inline constexpr int kSortFileType = 40010;
+inline constexpr int kSortEventType = 40012;
+
+// The twelve switches whose names begin with Check.
+struct ReportFlags {
+    int CheckFilesDifferent = 1;
+    int CheckFileSize = 1;
+    int CheckFileAttributes = 1;
+    int CheckFileCreationTime = 1;
+    int CheckFileAccessTime = 1;
+    int CheckFileModTime = 1;
+    int CheckFileNotFound = 1;
+    int CheckDirNotFound = 1;
+    int CheckDirAttributes = 1;
+    int CheckDirCreationTime = 1;
+    int CheckDirAccessTime = 1;
+    int CheckDirModTime = 1;
+
+    bool operator==(const ReportFlags&) const = default;
+};
+
+struct Settings {
+    // Sort state.
+    int SortColumn = 1;
+    int Sort = kSortEventTime;
+    int SortKey = 1;
+    int FileSortKey = 2;
+    int EventSortKey = 1;
+    int SortDescending = 0;
+
+    // Limits.
+    int MRULength = 5;
+    int MaxMessages = 100;
+
+    // Switches.
+    int UseSubDirs = 1;
+    int MinimiseToTray = 1;
+    ReportFlags report;
+    int UseTooltips = 1;
+    int WriteLogFile = 0;
+    int AppendLog = 0;
+    int UseMessageLimit = 1;
+    int ConfirmExit = 1;
+    int PlaySound = 0;
+    int Abbreviations = 0;
+    int StayOnTop = 0;
+    int ShowMenuAccels = 1;
+
+    // Paths (at most kPathMaxChars characters each).
+    std::string LogPath = "quillstead.log";
+    std::string IniPath = "quillstead.ini";
+    std::string StartDirectory;
+    std::string SoundPath;
+};
+
+// Set only by the command line; never stored.
+struct RunSwitches {
+    int StartOnLaunch = 0;
+    int ExitWhenDone = 0;
+    int QuietMode = 0;
+    int NoSave = 0;
+};
+
+// Gives every field of `settings` its default; StartDirectory becomes `currentDirectory`.
+// The run-time switches are separate and untouched.
+void ResetSettings(Settings& settings, const std::string& currentDirectory);
+
+}  // namespace qs

@@ -1,0 +1,49 @@
+// Compares one source entry (a file or a folder) with its counterpart under the target
+// and turns the outcome into at most one message. Runs on the comparison thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/comparison_context.h"
+#include "platform/find_data.h"
+
+namespace qs {
+
+class ContentsComparer;  // engine/contents_comparer.h: the run's read buffers
+
+inline constexpr std::size_t BLOCK_SIZE = 16384;
+
+enum class EntryOutcome { Continue, LimitReached, Stop };
+
+// Walk form: the entry `source` of the listing of `sourceFolder`, looked up under
+// `targetFolder`.
+struct WalkEntry {
+    const std::string& sourceFolder;
+    const std::string& targetFolder;
+    const FindData& source;
+};
+
+// Pair form: two files named directly, both already looked up.
+struct PairRecord {
+    std::string sourcePath;
+    std::string targetPath;
+    FindData source;
+    FindData target;
+};
+
+EntryOutcome CompareEntry(ComparisonContext& ctx, ContentsComparer& comparer,
+                          const WalkEntry* walk, const PairRecord* pair);
+
+// Compares two single files named as Source and Target.
+void CompareFilePair(ComparisonContext& ctx, const std::string& sourcePath,
+                     const std::string& targetPath);
+
+// The text of a difference message for `flags` (" Size, Last Modification Time Different",
+// " S, MT Different"); counts each piece into the file or folder counters of ctx.stats.
+std::string DifferenceText(ComparisonContext& ctx, uint32_t flags, bool isFolder);
+
+// folder + "/" (unless it already ends in "/") + name.
+[[nodiscard]] std::string JoinPath(const std::string& folder, const std::string& name);
+
+}  // namespace qs

@@ -1,0 +1,29 @@
+// Everything one comparison works on, handed to the engine explicitly: no globals.
+// The owner (the application object, the console front end or a test) keeps each part
+// alive for as long as the context is used.
+#pragma once
+
+#include "config/settings.h"
+#include "engine/comparison_stats.h"
+#include "engine/host.h"
+#include "engine/message_store.h"
+#include "engine/run_flags.h"
+#include "engine/run_status.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+
+namespace qs {
+
+struct ComparisonContext {
+    Settings& settings;
+    const RunSwitches& switches;
+    ComparisonStats& stats;
+    RunFlags& flags;
+    MessageStore& store;
+    RunStatus& status;
+    Host& host;
+    FileSystem& fs;
+    Clock& clock;
+};
+
+}  // namespace qs

@@ -1,0 +1,54 @@
+// The record of the last comparison run. Cleared at the start of every run and filled by
+// the comparison thread alone; other threads read it only after the run's end.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace qs {
+
+struct ComparisonStats {
+    int summaryReady = 0;
+    std::string sourcePath;
+    std::string targetPath;
+    std::string filter;
+    int cancelled = 0;
+    int UseSubDirs = 0;
+    int CheckDirNotFound = 0;
+    int CheckFileNotFound = 0;
+    int sourceIsFile = 0;
+    int targetIsFile = 0;
+    int CheckFileAttributes = 0;
+    int CheckFileSize = 0;
+    int CheckFilesDifferent = 0;
+    int CheckFileCreationTime = 0;
+    int CheckFileAccessTime = 0;
+    int CheckFileModTime = 0;
+    int CheckDirAttributes = 0;
+    int CheckDirCreationTime = 0;
+    int CheckDirAccessTime = 0;
+    int CheckDirModTime = 0;
+    int messagesWritten = 0;
+    int messageLimit = 0;  // negative: the run had no limit
+    int sourceDirsFound = 0;
+    int sourceFilesFound = 0;
+    int targetDirsNotFound = 0;
+    int targetFilesNotFound = 0;
+    int filesSkipped = 0;
+    int contentsDifferent = 0;
+    int fileAttributesDifferent = 0;
+    int fileSizeDifferent = 0;
+    int fileAccessTimeDifferent = 0;
+    int fileModTimeDifferent = 0;
+    int fileCreationTimeDifferent = 0;
+    int systemErrors = 0;
+    int fileErrors = 0;
+    int dirAttributesDifferent = 0;
+    int dirAccessTimeDifferent = 0;
+    int dirModTimeDifferent = 0;
+    int dirCreationTimeDifferent = 0;
+    uint32_t bytesCompared = 0;  // wraps past 4 GiB
+    uint32_t durationMs = 0;
+};
+
+}  // namespace qs

@@ -1,0 +1,40 @@
+// The walk of two folders: lists the source folder's entries that match the filter,
+// compares each with its target counterpart and, with UseSubDirs, descends depth first
+// into every subfolder. One WalkLevel per depth; memory grows with depth only.
+// Runs on the comparison thread.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/comparison_context.h"
+#include "platform/file_system.h"
+
+namespace qs {
+
+inline constexpr int FILES_FIRST = 1;
+inline constexpr int FILES_NEXT = 2;
+inline constexpr int SUBDIRS_FIRST = 3;
+inline constexpr int SUBDIRS_NEXT = 4;
+
+struct WalkLevel {
+    std::string sourceFolder;
+    std::string targetFolder;
+    std::unique_ptr<Listing> handle;
+    int phase = FILES_FIRST;
+    std::unique_ptr<WalkLevel> parent;
+};
+
+enum class FindOutcome { Found, NoMore, Stop, LimitReached };
+
+// The continuation of RunComparison for two validated folders; ends the run itself
+// (EndOfRun) except on the early returns for failed allocations and an over-long root
+// search path.
+void WalkDirectories(ComparisonContext& ctx, const std::string& sourceFolder,
+                     const std::string& targetFolder, const std::string& filter);
+
+// Marks the summary ready, sets the end-of-run status text, clears the not-found counters
+// the run did not report.
+void EndOfRun(ComparisonContext& ctx);
+
+}  // namespace qs

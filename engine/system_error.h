@@ -1,0 +1,35 @@
+// System errors met while working: the system's text of a code, the Abort/Retry/Skip
+// question and the message that records the failure. PromptSystemError runs on the
+// thread that met the error and takes no lock.
+#pragma once
+
+#include <string>
+
+#include "config/settings.h"
+#include "engine/comparison_context.h"
+#include "engine/comparison_stats.h"
+#include "engine/host.h"
+#include "platform/error_codes.h"
+
+namespace qs {
+
+// The system text of a code; 34 has a fixed text whatever the system says.
+[[nodiscard]] std::string SystemTextOf(ErrorCode code);
+
+// Every run of control characters becomes one space; leading ones vanish.
+[[nodiscard]] std::string SqueezeControlChars(const std::string& text);
+
+// Asks Abort, Retry (and Skip when offered) and counts the answer into `stats`
+// (Abort: cancelled and systemErrors; Skip: systemErrors and filesSkipped). In quiet mode
+// returns PromptNotShown at once, showing and counting nothing. `path` may be null.
+int PromptSystemError(Host& host, const RunSwitches& switches, ComparisonStats& stats,
+                      ErrorCode code, const std::string* path, bool offerSkip, PromptOwner owner);
+int PromptSystemError(ComparisonContext& ctx, ErrorCode code, const std::string* path,
+                      bool offerSkip, PromptOwner owner);
+
+// Adds " System Error %d: <squeezed text>" under `path` (flags 2049 when skipped, else 1)
+// and returns AddMessage's count.
+int RecordSystemError(ComparisonContext& ctx, ErrorCode code, const std::string& path,
+                      bool isFolder, bool skipped);
+
+}  // namespace qs

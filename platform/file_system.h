@@ -1,0 +1,116 @@
+// The file-system interface everything above the platform layer uses. Paths are byte
+// strings with "/" as separator; no path passes through a shell. Every call returns an
+// ErrorCode (0 on success, otherwise a code of error_codes.h) and never throws.
+//
+// RealFileSystem (real_file_system.h) is the implementation on the running system;
+// FaultFileSystem (fault_file_system.h) wraps another one and injects failures for tests.
+// An object may be used from one thread at a time per open handle; the file system object
+// itself may be shared between threads.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/error_codes.h"
+#include "platform/find_data.h"
+
+namespace qs {
+
+// An open folder listing: the entries of one folder whose names match a pattern, in the
+// order the file system lists them. Closing is destruction.
+class Listing {
+public:
+    virtual ~Listing() = default;
+    // The next matching entry: 0, ERROR_NO_MORE_FILES at the end, or another code.
+    virtual ErrorCode Next(FindData& entry) = 0;
+};
+
+// A file opened for reading contents, sequentially.
+class InputFile {
+public:
+    virtual ~InputFile() = default;
+    // Reads up to size bytes; bytesRead 0 means end of file.
+    virtual ErrorCode Read(void* buffer, std::size_t size, std::size_t& bytesRead) = 0;
+    // The current position.
+    virtual ErrorCode Tell(uint64_t& position) = 0;
+    // Moves to an absolute position.
+    virtual ErrorCode Seek(uint64_t position) = 0;
+};
+
+// A file opened for writing. Opened exclusively: while one writer of this program holds
+// it, another open for writing fails with ERROR_SHARING_VIOLATION.
+class OutputFile {
+public:
+    virtual ~OutputFile() = default;
+    virtual ErrorCode Write(const void* data, std::size_t size) = 0;
+    virtual ErrorCode SeekToEnd() = 0;
+    // Pushes the written data to the storage device.
+    virtual ErrorCode Flush() = 0;
+};
+
+enum class WriteMode {
+    OpenAlways,    // create when missing, keep the contents, position 0
+    CreateAlways,  // create when missing, truncate
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // Starts a listing of the entries of `folder` whose names match the wildcard `pattern`
+    // (matching as in wildcard.h; the folder part is never a pattern) and fills `first`
+    // with the first match. ERROR_FILE_NOT_FOUND when nothing matches; ERROR_PATH_NOT_FOUND
+    // or another code when the folder cannot be listed. Entries are not followed through
+    // symbolic links; "." and ".." are not listed.
+    virtual ErrorCode FindFirst(const std::string& folder, const std::string& pattern,
+                                FindData& first, std::unique_ptr<Listing>& listing) = 0;
+
+    // The data of exactly the entry `path` names (no pattern matching, no link followed;
+    // "dir/." gives the folder's own data, named "."). ERROR_FILE_NOT_FOUND or
+    // ERROR_PATH_NOT_FOUND when it is not there.
+    virtual ErrorCode Lookup(const std::string& path, FindData& entry) = 0;
+
+    // The attribute word of `path`, following symbolic links (as a path check does).
+    virtual ErrorCode GetAttributes(const std::string& path, uint32_t& attributes) = 0;
+
+    // Opens a regular file for sequential reading: read-only, close-on-exec, without
+    // updating its last-access time where the owner allows it, with the sequential hint.
+    // A FIFO, socket or device is refused with ERROR_ACCESS_DENIED, never opened.
+    virtual ErrorCode OpenForReading(const std::string& path, std::unique_ptr<InputFile>& file) = 0;
+
+    // Opens (creating when missing) a file for exclusive writing.
+    virtual ErrorCode OpenForWriting(const std::string& path, WriteMode mode,
+                                     std::unique_ptr<OutputFile>& file) = 0;
+
+    // Reads a whole file into `contents` (used for small files such as the INI file).
+    virtual ErrorCode ReadWholeFile(const std::string& path, std::string& contents) = 0;
+
+    // Replaces `path` with `contents` atomically: a temporary file in the same folder is
+    // written, synced and renamed over the old one, so a crash leaves the old or the new
+    // file, never a part of one.
+    virtual ErrorCode ReplaceFile(const std::string& path, const std::string& contents) = 0;
+
+    // True when `path` names an existing file that can be opened for reading.
+    virtual bool CanOpenForReading(const std::string& path) = 0;
+
+    // Clears read-only on an existing file (gives the owner the write bit); 0 when the
+    // file does not exist.
+    virtual ErrorCode MakeWritable(const std::string& path) = 0;
+
+    // The process's current directory.
+    virtual ErrorCode SetCurrentDirectory(const std::string& path) = 0;
+    virtual ErrorCode GetCurrentDirectory(std::string& path) = 0;
+
+    // The full path of `path`: relative paths are joined to the current directory, "."
+    // and ".." are resolved lexically and repeated separators folded; no link is followed
+    // and the path need not exist. ERROR_FILENAME_EXCED_RANGE past the path limit.
+    virtual ErrorCode FullPath(const std::string& path, std::string& full) = 0;
+
+    // Mount points of mounted iso9660 and udf file systems, in mount order (often none).
+    virtual std::vector<std::string> OpticalDiscRoots() = 0;
+};
+
+}  // namespace qs

@@ -1,0 +1,34 @@
+// A gate that a worker thread passes at each of its run checks: while the gate is
+// paused, the worker waits at its next check until Resume or Stop. The worker is never
+// suspended while it holds a lock, because it waits only inside its own check.
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+
+namespace qs {
+
+class PauseGate {
+public:
+    // Both must be called with `lock` (the guarding mutex) held by the caller.
+    void Pause() { paused_ = true; }
+    void Resume() {
+        paused_ = false;
+        wake_.notify_all();
+    }
+    [[nodiscard]] bool Paused() const { return paused_; }
+
+    // Waits while paused and `keepWaiting` returns true; `lock` holds the guarding mutex.
+    template <typename Predicate>
+    void WaitWhilePaused(std::unique_lock<std::mutex>& lock, Predicate keepWaiting) {
+        wake_.wait(lock, [&] { return !paused_ || !keepWaiting(); });
+    }
+    // Wakes a waiting worker so that it re-reads the run state (used by Stop).
+    void Wake() { wake_.notify_all(); }
+
+private:
+    bool paused_ = false;
+    std::condition_variable wake_;
+};
+
+}  // namespace qs

@@ -1,0 +1,26 @@
+// Writing a report into a file: the log after a run, the saved list and summary, with the
+// fall-back to the dump file "qs_dump.txt" in StartDirectory. Runs on the window thread.
+#pragma once
+
+#include <string>
+
+#include "engine/comparison_context.h"
+#include "results/report_text.h"
+
+namespace qs {
+
+inline constexpr const char* kDumpFileName = "qs_dump.txt";
+
+struct ReportRequest {
+    const std::string* commandLine = nullptr;
+    const ReportSelection* selection = nullptr;
+    bool saveInProgress = false;  // set by the save commands: the report replaces its file
+};
+
+// Writes one report into the file `fileName` names; on a fall-back to the dump file,
+// `fileName` is overwritten with the dump file's full path. Failures end in error file
+// entries; nothing is returned.
+void WriteComparisonReport(ComparisonContext& ctx, std::string& fileName, MessageScope scope,
+                           bool includeSummary, const ReportRequest& request);
+
+}  // namespace qs

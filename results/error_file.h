@@ -1,0 +1,19 @@
+// The error file "qs_error.txt": a time-stamped, append-only record of problems met
+// without asking the user. Called from the window thread and the comparison thread; takes
+// no lock (a second writer at the same moment fails to open the file and is offered Retry).
+#pragma once
+
+#include <string>
+
+#include "engine/comparison_context.h"
+
+namespace qs {
+
+inline constexpr const char* kErrorFileName = "qs_error.txt";
+
+// Appends CRLF, the date text, CRLF, text, detail. When the file cannot be opened or
+// positioned, PromptSystemError offers Retry (not in quiet mode); any other answer drops
+// the entry.
+void WriteErrorEntry(ComparisonContext& ctx, const std::string& text, const std::string& detail);
+
+}  // namespace qs
