@@ -1,0 +1,101 @@
+// A FileSystem for tests that wraps another one and makes chosen calls fail: the nth call
+// (or every call) of an operation on one exact path returns a chosen code without reaching
+// the wrapped file system. It also counts calls, can resize a file just before it is opened
+// (a file that changed between listing and reading), and calls a hook before every
+// operation. Listings and open files it hands out are wrapped the same way, keyed by the
+// folder listed or the path opened.
+//
+// All members may be called from any thread (one mutex guards the rules and counts); the
+// hook runs outside that mutex, so it may itself add rules.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace qs {
+
+enum class FsOp {
+    FindFirst,
+    FindNext,
+    Lookup,
+    GetAttributes,
+    OpenForReading,
+    Read,
+    Tell,
+    Seek,
+    OpenForWriting,
+    Write,
+    SeekToEnd,
+    Flush,
+    ReadWholeFile,
+    ReplaceFile,
+    MakeWritable,
+    SetCurrentDirectory,
+    GetCurrentDirectory,
+    FullPath,
+};
+
+class FaultFileSystem final : public FileSystem {
+  public:
+    explicit FaultFileSystem(FileSystem& inner) : inner_(inner) {}
+
+    // The nth call (1-based; 0 means every call) of `op` on exactly `path` fails with `code`.
+    // GetCurrentDirectory's path is "". Several rules may be active; the first added that
+    // applies decides.
+    void FailCall(FsOp op, std::string path, int nth, ErrorCode code);
+    // Removes every failure rule and pending resize (counts are kept).
+    void ClearRules();
+    // The next OpenForReading of `path` first truncates or extends (with zeros) the real
+    // file to `newSize`.
+    void ResizeBeforeOpen(std::string path, uint64_t newSize);
+    // Called before each operation with the operation and its path.
+    void OnCall(std::function<void(FsOp, const std::string&)> hook);
+    // How many times `op` was called on `path`, failed calls included.
+    [[nodiscard]] int Calls(FsOp op, const std::string& path) const;
+
+    // The fault check every wrapped call makes: runs the hook, counts the call and returns
+    // the code of the rule that applies, or 0.
+    ErrorCode Check(FsOp op, const std::string& path);
+
+    ErrorCode FindFirst(const std::string& folder, const std::string& pattern, FindData& first,
+                        std::unique_ptr<Listing>& listing) override;
+    ErrorCode Lookup(const std::string& path, FindData& entry) override;
+    ErrorCode GetAttributes(const std::string& path, uint32_t& attributes) override;
+    ErrorCode OpenForReading(const std::string& path, std::unique_ptr<InputFile>& file) override;
+    ErrorCode OpenForWriting(const std::string& path, WriteMode mode,
+                             std::unique_ptr<OutputFile>& file) override;
+    ErrorCode ReadWholeFile(const std::string& path, std::string& contents) override;
+    ErrorCode ReplaceFile(const std::string& path, const std::string& contents) override;
+    bool CanOpenForReading(const std::string& path) override;
+    ErrorCode MakeWritable(const std::string& path) override;
+    ErrorCode SetCurrentDirectory(const std::string& path) override;
+    ErrorCode GetCurrentDirectory(std::string& path) override;
+    ErrorCode FullPath(const std::string& path, std::string& full) override;
+    std::vector<std::string> OpticalDiscRoots() override;
+
+  private:
+    struct Rule {
+        FsOp op;
+        std::string path;
+        int nth;
+        ErrorCode code;
+    };
+    // Applies a pending resize of `path`, if any.
+    ErrorCode ApplyResize(const std::string& path);
+
+    FileSystem& inner_;
+    mutable std::mutex mutex_;
+    std::vector<Rule> rules_;
+    std::map<std::pair<FsOp, std::string>, int> calls_;
+    std::map<std::string, uint64_t> resizes_;
+    std::function<void(FsOp, const std::string&)> hook_;
+};
+
+}  // namespace qs

@@ -1,0 +1,106 @@
+#include "platform/real_listing.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/entry_stat.h"
+#include "platform/unique_fd.h"
+#include "platform/wildcard.h"
+
+namespace qs {
+
+namespace {
+
+class RealListing final : public Listing {
+  public:
+    RealListing(DIR* dir, std::string pattern) : dir_(dir), pattern_(std::move(pattern)) {}
+    ~RealListing() override { ::closedir(dir_); }
+    RealListing(const RealListing&) = delete;
+    RealListing& operator=(const RealListing&) = delete;
+
+    ErrorCode Next(FindData& entry) override;
+
+  private:
+    // Reads the data of `name`; false when the entry has vanished since readdir.
+    bool Fill(const char* name, FindData& entry, ErrorCode& code);
+
+    DIR* dir_;
+    std::string pattern_;
+    // An entry whose data could not be read: the next call tries it again, so that a
+    // retried listing does not lose it.
+    std::string pending_;
+};
+
+bool IsDotOrDotDot(const char* name) {
+    return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
+}
+
+bool RealListing::Fill(const char* name, FindData& entry, ErrorCode& code) {
+    code = StatEntry(::dirfd(dir_), name, name, entry.data);
+    if (code == ERROR_FILE_NOT_FOUND) {
+        return false;
+    }
+    if (code == ERROR_SUCCESS) {
+        entry.name = name;
+        pending_.clear();
+    } else {
+        pending_ = name;
+    }
+    return true;
+}
+
+ErrorCode RealListing::Next(FindData& entry) {
+    ErrorCode code = ERROR_SUCCESS;
+    if (!pending_.empty()) {
+        const std::string name = pending_;
+        if (Fill(name.c_str(), entry, code)) {
+            return code;
+        }
+        pending_.clear();
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* item = ::readdir(dir_);
+        if (item == nullptr) {
+            return errno == 0 ? ERROR_NO_MORE_FILES : ErrorCodeFromErrno(errno);
+        }
+        if (IsDotOrDotDot(item->d_name) || !MatchesWildcard(pattern_, item->d_name)) {
+            continue;
+        }
+        if (Fill(item->d_name, entry, code)) {
+            return code;
+        }
+    }
+}
+
+}  // namespace
+
+ErrorCode OpenRealListing(const std::string& folder, const std::string& pattern, FindData& first,
+                          std::unique_ptr<Listing>& listing) {
+    listing.reset();
+    const char* path = folder.empty() ? "." : folder.c_str();
+    UniqueFd fd(::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.Valid()) {
+        return errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorCodeFromErrno(errno);
+    }
+    DIR* dir = ::fdopendir(fd.Get());
+    if (dir == nullptr) {
+        return ErrorCodeFromErrno(errno);
+    }
+    fd.Release();  // the DIR owns it now
+    auto opened = std::make_unique<RealListing>(dir, pattern);
+    const ErrorCode code = opened->Next(first);
+    if (code == ERROR_NO_MORE_FILES) {
+        return ERROR_FILE_NOT_FOUND;
+    }
+    if (code != ERROR_SUCCESS) {
+        return code;
+    }
+    listing = std::move(opened);
+    return ERROR_SUCCESS;
+}
+
+}  // namespace qs

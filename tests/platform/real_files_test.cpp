@@ -1,0 +1,324 @@
+// Reading and writing files through RealFileSystem: contents, links read as their own
+// data, special files refused without blocking, 64-bit positions, exclusive writers and
+// atomic replacement.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <dirent.h>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/real_file_system.h"
+#include "support/temp_tree.h"
+
+namespace qs {
+namespace {
+
+using test::TempDir;
+
+std::string ReadRest(InputFile& file, std::size_t chunk = 7) {
+    std::string all;
+    std::string buffer(chunk, '\0');
+    for (;;) {
+        std::size_t got = 0;
+        EXPECT_EQ(file.Read(buffer.data(), buffer.size(), got), ERROR_SUCCESS);
+        if (got == 0) {
+            return all;
+        }
+        all.append(buffer, 0, got);
+    }
+}
+
+std::vector<std::string> NamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    while (const dirent* item = ::readdir(dir)) {
+        const std::string name = item->d_name;
+        if (name != "." && name != "..") {
+            names.push_back(name);
+        }
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(RealInputFile, ReadsSeeksAndTells) {
+    TempDir dir;
+    const std::string contents = std::string("head\0tail", 9) + std::string(40000, 'z');
+    dir.WriteFile("file", contents);
+    RealFileSystem fs;
+    std::unique_ptr<InputFile> file;
+    ASSERT_EQ(fs.OpenForReading(dir / "file", file), ERROR_SUCCESS);
+    EXPECT_EQ(ReadRest(*file, 16384), contents);
+    uint64_t position = 0;
+    ASSERT_EQ(file->Tell(position), ERROR_SUCCESS);
+    EXPECT_EQ(position, contents.size());
+    ASSERT_EQ(file->Seek(5), ERROR_SUCCESS);
+    ASSERT_EQ(file->Tell(position), ERROR_SUCCESS);
+    EXPECT_EQ(position, 5u);
+    EXPECT_EQ(ReadRest(*file).substr(0, 4), "tail");
+}
+
+TEST(RealInputFile, RefusesWhatIsNotAFileWithoutBlocking) {
+    TempDir dir;
+    dir.Build("sub/\n");
+    dir.MakeFifo("fifo");
+    RealFileSystem fs;
+    struct Case {
+        std::string path;
+        ErrorCode expected;
+    };
+    const Case cases[] = {
+        {dir / "fifo", ERROR_ACCESS_DENIED},
+        {dir / "sub", ERROR_ACCESS_DENIED},
+        {"/dev/null", ERROR_ACCESS_DENIED},
+        {dir / "missing", ERROR_FILE_NOT_FOUND},
+        {dir / "sub/missing/x", ERROR_FILE_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::unique_ptr<InputFile> file;
+        EXPECT_EQ(fs.OpenForReading(c.path, file), c.expected);
+        EXPECT_EQ(file, nullptr);
+        std::string contents;
+        EXPECT_EQ(fs.ReadWholeFile(c.path, contents), c.expected);
+        EXPECT_FALSE(fs.CanOpenForReading(c.path));
+    }
+}
+
+TEST(RealInputFile, SymbolicLinkIsReadAsItsText) {
+    TempDir dir;
+    dir.WriteFile("target", "the target's contents");
+    dir.Symlink("target", "link");
+    dir.Symlink("no/such/place", "dangling");
+    dir.MakeFifo("fifo");
+    dir.Symlink("fifo", "to-fifo");
+    RealFileSystem fs;
+    struct Case {
+        const char* link;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{"link", "target"}, Case{"dangling", "no/such/place"}, Case{"to-fifo", "fifo"}}) {
+        SCOPED_TRACE(c.link);
+        std::unique_ptr<InputFile> file;
+        ASSERT_EQ(fs.OpenForReading(dir / c.link, file), ERROR_SUCCESS);
+        EXPECT_EQ(ReadRest(*file, 3), c.text);
+        ASSERT_EQ(file->Seek(1), ERROR_SUCCESS);
+        uint64_t position = 0;
+        ASSERT_EQ(file->Tell(position), ERROR_SUCCESS);
+        EXPECT_EQ(position, 1u);
+        EXPECT_EQ(ReadRest(*file), std::string(c.text).substr(1));
+    }
+    // Whole-file reads and the existence test act on what a path reaches.
+    std::string contents;
+    ASSERT_EQ(fs.ReadWholeFile(dir / "link", contents), ERROR_SUCCESS);
+    EXPECT_EQ(contents, "the target's contents");
+    EXPECT_TRUE(fs.CanOpenForReading(dir / "link"));
+    EXPECT_FALSE(fs.CanOpenForReading(dir / "dangling"));
+}
+
+TEST(RealInputFile, ReadingKeepsTheAccessTime) {
+    TempDir dir;
+    dir.WriteFile("file", "contents");
+    // An access time older than the write time is one that a plain read would refresh.
+    dir.SetTimes("file", 1000000000, 1200000000);
+    RealFileSystem fs;
+    FindData before;
+    ASSERT_EQ(fs.Lookup(dir / "file", before), ERROR_SUCCESS);
+    {
+        std::unique_ptr<InputFile> file;
+        ASSERT_EQ(fs.OpenForReading(dir / "file", file), ERROR_SUCCESS);
+        EXPECT_EQ(ReadRest(*file), "contents");
+    }
+    FindData after;
+    ASSERT_EQ(fs.Lookup(dir / "file", after), ERROR_SUCCESS);
+    EXPECT_EQ(after.data.accessTime, before.data.accessTime);
+}
+
+TEST(RealInputFile, FileOfAnotherOwnerStillOpens) {
+    struct stat info {};
+    const char* path = "/etc/passwd";
+    if (::geteuid() == 0 || ::stat(path, &info) != 0 || info.st_uid == ::geteuid()) {
+        GTEST_SKIP() << "needs a readable file of another owner";
+    }
+    RealFileSystem fs;
+    std::unique_ptr<InputFile> file;
+    ASSERT_EQ(fs.OpenForReading(path, file), ERROR_SUCCESS);
+    EXPECT_FALSE(ReadRest(*file, 4096).empty());
+}
+
+TEST(RealInputFile, SizesAndPositionsPastFourGiB) {
+    TempDir dir;
+    const std::string path = dir / "sparse";
+    constexpr uint64_t kSize = 5ull << 30;
+    constexpr uint64_t kMarkAt = (4ull << 30) + 3;
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(kSize)), 0);
+        ASSERT_EQ(::pwrite(fd, "MARK", 4, static_cast<off_t>(kMarkAt)), 4);
+        ::close(fd);
+    }
+    RealFileSystem fs;
+    FindData entry;
+    ASSERT_EQ(fs.Lookup(path, entry), ERROR_SUCCESS);
+    EXPECT_EQ(entry.data.size, kSize);
+
+    std::unique_ptr<InputFile> file;
+    ASSERT_EQ(fs.OpenForReading(path, file), ERROR_SUCCESS);
+    ASSERT_EQ(file->Seek(kMarkAt - 2), ERROR_SUCCESS);
+    char buffer[8] = {};
+    std::size_t got = 0;
+    ASSERT_EQ(file->Read(buffer, sizeof buffer, got), ERROR_SUCCESS);
+    ASSERT_EQ(got, sizeof buffer);
+    EXPECT_EQ(std::string(buffer, got), std::string("\0\0MARK\0\0", 8));
+    uint64_t position = 0;
+    ASSERT_EQ(file->Tell(position), ERROR_SUCCESS);
+    EXPECT_EQ(position, kMarkAt + 6);
+    ASSERT_EQ(file->Seek(kSize - 1), ERROR_SUCCESS);
+    ASSERT_EQ(file->Read(buffer, sizeof buffer, got), ERROR_SUCCESS);
+    EXPECT_EQ(got, 1u);
+    ASSERT_EQ(file->Read(buffer, sizeof buffer, got), ERROR_SUCCESS);
+    EXPECT_EQ(got, 0u);
+    EXPECT_EQ(file->Seek(~0ull), ERROR_INVALID_PARAMETER);
+}
+
+TEST(RealOutputFile, ModesKeepOrTruncate) {
+    TempDir dir;
+    dir.WriteFile("keep", "abcdef");
+    dir.WriteFile("trunc", "abcdef");
+    RealFileSystem fs;
+    {
+        std::unique_ptr<OutputFile> file;
+        ASSERT_EQ(fs.OpenForWriting(dir / "keep", WriteMode::OpenAlways, file), ERROR_SUCCESS);
+        ASSERT_EQ(file->Write("XY", 2), ERROR_SUCCESS);
+        ASSERT_EQ(file->SeekToEnd(), ERROR_SUCCESS);
+        ASSERT_EQ(file->Write("!", 1), ERROR_SUCCESS);
+        ASSERT_EQ(file->Flush(), ERROR_SUCCESS);
+    }
+    {
+        std::unique_ptr<OutputFile> file;
+        ASSERT_EQ(fs.OpenForWriting(dir / "trunc", WriteMode::CreateAlways, file), ERROR_SUCCESS);
+        ASSERT_EQ(file->Write("new", 3), ERROR_SUCCESS);
+    }
+    {
+        std::unique_ptr<OutputFile> file;
+        ASSERT_EQ(fs.OpenForWriting(dir / "created", WriteMode::OpenAlways, file), ERROR_SUCCESS);
+        ASSERT_EQ(file->Write(std::string(100000, 'q').data(), 100000), ERROR_SUCCESS);
+    }
+    std::string contents;
+    ASSERT_EQ(fs.ReadWholeFile(dir / "keep", contents), ERROR_SUCCESS);
+    EXPECT_EQ(contents, "XYcdef!");
+    ASSERT_EQ(fs.ReadWholeFile(dir / "trunc", contents), ERROR_SUCCESS);
+    EXPECT_EQ(contents, "new");
+    ASSERT_EQ(fs.ReadWholeFile(dir / "created", contents), ERROR_SUCCESS);
+    EXPECT_EQ(contents, std::string(100000, 'q'));
+
+    std::unique_ptr<OutputFile> file;
+    EXPECT_EQ(fs.OpenForWriting(dir / "missing/x", WriteMode::OpenAlways, file),
+              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(fs.OpenForWriting(dir.Path(), WriteMode::OpenAlways, file), ERROR_ACCESS_DENIED);
+}
+
+TEST(RealOutputFile, SecondWriterIsRefusedAndTruncatesNothing) {
+    TempDir dir;
+    dir.WriteFile("log", "old");
+    RealFileSystem fs;
+    std::unique_ptr<OutputFile> first;
+    ASSERT_EQ(fs.OpenForWriting(dir / "log", WriteMode::OpenAlways, first), ERROR_SUCCESS);
+    for (WriteMode mode : {WriteMode::OpenAlways, WriteMode::CreateAlways}) {
+        std::unique_ptr<OutputFile> second;
+        EXPECT_EQ(fs.OpenForWriting(dir / "log", mode, second), ERROR_SHARING_VIOLATION);
+        EXPECT_EQ(second, nullptr);
+    }
+    std::string contents;
+    ASSERT_EQ(fs.ReadWholeFile(dir / "log", contents), ERROR_SUCCESS);
+    EXPECT_EQ(contents, "old");
+    // Readers are not writers: reading stays possible while the file is held.
+    EXPECT_TRUE(fs.CanOpenForReading(dir / "log"));
+    first.reset();
+    std::unique_ptr<OutputFile> again;
+    EXPECT_EQ(fs.OpenForWriting(dir / "log", WriteMode::CreateAlways, again), ERROR_SUCCESS);
+}
+
+TEST(RealReplaceFile, WritesNewAndReplacesOldKeepingItsMode) {
+    TempDir dir;
+    dir.WriteFile("settings.ini", "old");
+    dir.Chmod("settings.ini", 0640);
+    RealFileSystem fs;
+    ASSERT_EQ(fs.ReplaceFile(dir / "settings.ini", "[new]\r\n"), ERROR_SUCCESS);
+    ASSERT_EQ(fs.ReplaceFile(dir / "fresh.ini", std::string("a\0b", 3)), ERROR_SUCCESS);
+    std::string contents;
+    ASSERT_EQ(fs.ReadWholeFile(dir / "settings.ini", contents), ERROR_SUCCESS);
+    EXPECT_EQ(contents, "[new]\r\n");
+    ASSERT_EQ(fs.ReadWholeFile(dir / "fresh.ini", contents), ERROR_SUCCESS);
+    EXPECT_EQ(contents, std::string("a\0b", 3));
+    struct stat info {};
+    ASSERT_EQ(::stat((dir / "settings.ini").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    ASSERT_EQ(::stat((dir / "fresh.ini").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0666u & ~mask);
+    EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"fresh.ini", "settings.ini"}));
+}
+
+TEST(RealReplaceFile, FailureLeavesTheOldFileAndNoTemporaryFile) {
+    TempDir dir;
+    dir.Build("occupied/child=x\n");
+    RealFileSystem fs;
+    // Renaming over a folder that is not empty fails after the temporary file is written.
+    EXPECT_NE(fs.ReplaceFile(dir / "occupied", "data"), ERROR_SUCCESS);
+    EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"occupied"});
+    EXPECT_EQ(fs.ReplaceFile(dir / "missing/file", "data"), ERROR_FILE_NOT_FOUND);
+}
+
+TEST(RealReplaceFile, WriteFailureMidwayKeepsTheOldContents) {
+    TempDir dir;
+    dir.WriteFile("settings.ini", "old contents");
+    RealFileSystem fs;
+    // A file-size limit makes the write fail part of the way, as a full disk would.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const ErrorCode code = fs.ReplaceFile(dir / "settings.ini", std::string(10000, 'n'));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, previous);
+
+    EXPECT_NE(code, ERROR_SUCCESS);
+    std::string contents;
+    ASSERT_EQ(fs.ReadWholeFile(dir / "settings.ini", contents), ERROR_SUCCESS);
+    EXPECT_EQ(contents, "old contents");
+    EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"settings.ini"});
+}
+
+TEST(RealMakeWritable, AddsOnlyTheOwnerWriteBit) {
+    TempDir dir;
+    dir.Build("ro=x\nrw=x\n");
+    dir.Chmod("ro", 0444);
+    dir.Chmod("rw", 0604);
+    RealFileSystem fs;
+    EXPECT_EQ(fs.MakeWritable(dir / "ro"), ERROR_SUCCESS);
+    EXPECT_EQ(fs.MakeWritable(dir / "rw"), ERROR_SUCCESS);
+    EXPECT_EQ(fs.MakeWritable(dir / "missing"), ERROR_SUCCESS);
+    EXPECT_EQ(fs.MakeWritable(dir / "missing/deeper"), ERROR_SUCCESS);
+    struct stat info {};
+    ASSERT_EQ(::stat((dir / "ro").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+    ASSERT_EQ(::stat((dir / "rw").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0604u);
+}
+
+}  // namespace
+}  // namespace qs
