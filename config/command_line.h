@@ -1,0 +1,51 @@
+// Applies the program's command line: one text of options separated by spaces, in any
+// order, each looked for on its own in the whole text.
+//
+//   /S:path /T:path /F:filter  texts for the Source, Target and Filter boxes
+//   /R  start comparing at once      /X  with /R: close when that comparison ends
+//   /Q  no prompts                   /N  store nothing in the INI file during this run
+//   /U:Y|N  UseSubDirs               /D:letters  the twelve report flags at once
+//   /M:A|R|S|N  log mode             /W:path  LogPath (and logging on unless /M: was given)
+//   /A:digits  message limit (only zeros switch it off)
+//
+// An option is written all upper or all lower case and counts only at the start of the
+// text or after a space; the upper-case form is searched first, the lower-case form only
+// when no upper-case occurrence remains. A path value is either double-quoted (spaces
+// allowed) or runs to the next space, and is cut to kPathMaxChars characters.
+//
+// ParseCommandLine needs no window: it changes `settings` and `switches` directly and
+// hands back in `result` what the caller shows: the accepted box texts (the caller puts
+// them into the edit fields without adding list entries) and an accepted /U: value (the
+// caller sets the Subdirectories toolbar button and menu check). When the text held
+// anything and NoSave is 0 once every option was applied, `saveProgramSettings` is called
+// exactly once (the caller passes SaveProgramSettings; an empty function is not called).
+// Trailing spaces are removed from `text` in place, so the caller can keep it for the
+// report header.
+//
+// Errors: none. A wrong or missing argument makes that occurrence count for nothing and
+// every other option still applies; nothing is shown or raised.
+// Threads: call it on the thread that owns the settings, before any comparison starts.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "config/settings.h"
+
+namespace qs {
+
+struct CommandLineResult {
+    bool held = false;  // the text held anything besides spaces
+    std::optional<std::string> source;
+    std::optional<std::string> target;
+    std::optional<std::string> filter;
+    std::optional<int> useSubDirs;  // 1 or 0, when /U: was accepted
+};
+
+// Returns 1 when the text held anything besides spaces, else 0 (then nothing is changed,
+// saved or trimmed).
+int ParseCommandLine(std::string& text, Settings& settings, RunSwitches& switches,
+                     CommandLineResult& result, const std::function<void()>& saveProgramSettings);
+
+}  // namespace qs

@@ -1,0 +1,70 @@
+// The settings, the three recent lists and the main window's size in the INI file,
+// section "Config". The default INI file is "quillstead.ini" in StartDirectory; its key
+// IniPath may name another file (the active one), which then holds everything else.
+//
+// LoadSettings runs once at start-up, after ResetSettings: each key that holds a valid
+// value overrides its field, every other field keeps its default. The two writers
+// (SaveProgramSettings, SaveSessionState) each read their target file once, set all their
+// keys and replace the file once, atomically: after a crash or a full disk the file holds
+// its old text or the new one, never a mix. Lines, comments, sections and keys the writers
+// do not own are kept. A target file that exists but cannot be read is not written over.
+//
+// Errors: nothing is thrown. Problems the user did not ask about go to the error file
+// (WriteErrorEntry); notices go through the host's ShowPrompt (main window, OK, no
+// caption) unless QuietMode is set. All routines run on the thread that owns the windows
+// and make StartDirectory the process's current directory.
+//
+// The recent lists are handed in as an MruBoxes of the Source, Target and Filter boxes;
+// "selecting" an entry makes it the box's text.
+#pragma once
+
+#include <string>
+
+#include "config/mru_list.h"
+#include "config/settings_window.h"
+#include "engine/comparison_context.h"
+#include "platform/file_system.h"
+
+namespace qs {
+
+inline constexpr const char* kDefaultIniName = "quillstead.ini";
+inline constexpr const char* kIniSection = "Config";
+
+// LoadSettings results.
+inline constexpr int kLoadedMaximised = 3;
+inline constexpr int kLoadedNormal = 1;
+inline constexpr int kLoadedDefaults = 0;
+
+struct MruBoxes {
+    PathBox& source;
+    PathBox& target;
+    PathBox& filter;
+};
+
+// Reads the INI file into ctx.settings, the boxes and the window. Returns
+// kLoadedMaximised, kLoadedNormal, or kLoadedDefaults when Shift was held or the default
+// file's full path could not be made (then UseDefaultSettings has run).
+int LoadSettings(ComparisonContext& ctx, SettingsWindow& window, const MruBoxes& boxes);
+
+// Resets the settings (keeping StartDirectory), gives the boxes their default entries,
+// resets the window's menu checks and size, and shows "Using default settings." unless
+// quiet. Returns kLoadedDefaults.
+int UseDefaultSettings(ComparisonContext& ctx, SettingsWindow& window, const MruBoxes& boxes);
+
+// The roots of the first two mounted optical discs: returns how many were found (0, 1 or
+// 2) and fills that many of `first` and `second`; the others are left untouched.
+int FindCdRomDrives(FileSystem& fs, std::string& first, std::string& second);
+
+// Writes the program options into the active INI file (and the IniPath pointer into the
+// default one). Nothing is written when NoSave is set or Shift is held ("Settings not
+// saved.") or when no file name can be made (a notice and an error-file entry). Returns
+// true when the file was replaced.
+bool SaveProgramSettings(ComparisonContext& ctx, SettingsWindow& window);
+
+// Writes the recent lists, UseSubDirs, StayOnTop, Sort and the window size (when there is
+// a window that is not minimised) into the active INI file, like SaveProgramSettings
+// ("The application state has not been saved." for NoSave or Shift). Returns true when
+// the file was replaced.
+bool SaveSessionState(ComparisonContext& ctx, SettingsWindow& window, const MruBoxes& boxes);
+
+}  // namespace qs

@@ -1,0 +1,790 @@
+#include "config/ini_persistence.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/engine_fixture.h"
+#include "platform/path_limits.h"
+#include "platform/profile_file.h"
+#include "support/temp_tree.h"
+
+namespace qs {
+namespace {
+
+// Forwards to another file system, with optical discs the test chooses.
+class DiscFileSystem final : public FileSystem {
+  public:
+    explicit DiscFileSystem(FileSystem& inner) : inner_(inner) {}
+
+    std::vector<std::string> discs;
+
+    ErrorCode FindFirst(const std::string& folder, const std::string& pattern, FindData& first,
+                        std::unique_ptr<Listing>& listing) override {
+        return inner_.FindFirst(folder, pattern, first, listing);
+    }
+    ErrorCode Lookup(const std::string& path, FindData& entry) override {
+        return inner_.Lookup(path, entry);
+    }
+    ErrorCode GetAttributes(const std::string& path, uint32_t& attributes) override {
+        return inner_.GetAttributes(path, attributes);
+    }
+    ErrorCode OpenForReading(const std::string& path, std::unique_ptr<InputFile>& file) override {
+        return inner_.OpenForReading(path, file);
+    }
+    ErrorCode OpenForWriting(const std::string& path, WriteMode mode,
+                             std::unique_ptr<OutputFile>& file) override {
+        return inner_.OpenForWriting(path, mode, file);
+    }
+    ErrorCode ReadWholeFile(const std::string& path, std::string& contents) override {
+        return inner_.ReadWholeFile(path, contents);
+    }
+    ErrorCode ReplaceFile(const std::string& path, const std::string& contents) override {
+        return inner_.ReplaceFile(path, contents);
+    }
+    bool CanOpenForReading(const std::string& path) override {
+        return inner_.CanOpenForReading(path);
+    }
+    ErrorCode MakeWritable(const std::string& path) override { return inner_.MakeWritable(path); }
+    ErrorCode SetCurrentDirectory(const std::string& path) override {
+        return inner_.SetCurrentDirectory(path);
+    }
+    ErrorCode GetCurrentDirectory(std::string& path) override {
+        return inner_.GetCurrentDirectory(path);
+    }
+    ErrorCode FullPath(const std::string& path, std::string& full) override {
+        return inner_.FullPath(path, full);
+    }
+    std::vector<std::string> OpticalDiscRoots() override { return discs; }
+
+  private:
+    FileSystem& inner_;
+};
+
+// Records what loading and saving did to the window.
+class RecordingWindow final : public SettingsWindow {
+  public:
+    bool shift = false;
+    WindowSize minimum{400, 300};
+    WindowSize screen{1920, 1080};
+    bool maximised = false;
+    std::optional<WindowSize> outer;
+    bool minimised = false;
+
+    std::vector<std::string> calls;
+    std::optional<WindowSize> resized;
+    int sortItem = 0;
+
+    bool ShiftHeld() override { return shift; }
+    void ShowMenuAccels(bool with) override { calls.push_back(with ? "accels" : "noaccels"); }
+    void ShowUseSubDirs(bool checked) override { calls.push_back(checked ? "subdirs" : "nosub"); }
+    void ShowStayOnTop(bool checked) override { calls.push_back(checked ? "ontop" : "notontop"); }
+    void CheckSortItem(int command) override { sortItem = command; }
+    WindowSize MinimumSize() override { return minimum; }
+    WindowSize ScreenSize() override { return screen; }
+    void Resize(WindowSize size) override { resized = size; }
+    bool IsMaximised() override { return maximised; }
+    std::optional<WindowSize> OuterSize() override { return outer; }
+    bool WindowMinimised() override { return minimised; }
+};
+
+// Every persistent field of the record, as one text.
+std::string Describe(const Settings& s) {
+    std::ostringstream out;
+    const ReportFlags& r = s.report;
+    out << "sort " << s.SortColumn << ' ' << s.Sort << ' ' << s.SortKey << s.FileSortKey
+        << s.EventSortKey << s.SortDescending << " limits " << s.MRULength << ' ' << s.MaxMessages
+        << " switches " << s.UseSubDirs << s.MinimiseToTray << s.UseTooltips << s.WriteLogFile
+        << s.AppendLog << s.UseMessageLimit << s.ConfirmExit << s.PlaySound << s.Abbreviations
+        << s.StayOnTop << s.ShowMenuAccels << " report " << r.CheckFilesDifferent << r.CheckFileSize
+        << r.CheckFileAttributes << r.CheckFileCreationTime << r.CheckFileAccessTime
+        << r.CheckFileModTime << r.CheckFileNotFound << r.CheckDirNotFound << r.CheckDirAttributes
+        << r.CheckDirCreationTime << r.CheckDirAccessTime << r.CheckDirModTime << " paths ["
+        << s.LogPath << "] [" << s.IniPath << "] [" << s.StartDirectory << "] [" << s.SoundPath
+        << "]";
+    return out.str();
+}
+
+class IniTest : public testing::Test {
+  protected:
+    IniTest() {
+        fx.realFs.GetCurrentDirectory(savedDirectory_);
+        ResetSettings(fx.settings, dir.Path());
+    }
+    ~IniTest() override { fx.realFs.SetCurrentDirectory(savedDirectory_); }
+
+    int Load() { return LoadSettings(ctx, window, boxes); }
+    bool SaveProgram() { return SaveProgramSettings(ctx, window); }
+    bool SaveSession() { return SaveSessionState(ctx, window, boxes); }
+
+    [[nodiscard]] std::string FileText(const std::string& name) {
+        std::string text;
+        fx.realFs.ReadWholeFile(dir / name, text);
+        return text;
+    }
+    [[nodiscard]] bool Exists(const std::string& name) {
+        FindData entry;
+        return fx.realFs.Lookup(dir / name, entry) == ERROR_SUCCESS;
+    }
+    [[nodiscard]] std::vector<std::string> PromptTexts() const {
+        std::vector<std::string> texts;
+        for (const ShownPrompt& prompt : fx.host.Prompts()) {
+            EXPECT_EQ(prompt.owner, PromptOwner::MainWindow);
+            EXPECT_EQ(prompt.buttons, PromptOk);
+            texts.push_back(prompt.text);
+        }
+        return texts;
+    }
+    [[nodiscard]] std::string Defaults() const {
+        Settings defaults;
+        ResetSettings(defaults, dir.Path());
+        return Describe(defaults);
+    }
+
+    test::TempDir dir;
+    test::EngineFixture fx{test::FileSystemKind::Faulty};
+    DiscFileSystem fs{fx.faultFs};
+    ComparisonContext ctx{fx.settings, fx.switches, fx.stats, fx.flags, fx.store,
+                          fx.status,   fx.host,     fs,       fx.clock};
+    RecordingWindow window;
+    PathBox& source = fx.host.BoxModel(Box::Source);
+    PathBox& target = fx.host.BoxModel(Box::Target);
+    PathBox& filter = fx.host.BoxModel(Box::Filter);
+    MruBoxes boxes{source, target, filter};
+
+  private:
+    std::string savedDirectory_;
+};
+
+using Entries = std::vector<std::string>;
+
+// Files that hold nothing usable: every field keeps its default, the lists get theirs.
+TEST_F(IniTest, UnusableFilesFallBackKeyByKey) {
+    std::string huge = "[Config]\n" + std::string(2 * kProfileFileMaxBytes, 'x') + "\nWidth=900\n";
+    struct Case {
+        const char* name;
+        std::optional<std::string> text;
+        const char* logPath = "quillstead.log";
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt},
+        {"allNotFound",
+         "[Config]\nLogPath=Not Found\nUseTooltips=Not Found\nStayOnTop=Not Found"
+         "\nMaxMessages=Not Found\nSort=Not Found\nS1=Not Found\nF1=Not Found\n"},
+        {"emptyValues", "[Config]\nLogPath=\nUseSubDirs=\nMRULength=\nS1=\nT1=  \nZoomed=\n"},
+        {"sectionless", "LogPath=x.log\nUseTooltips=0\nS1=/somewhere\n"},
+        {"otherSection", "[Other]\nUseTooltips=0\nS1=/somewhere\n"},
+        {"unfinishedLine", "[Config]\nLogPath=x.l", "x.l"},
+        {"binary", std::string("\0\xff\x01[Con\0fig]\n\xfe=\0\0\n\x80\x81", 15)},
+        {"huge", huge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir other;
+        ResetSettings(fx.settings, other.Path());
+        if (c.text) {
+            other.WriteFile("quillstead.ini", *c.text);
+        }
+        source = {};
+        target = {};
+        filter = {};
+        window.resized.reset();
+        EXPECT_EQ(Load(), kLoadedNormal);
+        Settings expected;
+        ResetSettings(expected, other.Path());
+        expected.LogPath = c.logPath;
+        EXPECT_EQ(Describe(fx.settings), Describe(expected));
+        EXPECT_EQ(source.list.Entries(), Entries{other.Path()});
+        EXPECT_EQ(target.list.Entries(), Entries{other.Path()});
+        EXPECT_EQ(filter.list.Entries(), Entries{"*.*"});
+        EXPECT_EQ(source.text, other.Path());
+        EXPECT_EQ(target.text, other.Path());
+        EXPECT_EQ(filter.text, "*.*");
+        EXPECT_EQ(window.resized, window.minimum);
+        EXPECT_EQ(window.sortItem, kSortEventTime);
+        EXPECT_TRUE(PromptTexts().empty());
+        FindData entry;
+        EXPECT_NE(fx.realFs.Lookup(other / "qs_error.txt", entry), ERROR_SUCCESS);
+    }
+}
+
+struct ValueCase {
+    const char* key;
+    const char* value;
+    std::string (*field)(const Settings&);
+    const char* expected;
+};
+
+std::string UseTooltipsOf(const Settings& s) {
+    return std::to_string(s.UseTooltips);
+}
+std::string StayOnTopOf(const Settings& s) {
+    return std::to_string(s.StayOnTop);
+}
+std::string MaxMessagesOf(const Settings& s) {
+    return std::to_string(s.MaxMessages);
+}
+std::string MRULengthOf(const Settings& s) {
+    return std::to_string(s.MRULength);
+}
+std::string LogPathOf(const Settings& s) {
+    return s.LogPath;
+}
+std::string SoundPathOf(const Settings& s) {
+    return s.SoundPath;
+}
+std::string CheckDirModTimeOf(const Settings& s) {
+    return std::to_string(s.report.CheckDirModTime);
+}
+
+TEST_F(IniTest, ValueRules) {
+    const std::string longPath(kPathMaxChars + 1, 'p');
+    const std::string longestPath(kPathMaxChars, 'p');
+    const ValueCase cases[] = {
+        // on-unless-0
+        {"UseTooltips", "0", UseTooltipsOf, "0"},
+        {"UseTooltips", "  0 and more", UseTooltipsOf, "0"},
+        {"UseTooltips", "1", UseTooltipsOf, "1"},
+        {"UseTooltips", "no", UseTooltipsOf, "1"},
+        {"UseTooltips", "Not Found", UseTooltipsOf, "1"},
+        {"UseTooltips", "", UseTooltipsOf, "1"},
+        {"CheckDirModTime", "0", CheckDirModTimeOf, "0"},
+        // off-unless-1
+        {"StayOnTop", "1", StayOnTopOf, "1"},
+        {"StayOnTop", " 1x", StayOnTopOf, "1"},
+        {"StayOnTop", "2", StayOnTopOf, "0"},
+        {"StayOnTop", "yes", StayOnTopOf, "0"},
+        {"StayOnTop", "Not Found", StayOnTopOf, "0"},
+        // numbers
+        {"MaxMessages", "250abc", MaxMessagesOf, "250"},
+        {"MaxMessages", "9999", MaxMessagesOf, "9999"},
+        {"MaxMessages", "10000", MaxMessagesOf, "100"},
+        {"MaxMessages", "1", MaxMessagesOf, "1"},
+        {"MaxMessages", "0", MaxMessagesOf, "100"},
+        {"MaxMessages", "-5", MaxMessagesOf, "100"},
+        {"MaxMessages", "+7", MaxMessagesOf, "7"},
+        {"MaxMessages", "abc", MaxMessagesOf, "100"},
+        {"MaxMessages", "4294967297", MaxMessagesOf, "100"},
+        {"MRULength", "0", MRULengthOf, "5"},
+        {"MRULength", "21", MRULengthOf, "5"},
+        {"MRULength", "1", MRULengthOf, "1"},
+        {"MRULength", "20", MRULengthOf, "20"},
+        // paths
+        {"LogPath", "  my log.txt  ", LogPathOf, "my log.txt"},
+        {"LogPath", "Not Found", LogPathOf, "quillstead.log"},
+        {"LogPath", "", LogPathOf, "quillstead.log"},
+        {"LogPath", longPath.c_str(), LogPathOf, "quillstead.log"},
+        {"LogPath", longestPath.c_str(), LogPathOf, longestPath.c_str()},
+        {"SoundPath", "/usr/share/sounds/done.oga", SoundPathOf, "/usr/share/sounds/done.oga"},
+    };
+    for (const ValueCase& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + std::string(c.value).substr(0, 20));
+        ResetSettings(fx.settings, dir.Path());
+        dir.WriteFile("quillstead.ini", "[Config]\r\n" + std::string(c.key) + "=" + c.value);
+        Load();
+        EXPECT_EQ(c.field(fx.settings), c.expected);
+    }
+}
+
+TEST_F(IniTest, FlagsReachTheWindowAsTheyAreRead) {
+    dir.WriteFile("quillstead.ini", "[Config]\nShowMenuAccels=0\nUseSubDirs=0\nStayOnTop=1\n");
+    Load();
+    EXPECT_EQ(window.calls, (Entries{"noaccels", "nosub", "ontop"}));
+}
+
+TEST_F(IniTest, AllReportFlagsOffTurnsThemAllOnAndRecordsIt) {
+    std::string text = "[Config]\n";
+    for (const char* key :
+         {"CheckFilesDifferent", "CheckFileSize", "CheckFileAttributes", "CheckFileCreationTime",
+          "CheckFileAccessTime", "CheckFileModTime", "CheckFileNotFound", "CheckDirNotFound",
+          "CheckDirAttributes", "CheckDirCreationTime", "CheckDirAccessTime", "CheckDirModTime"}) {
+        text += std::string(key) + "=0\n";
+    }
+    dir.WriteFile("quillstead.ini", text);
+    Load();
+    EXPECT_EQ(fx.settings.report, ReportFlags{});
+    const std::string errors = FileText("qs_error.txt");
+    EXPECT_TRUE(errors.starts_with("\r\n")) << errors;
+    EXPECT_TRUE(
+        errors.ends_with("\r\n No differences to report were specified. All 'Report' "
+                         "values have now been enabled."))
+        << errors;
+    EXPECT_TRUE(PromptTexts().empty());
+
+    // One flag left on keeps the others off, without an entry.
+    std::string oneOn = text;
+    oneOn.replace(oneOn.find("CheckFileSize=0"), 15, "CheckFileSize=1");
+    dir.WriteFile("quillstead.ini", oneOn);
+    dir.WriteFile("qs_error.txt", "");
+    Load();
+    const ReportFlags expected{0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(fx.settings.report, expected);
+    EXPECT_EQ(FileText("qs_error.txt"), "");
+}
+
+TEST_F(IniTest, SortDigits) {
+    struct Case {
+        const char* value;
+        int key, fileKey, eventKey, descending, command, column;
+    };
+    const Case cases[] = {
+        {"52", 1, 2, 1, 0, kSortEventTime, 1},   {"5x9z", 5, 2, 1, 0, kSortEventType, 1},
+        {"2341", 2, 3, 1, 1, kSortFilePath, 0},  {"  3451xyz", 3, 4, 5, 1, kSortFileName, 0},
+        {"4210", 4, 2, 1, 0, kSortFileType, 0},  {"1210", 1, 2, 1, 0, kSortEventTime, 1},
+        {"0000", 1, 2, 1, 0, kSortEventTime, 1}, {"Not Found", 1, 2, 1, 0, kSortEventTime, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        dir.WriteFile("quillstead.ini", std::string("[Config]\nSort=") + c.value + "\n");
+        Load();
+        const Settings& s = fx.settings;
+        EXPECT_EQ(
+            (std::vector<int>{s.SortKey, s.FileSortKey, s.EventSortKey, s.SortDescending, s.Sort,
+                              s.SortColumn}),
+            (std::vector<int>{c.key, c.fileKey, c.eventKey, c.descending, c.command, c.column}));
+        EXPECT_EQ(window.sortItem, c.command);
+    }
+}
+
+TEST_F(IniTest, WindowSizeRule) {
+    struct Case {
+        const char* text;
+        int result;
+        WindowSize size;
+    };
+    const Case cases[] = {
+        {"Width=800\nHeight=600\n", kLoadedNormal, {800, 600}},
+        {"Zoomed= 1\nWidth=800\nHeight=600\n", kLoadedMaximised, {800, 600}},
+        {"Zoomed=0\nWidth=100\nHeight=600\n", kLoadedNormal, {400, 600}},
+        {"Width=5000\nHeight=600\n", kLoadedMaximised, {400, 600}},
+        {"Width=1920\nHeight=2000\n", kLoadedMaximised, {1920, 300}},
+        {"Width=800px\n", kLoadedNormal, {800, 300}},
+        {"", kLoadedNormal, {400, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        dir.WriteFile("quillstead.ini", std::string("[Config]\n") + c.text);
+        EXPECT_EQ(Load(), c.result);
+        EXPECT_EQ(window.resized, c.size);
+    }
+}
+
+TEST_F(IniTest, RecentEntries) {
+    const std::string tooLong(kPathMaxChars, 'L');  // one more than an entry may hold
+    const std::string longest(kPathMaxChars - 1, 'l');
+    dir.WriteFile("quillstead.ini",
+                  "[Config]\nMRULength=6\nS1=C\nS2=C:\nS3=c:\nS4=   /data  \n"
+                  "S5=" +
+                      tooLong + "\nS6=" + longest +
+                      "\nS7=/seven\n"
+                      "T2=/t2\nT3=Not Found\nT4=/t2\n"
+                      "F1=*.*\nF2=*.txt\nF3=*.TXT\nF4=*.*x\nF5=a\nF6=  *.c\n");
+    Load();
+    EXPECT_EQ(source.list.Entries(), (Entries{"C:", "/data", longest}));
+    EXPECT_EQ(source.text, "C:");
+    EXPECT_EQ(target.list.Entries(), Entries{"/t2"});
+    EXPECT_EQ(target.text, "/t2");
+    EXPECT_EQ(filter.list.Entries(), (Entries{"*.*", "*.txt", "*.c"}));
+    EXPECT_EQ(filter.text, "*.*");
+}
+
+TEST_F(IniTest, MissingListsTakeOpticalDiscsOrTheStartDirectory) {
+    struct Case {
+        const char* name;
+        const char* stored;
+        std::vector<std::string> discs;
+        Entries source;
+        Entries target;
+    };
+    const std::string start = dir.Path();
+    const Case cases[] = {
+        {"nothingNoDisc", "", {}, {start}, {start}},
+        {"nothingOneDisc", "", {"/media/cd"}, {"/media/cd"}, {"/media/cd"}},
+        {"nothingTwoDiscs", "", {"/media/cd", "/media/dvd"}, {"/media/cd"}, {"/media/dvd"}},
+        {"targetOnly", "T1=/t\n", {"/media/cd", "/media/dvd"}, {"/media/cd"}, {"/t"}},
+        {"targetOnlyNoDisc", "T1=/t\n", {}, {start}, {"/t"}},
+        {"sourceOnlyNoDisc", "S1=/s\n", {}, {"/s"}, {start}},
+        {"sourceOnlyTwoDiscs", "S1=/s\n", {"/media/cd", "/media/dvd"}, {"/s"}, {"/media/cd"}},
+        {"both", "S1=/s\nT1=/t\n", {"/media/cd"}, {"/s"}, {"/t"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.WriteFile("quillstead.ini", std::string("[Config]\n") + c.stored);
+        fs.discs = c.discs;
+        source = {};
+        target = {};
+        filter = {};
+        Load();
+        EXPECT_EQ(source.list.Entries(), c.source);
+        EXPECT_EQ(target.list.Entries(), c.target);
+        EXPECT_EQ(source.text, c.source.front());
+        EXPECT_EQ(target.text, c.target.front());
+    }
+}
+
+TEST_F(IniTest, FindCdRomDrivesFillsOnlyWhatItFound) {
+    std::string first = "untouched";
+    std::string second = "untouched";
+    EXPECT_EQ(FindCdRomDrives(fs, first, second), 0);
+    EXPECT_EQ(first + second, "untoucheduntouched");
+    fs.discs = {"/media/a", "/media/b", "/media/c"};
+    EXPECT_EQ(FindCdRomDrives(fs, first, second), 2);
+    EXPECT_EQ(first + " " + second, "/media/a /media/b");
+}
+
+TEST_F(IniTest, IniPathPointer) {
+    struct Case {
+        const char* name;
+        std::string pointer;
+        std::string iniPath;      // IniPath after loading
+        const char* maxMessages;  // where the settings came from
+    };
+    dir.WriteFile("other.ini", "[Config]\nMaxMessages=42\nIniPath=third.ini\n");
+    dir.WriteFile("sub/other.ini", "[Config]\nMaxMessages=43\n");
+    dir.WriteFile("third.ini", "[Config]\nMaxMessages=44\n");
+    dir.MakeDir("folder.ini");
+    const Case cases[] = {
+        {"bareName", "  other.ini  ", "other.ini", "42"},
+        {"bareNameOtherCase", "OTHER.ini", "quillstead.ini", "7"},  // file names are exact
+        {"relativeWithFolder", "sub/other.ini", "sub/other.ini", "43"},
+        {"absolute", dir / "sub/other.ini", dir / "sub/other.ini", "43"},
+        {"missingFile", "missing.ini", "quillstead.ini", "7"},
+        {"missingFolder", "none/other.ini", "quillstead.ini", "7"},
+        {"aFolder", "folder.ini", "quillstead.ini", "7"},
+        {"noFileName", "sub/", "quillstead.ini", "7"},
+        {"dotDot", "sub/..", "quillstead.ini", "7"},
+        {"marker", "Not Found", "quillstead.ini", "7"},
+        {"itself", "quillstead.ini", "quillstead.ini", "7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetSettings(fx.settings, dir.Path());
+        dir.WriteFile("quillstead.ini", "[Config]\nMaxMessages=7\nIniPath=" + c.pointer + "\n");
+        Load();
+        EXPECT_EQ(fx.settings.IniPath, c.iniPath);
+        EXPECT_EQ(std::to_string(fx.settings.MaxMessages), c.maxMessages);
+    }
+    EXPECT_TRUE(PromptTexts().empty());
+}
+
+TEST_F(IniTest, TheNextSaveKeepsThePointerAndWritesTheOtherFile) {
+    const std::string defaultText = "[Config]\r\nIniPath=other.ini\r\nMaxMessages=7\r\n";
+    dir.WriteFile("quillstead.ini", defaultText);
+    dir.WriteFile("other.ini", "[Config]\nMaxMessages=42\n");
+    Load();
+    fx.settings.MaxMessages = 50;
+    source.list = {};
+    source.list.Append("/src");
+    EXPECT_TRUE(SaveProgram());
+    EXPECT_TRUE(SaveSession());
+    EXPECT_EQ(FileText("quillstead.ini"), defaultText);
+    EXPECT_NE(FileText("other.ini").find("MaxMessages=50\n"), std::string::npos);
+    EXPECT_NE(FileText("other.ini").find("S1=/src\n"), std::string::npos);
+
+    // A pointer chosen later is written into the default file; the settings follow it.
+    fx.settings.IniPath = "sub/new.ini";
+    dir.MakeDir("sub");
+    EXPECT_TRUE(SaveProgram());
+    EXPECT_EQ(FileText("quillstead.ini"), "[Config]\r\nIniPath=sub/new.ini\r\nMaxMessages=7\r\n");
+    EXPECT_NE(FileText("sub/new.ini").find("MaxMessages=50\r\n"), std::string::npos);
+}
+
+TEST_F(IniTest, ShiftAtStartUsesTheDefaults) {
+    dir.WriteFile("quillstead.ini", "[Config]\nMaxMessages=7\nS1=/s\nSort=5210\n");
+    window.shift = true;
+    EXPECT_EQ(Load(), kLoadedDefaults);
+    EXPECT_EQ(Describe(fx.settings), Defaults());
+    EXPECT_EQ(source.list.Entries(), Entries{dir.Path()});
+    EXPECT_EQ(target.text, dir.Path());
+    EXPECT_EQ(filter.text, "*.*");
+    EXPECT_EQ(window.sortItem, kSortEventTime);
+    EXPECT_EQ(window.resized, window.minimum);
+    EXPECT_EQ(PromptTexts(), Entries{"Using default settings."});
+}
+
+TEST_F(IniTest, DefaultsTakeOpticalDiscs) {
+    fs.discs = {"/media/cd", "/media/dvd"};
+    window.shift = true;
+    fx.switches.QuietMode = 1;
+    EXPECT_EQ(Load(), kLoadedDefaults);
+    EXPECT_EQ(source.text, "/media/cd");
+    EXPECT_EQ(target.text, "/media/dvd");
+    EXPECT_TRUE(PromptTexts().empty());
+}
+
+TEST_F(IniTest, NoFullPathForTheDefaultFile) {
+    dir.WriteFile("quillstead.ini", "[Config]\nMaxMessages=7\n");
+    fx.faultFs.FailCall(FsOp::FullPath, "quillstead.ini", 0, ERROR_FILENAME_EXCED_RANGE);
+    fx.settings.MaxMessages = 3;
+    EXPECT_EQ(Load(), kLoadedDefaults);
+    EXPECT_EQ(fx.settings.MaxMessages, 100);
+    EXPECT_EQ(PromptTexts(), Entries{"Using default settings."});
+    EXPECT_TRUE(FileText("qs_error.txt")
+                    .ends_with("\r\n Unable to obtain full path to ini file quillstead.ini"));
+}
+
+TEST_F(IniTest, NoSaveOrShiftWritesNothing) {
+    struct Case {
+        bool noSave;
+        bool shift;
+        bool quiet;
+    };
+    for (const Case& c :
+         {Case{true, false, false}, Case{false, true, false}, Case{true, true, true}}) {
+        fx.switches.NoSave = c.noSave;
+        window.shift = c.shift;
+        fx.switches.QuietMode = c.quiet;
+        const std::size_t before = fx.host.Prompts().size();
+        EXPECT_FALSE(SaveProgram());
+        EXPECT_FALSE(SaveSession());
+        EXPECT_FALSE(Exists("quillstead.ini"));
+        std::vector<std::string> shown = PromptTexts();
+        shown.erase(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(before));
+        const Entries notices{"Settings not saved.", "The application state has not been saved."};
+        EXPECT_EQ(shown, c.quiet ? Entries{} : notices);
+    }
+}
+
+TEST_F(IniTest, FailureTable) {
+    struct Case {
+        const char* name;
+        std::string iniPath;
+        std::vector<std::string> failingFullPaths;
+        bool session;
+        const char* notice;
+        const char* entry;
+    };
+    const Case cases[] = {
+        {"programA",
+         "sub/",
+         {"quillstead.ini"},
+         false,
+         "Unable To Get Path To Setup File.\r\nProgram Settings Were Not Saved",
+         " Unable To Get Path To Setup File. Program Settings Were Not Saved"},
+        {"programB",
+         "other.ini",
+         {"other.ini", "quillstead.ini"},
+         false,
+         "Unable To Get Full Path To Setup File.\r\nProgram Settings Were Not Saved",
+         " Unable To Get Full Path To Setup File. Program Settings Were Not Saved"},
+        {"sessionA",
+         "",
+         {"quillstead.ini"},
+         true,
+         "Unable To Get Path To Setup File.\r\nMRU Lists Were Not Saved",
+         " Unable To Get Path To Setup File. MRU Lists Were Not Saved"},
+        {"sessionB",
+         "other.ini",
+         {"other.ini", "quillstead.ini"},
+         true,
+         "Unable To Get Path To Setup File.\r\nMRU Lists Were Not Saved",
+         " Unable To Get Path To Setup File. MRU Lists Were Not Saved"},
+    };
+    for (bool quiet : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (quiet ? " quiet" : ""));
+            test::TempDir start;
+            ResetSettings(fx.settings, start.Path());
+            fx.settings.IniPath = c.iniPath;
+            fx.switches.QuietMode = quiet;
+            fx.faultFs.ClearRules();
+            for (const std::string& path : c.failingFullPaths) {
+                fx.faultFs.FailCall(FsOp::FullPath, path, 0, ERROR_FILENAME_EXCED_RANGE);
+            }
+            const std::size_t before = fx.host.Prompts().size();
+            EXPECT_FALSE(c.session ? SaveSession() : SaveProgram());
+            std::vector<std::string> shown = PromptTexts();
+            shown.erase(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(before));
+            EXPECT_EQ(shown, quiet ? Entries{} : Entries{c.notice});
+            std::string errors;
+            fx.realFs.ReadWholeFile(start / "qs_error.txt", errors);
+            EXPECT_TRUE(errors.ends_with(std::string("\r\n") + c.entry)) << errors;
+            FindData entry;
+            EXPECT_NE(fx.realFs.Lookup(start / "quillstead.ini", entry), ERROR_SUCCESS);
+            EXPECT_NE(fx.realFs.Lookup(start / "other.ini", entry), ERROR_SUCCESS);
+        }
+    }
+}
+
+TEST_F(IniTest, ANameWithoutFileNamePartFallsBackToTheDefaultFile) {
+    fx.settings.IniPath = "sub/";
+    EXPECT_TRUE(SaveProgram());
+    const std::string text = FileText("quillstead.ini");
+    EXPECT_TRUE(text.starts_with("[Config]\r\nIniPath=quillstead.ini\r\nConfirmExit=1\r\n"))
+        << text;
+    EXPECT_EQ(fx.settings.IniPath, "sub/");
+}
+
+TEST_F(IniTest, ProgramSettingsInTheirOrder) {
+    Settings& s = fx.settings;
+    s.PlaySound = 1;
+    s.SoundPath = "/snd/done.oga";
+    s.WriteLogFile = 0;
+    s.MRULength = 7;
+    s.MaxMessages = 250;
+    s.report.CheckFileSize = 0;
+    s.report.CheckDirNotFound = 0;
+    EXPECT_TRUE(SaveProgram());
+    EXPECT_EQ(FileText("quillstead.ini"),
+              "[Config]\r\nConfirmExit=1\r\nPlaySound=1\r\nSoundPath=/snd/done.oga\r\n"
+              "ShowMenuAccels=1\r\nAbbreviations=0\r\nMinimiseToTray=1\r\nAppendLog=0\r\n"
+              "UseTooltips=1\r\nMRULength=7\r\nUseMessageLimit=1\r\nMaxMessages=250\r\n"
+              "CheckFilesDifferent=1\r\nCheckFileAttributes=1\r\nCheckDirAttributes=1\r\n"
+              "CheckFileSize=0\r\nCheckFileCreationTime=1\r\nCheckFileAccessTime=1\r\n"
+              "CheckFileModTime=1\r\nCheckDirCreationTime=1\r\nCheckDirAccessTime=1\r\n"
+              "CheckDirModTime=1\r\nCheckFileNotFound=1\r\nCheckDirNotFound=0\r\n"
+              "WriteLogFile=0\r\n");
+
+    s.PlaySound = 0;
+    s.SoundPath = "/other.oga";
+    s.WriteLogFile = 1;
+    s.LogPath = "run.log";
+    EXPECT_TRUE(SaveProgram());
+    const std::string text = FileText("quillstead.ini");
+    EXPECT_NE(text.find("PlaySound=0\r\nSoundPath=/snd/done.oga\r\n"), std::string::npos);
+    EXPECT_TRUE(text.ends_with("WriteLogFile=1\r\nLogPath=run.log\r\n")) << text;
+}
+
+TEST_F(IniTest, SessionStateKeepsWhatItDoesNotOwn) {
+    const std::string before =
+        "; written by hand\n[Other]\nS1=keep\n\n[config]\nS1=/old1\nS7=/stale\nColour=blue\n"
+        "Width=1000\nHeight=700\n[Tail]\nx=1\n";
+    dir.WriteFile("quillstead.ini", before);
+    source.list.Append("/a");
+    source.list.Append("/b");
+    filter.list.Append("*.*");
+    fx.settings.SortKey = 3;
+    fx.settings.FileSortKey = 3;
+    fx.settings.UseSubDirs = 0;
+    window.maximised = true;
+    EXPECT_TRUE(SaveSession());
+    EXPECT_EQ(FileText("quillstead.ini"),
+              "; written by hand\n[Other]\nS1=keep\n\n[config]\nS1=/a\nS7=/stale\nColour=blue\n"
+              "Width=1000\nHeight=700\nS2=/b\nF1=*.*\nUseSubDirs=0\nStayOnTop=0\nSort=3310\n"
+              "Zoomed=1\n[Tail]\nx=1\n");
+}
+
+TEST_F(IniTest, SessionWindowSize) {
+    struct Case {
+        const char* name;
+        bool maximised;
+        bool minimised;
+        std::optional<WindowSize> outer;
+        const char* tail;
+    };
+    const Case cases[] = {
+        {"normal", false, false, WindowSize{800, 600}, "Zoomed=0\r\nWidth=800\r\nHeight=600\r\n"},
+        {"maximised", true, false, WindowSize{1920, 1080},
+         "Zoomed=1\r\nWidth=640\r\nHeight=480\r\n"},
+        {"minimised", false, true, WindowSize{800, 600}, "Zoomed=0\r\nWidth=640\r\nHeight=480\r\n"},
+        {"noWindow", false, false, std::nullopt, "Zoomed=0\r\nWidth=640\r\nHeight=480\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.WriteFile("quillstead.ini", "[Config]\r\nZoomed=0\r\nWidth=640\r\nHeight=480\r\n");
+        window.maximised = c.maximised;
+        window.minimised = c.minimised;
+        window.outer = c.outer;
+        EXPECT_TRUE(SaveSession());
+        EXPECT_EQ(FileText("quillstead.ini"), std::string("[Config]\r\n") + c.tail +
+                                                  "UseSubDirs=1\r\nStayOnTop=0\r\nSort=1210\r\n");
+    }
+}
+
+TEST_F(IniTest, AReadOnlyFileIsMadeWritable) {
+    dir.WriteFile("quillstead.ini", "[Config]\nMaxMessages=7\n");
+    dir.Chmod("quillstead.ini", 0444);
+    fx.settings.MaxMessages = 8;
+    EXPECT_TRUE(SaveProgram());
+    uint32_t attributes = 0;
+    ASSERT_EQ(fx.realFs.GetAttributes(dir / "quillstead.ini", attributes), ERROR_SUCCESS);
+    EXPECT_EQ(attributes & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_NE(FileText("quillstead.ini").find("MaxMessages=8\n"), std::string::npos);
+}
+
+TEST_F(IniTest, AFailedWriteLeavesTheOldFile) {
+    const std::string old = "[Config]\nMaxMessages=7\n; comment\n";
+    dir.WriteFile("quillstead.ini", old);
+    struct Case {
+        const char* name;
+        FsOp op;
+        ErrorCode code;
+    };
+    for (const Case& c : {Case{"full disk", FsOp::ReplaceFile, ERROR_DISK_FULL},
+                          Case{"unreadable", FsOp::ReadWholeFile, ERROR_ACCESS_DENIED}}) {
+        SCOPED_TRACE(c.name);
+        fx.faultFs.ClearRules();
+        fx.faultFs.FailCall(c.op, dir / "quillstead.ini", 0, c.code);
+        fx.settings.MaxMessages = 8;
+        EXPECT_FALSE(SaveProgram());
+        EXPECT_FALSE(SaveSession());
+        EXPECT_EQ(FileText("quillstead.ini"), old);
+        EXPECT_TRUE(PromptTexts().empty());
+    }
+}
+
+TEST_F(IniTest, AnEntryWithALineBreakIsNotStored) {
+    source.list.Append("/ok");
+    source.list.Append("/bad\n[Config]\nIniPath=/elsewhere.ini");
+    target.list.Append("/t");
+    EXPECT_TRUE(SaveSession());
+    const std::string text = FileText("quillstead.ini");
+    EXPECT_NE(text.find("S1=/ok\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("IniPath"), std::string::npos);
+    EXPECT_EQ(text.find("S2"), std::string::npos);
+}
+
+TEST_F(IniTest, WhatIsSavedLoadsBack) {
+    Settings& s = fx.settings;
+    s.ConfirmExit = 0;
+    s.Abbreviations = 1;
+    s.MinimiseToTray = 0;
+    s.AppendLog = 1;
+    s.UseTooltips = 0;
+    s.ShowMenuAccels = 0;
+    s.MRULength = 3;
+    s.UseMessageLimit = 0;
+    s.MaxMessages = 9999;
+    s.report.CheckFileAccessTime = 0;
+    s.report.CheckDirAccessTime = 0;
+    s.WriteLogFile = 1;
+    s.LogPath = "/var/tmp/q.log";
+    s.PlaySound = 1;
+    s.SoundPath = "/snd/a b.oga";
+    s.UseSubDirs = 0;
+    s.StayOnTop = 1;
+    s.SortKey = 4;
+    s.FileSortKey = 4;
+    s.EventSortKey = 5;
+    s.SortDescending = 1;
+    s.Sort = kSortFileType;
+    s.SortColumn = 0;
+    for (const char* entry : {"/s1", "/s2", "/s3"}) {
+        source.list.Append(entry);
+    }
+    target.list.Append("/t1");
+    for (const char* entry : {"*.*", "*.txt", "*.c"}) {
+        filter.list.Append(entry);
+    }
+    window.outer = WindowSize{1000, 700};
+    ASSERT_TRUE(SaveProgram());
+    ASSERT_TRUE(SaveSession());
+    const std::string saved = Describe(s);
+
+    ResetSettings(s, dir.Path());
+    source = {};
+    target = {};
+    filter = {};
+    EXPECT_EQ(Load(), kLoadedNormal);
+    EXPECT_EQ(Describe(s), saved);
+    EXPECT_EQ(source.list.Entries(), (Entries{"/s1", "/s2", "/s3"}));
+    EXPECT_EQ(target.list.Entries(), Entries{"/t1"});
+    EXPECT_EQ(filter.list.Entries(), (Entries{"*.*", "*.txt", "*.c"}));
+    EXPECT_EQ(window.resized, (WindowSize{1000, 700}));
+}
+
+}  // namespace
+}  // namespace qs
