@@ -1,0 +1,329 @@
+#include "engine/compare_entry.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+
+#include "engine/add_message.h"
+#include "engine/contents_comparer.h"
+#include "engine/event_flags.h"
+#include "engine/system_error.h"
+
+namespace qs {
+namespace {
+
+// The working state of one CompareEntry call.
+struct EntryWork {
+    bool isFolder = false;
+    std::string sourcePath;
+    std::string targetPath;
+    std::string lookupPath;
+    FindData source;
+    FindData target;
+    bool targetFound = false;
+    uint32_t flags = 0;
+    bool skipContents = false;
+    std::string errorPath;
+    ErrorCode errorCode = ERROR_SUCCESS;
+    int answer = 0;
+    const char* fileErrorText = nullptr;
+};
+
+// An unknown creation time (0) on either side is no difference: many file systems keep
+// no birth time, and every entry would differ.
+bool CreationTimesDiffer(const EntryData& source, const EntryData& target) {
+    return source.creationTime != 0 && target.creationTime != 0 &&
+           source.creationTime != target.creationTime;
+}
+
+// The run's own copies of the switches decide, so that a change of the settings during
+// a run does not make it report what its summary says it did not check.
+uint32_t MetadataFlags(const ComparisonStats& report, bool isFolder, const EntryData& source,
+                       const EntryData& target) {
+    uint32_t flags = 0;
+    if (!isFolder && report.CheckFileSize && source.size != target.size) {
+        flags |= EF_SIZE;
+    }
+    const bool attributes = isFolder ? report.CheckDirAttributes : report.CheckFileAttributes;
+    const bool creation = isFolder ? report.CheckDirCreationTime : report.CheckFileCreationTime;
+    const bool access = isFolder ? report.CheckDirAccessTime : report.CheckFileAccessTime;
+    const bool modification = isFolder ? report.CheckDirModTime : report.CheckFileModTime;
+    if (attributes && source.attributes != target.attributes) {
+        flags |= EF_ATTRIBUTES;
+    }
+    if (creation && CreationTimesDiffer(source, target)) {
+        flags |= EF_CREATION_TIME;
+    }
+    if (access && source.accessTime != target.accessTime) {
+        flags |= EF_ACCESS_TIME;
+    }
+    if (modification && source.writeTime != target.writeTime) {
+        flags |= EF_MOD_TIME;
+    }
+    return flags;
+}
+
+// Finds the target entry (walk form; the pair form has it already). False when a run
+// check found the run no longer active.
+bool LookUpTarget(ComparisonContext& ctx, EntryWork& work, bool walkForm) {
+    const ComparisonStats& report = ctx.stats;
+    for (;;) {
+        if (!ctx.flags.RunCheck()) {
+            return false;
+        }
+        const ErrorCode code =
+            walkForm ? ctx.fs.Lookup(work.lookupPath, work.target) : ERROR_SUCCESS;
+        if (code == ERROR_SUCCESS) {
+            work.targetFound = true;
+            return true;
+        }
+        work.target = FindData{};
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+            work.skipContents = true;
+            if (work.isFolder && report.CheckDirNotFound) {
+                work.flags = EF_DIR_NOT_FOUND;
+            } else if (!work.isFolder && report.CheckFileNotFound) {
+                work.flags = EF_FILE_NOT_FOUND;
+            }
+            return true;
+        }
+        const std::string errorPath = work.isFolder ? work.targetPath + "/" : work.targetPath;
+        work.answer =
+            PromptSystemError(ctx, code, &errorPath, true, PromptOwner::StatusWindow);
+        if (work.answer != PromptRetry) {
+            work.flags = EF_SYSTEM_ERROR;
+            work.errorPath = errorPath;
+            work.errorCode = code;
+            work.skipContents = true;
+            return true;
+        }
+    }
+}
+
+// Opens one file for the contents comparison, offering Retry and Skip. False when a run
+// check found the run no longer active; a failure not retried sets EF_SYSTEM_ERROR.
+bool OpenForContents(ComparisonContext& ctx, EntryWork& work, const std::string& path,
+                     std::unique_ptr<InputFile>& file) {
+    for (;;) {
+        if (!ctx.flags.RunCheck()) {
+            return false;
+        }
+        const ErrorCode code = ctx.fs.OpenForReading(path, file);
+        if (code == ERROR_SUCCESS) {
+            return true;
+        }
+        work.answer = PromptSystemError(ctx, code, &path, true, PromptOwner::StatusWindow);
+        if (work.answer != PromptRetry) {
+            work.flags = EF_SYSTEM_ERROR;  // the metadata flags are dropped
+            work.errorPath = path;
+            work.errorCode = code;
+            work.skipContents = true;
+            return true;
+        }
+    }
+}
+
+// Opens both files and compares their contents. False when the run stopped on the way.
+bool CompareContents(ComparisonContext& ctx, ContentsComparer& comparer, EntryWork& work,
+                     uint64_t& finalPosition) {
+    std::unique_ptr<InputFile> sourceFile;
+    std::unique_ptr<InputFile> targetFile;
+    if (!OpenForContents(ctx, work, work.sourcePath, sourceFile)) {
+        return false;
+    }
+    if (!work.skipContents && !OpenForContents(ctx, work, work.targetPath, targetFile)) {
+        return false;
+    }
+    if (work.skipContents) {
+        return true;
+    }
+    if (!ctx.flags.RunCheck()) {
+        return false;
+    }
+    const uint64_t sourceSize = work.source.data.size;
+    ctx.status.SetSizeText(std::to_string(sourceSize));
+    const bool showCheckedBytes = !ctx.host.WindowMinimised();
+    if (showCheckedBytes) {
+        ctx.status.SetCheckedBytes(0);
+    }
+    const uint64_t steps = sourceSize / BLOCK_SIZE + 1;
+    ctx.status.SetProgressRange(static_cast<uint32_t>(
+        std::min<uint64_t>(steps, std::numeric_limits<uint32_t>::max())));
+    finalPosition = sourceSize;
+
+    const ContentsPair pair{*sourceFile,   *targetFile,  work.sourcePath,
+                            work.targetPath, sourceSize, work.target.data.size};
+    const ContentsResult result = comparer.Compare(ctx, pair, showCheckedBytes);
+    switch (result.verdict) {
+        case ContentsVerdict::Equal:
+            break;
+        case ContentsVerdict::Different:
+            work.flags |= EF_CONTENTS;
+            break;
+        case ContentsVerdict::FileError:
+            work.flags = EF_FILE_ERROR;  // the metadata flags are dropped
+            work.fileErrorText = result.fileErrorText;
+            work.errorPath = *result.errorPath;
+            break;
+        case ContentsVerdict::SystemError:
+            work.flags = EF_SYSTEM_ERROR;
+            work.errorPath = *result.errorPath;
+            work.errorCode = result.errorCode;
+            work.answer = result.answer;
+            break;
+        case ContentsVerdict::Interrupted:
+            return false;
+    }
+    return true;
+}
+
+void ClearSizeTexts(ComparisonContext& ctx) {
+    ctx.status.SetSizeText(" ");
+    ctx.status.SetCheckedBytes(-1);
+}
+
+// Turns the outcome into at most one message.
+EntryOutcome Record(ComparisonContext& ctx, EntryWork& work) {
+    if (work.flags == 0) {
+        return ctx.flags.IsRunActive() ? EntryOutcome::Continue : EntryOutcome::Stop;
+    }
+    if (work.flags & EF_SYSTEM_ERROR) {
+        const bool skipped = work.answer == PromptSkip;
+        const int count =
+            RecordSystemError(ctx, work.errorCode, work.errorPath, work.isFolder, skipped);
+        if (MessageLimitReached(ctx, count)) {
+            return EntryOutcome::LimitReached;
+        }
+        return skipped ? EntryOutcome::Continue : EntryOutcome::Stop;
+    }
+    if (work.flags & EF_FILE_ERROR) {
+        ++ctx.stats.fileErrors;
+        const int count =
+            AddMessage(ctx, work.errorPath, work.fileErrorText, work.isFolder, EF_FILE_ERROR);
+        if (MessageLimitReached(ctx, count)) {
+            ClearSizeTexts(ctx);
+            return EntryOutcome::LimitReached;
+        }
+        return EntryOutcome::Continue;
+    }
+    if (work.isFolder) {
+        work.lookupPath.pop_back();  // "name/." becomes "name/"
+    }
+    std::string text;
+    if (work.flags & EF_FILE_NOT_FOUND) {
+        ++ctx.stats.targetFilesNotFound;
+        text = " Target File Not Found";
+    } else if (work.flags & EF_DIR_NOT_FOUND) {
+        ++ctx.stats.targetDirsNotFound;
+        text = " Target Directory Not Found";
+    } else {
+        text = DifferenceText(ctx, work.flags, work.isFolder);
+    }
+    const int count = AddMessage(ctx, work.lookupPath, text, work.isFolder, work.flags,
+                                 &work.source.data, &work.target.data);
+    return MessageLimitReached(ctx, count) ? EntryOutcome::LimitReached : EntryOutcome::Continue;
+}
+
+struct DifferencePiece {
+    uint32_t flag;
+    const char* full;
+    const char* abbreviated;
+    int ComparisonStats::*fileCounter;
+    int ComparisonStats::*folderCounter;  // null: files only
+};
+
+constexpr DifferencePiece kDifferencePieces[] = {
+    {EF_CONTENTS, " Contents,", " C,", &ComparisonStats::contentsDifferent, nullptr},
+    {EF_SIZE, " Size,", " S,", &ComparisonStats::fileSizeDifferent, nullptr},
+    {EF_CREATION_TIME, " Creation Time,", " CT,", &ComparisonStats::fileCreationTimeDifferent,
+     &ComparisonStats::dirCreationTimeDifferent},
+    {EF_MOD_TIME, " Last Modification Time,", " MT,", &ComparisonStats::fileModTimeDifferent,
+     &ComparisonStats::dirModTimeDifferent},
+    {EF_ACCESS_TIME, " Last Access Time,", " AT,", &ComparisonStats::fileAccessTimeDifferent,
+     &ComparisonStats::dirAccessTimeDifferent},
+    {EF_ATTRIBUTES, " Attributes,", " A,", &ComparisonStats::fileAttributesDifferent,
+     &ComparisonStats::dirAttributesDifferent},
+};
+
+}  // namespace
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    path = folder;
+    if (path.empty() || path.back() != '/') {
+        path += '/';
+    }
+    path += name;
+    return path;
+}
+
+std::string DifferenceText(ComparisonContext& ctx, uint32_t flags, bool isFolder) {
+    const bool abbreviated = ctx.settings.Abbreviations != 0;
+    std::string text;
+    for (const DifferencePiece& piece : kDifferencePieces) {
+        if ((flags & piece.flag) == 0 || (isFolder && piece.folderCounter == nullptr)) {
+            continue;
+        }
+        text += abbreviated ? piece.abbreviated : piece.full;
+        ++(ctx.stats.*(isFolder ? piece.folderCounter : piece.fileCounter));
+    }
+    if (!text.empty()) {
+        text.pop_back();  // the comma of the last piece
+    }
+    text += " Different";
+    return text;
+}
+
+EntryOutcome CompareEntry(ComparisonContext& ctx, ContentsComparer& comparer,
+                          const WalkEntry* walk, const PairRecord* pair) {
+    ctx.status.SetProgressPosition(0);
+    ctx.status.SetProgressRange(100);
+    uint64_t finalPosition = 100;
+    if (!ctx.flags.RunCheck()) {
+        return EntryOutcome::Stop;
+    }
+
+    EntryWork work;
+    if (walk != nullptr) {
+        work.isFolder = walk->source.IsDirectory();
+        work.sourcePath = JoinPath(walk->sourceFolder, walk->source.name);
+        work.targetPath = JoinPath(walk->targetFolder, walk->source.name);
+        work.source = walk->source;
+    } else {
+        work.sourcePath = pair->sourcePath;
+        work.targetPath = pair->targetPath;
+        work.source = pair->source;
+        work.target = pair->target;
+    }
+    ctx.status.SetPaths(work.sourcePath, work.targetPath);
+
+    work.lookupPath = work.isFolder ? JoinPath(work.targetPath, ".") : work.targetPath;
+    // A folder has no contents; a FIFO, socket or device would block the run if opened.
+    work.skipContents = work.isFolder || work.source.IsSpecial();
+    bool active = LookUpTarget(ctx, work, walk != nullptr);
+    if (active) {
+        if (work.targetFound) {
+            work.flags =
+                MetadataFlags(ctx.stats, work.isFolder, work.source.data, work.target.data);
+            if (!ctx.stats.CheckFilesDifferent) {
+                work.skipContents = true;
+            }
+            if (!work.skipContents) {
+                active = CompareContents(ctx, comparer, work, finalPosition);
+            }
+        }
+        if (active) {
+            ctx.status.SetProgressPosition(finalPosition);
+            ClearSizeTexts(ctx);
+        }
+    }
+
+    // Nothing is recorded for an entry interrupted by Stop.
+    if (!ctx.flags.RunCheck()) {
+        work.flags = 0;
+    }
+    return Record(ctx, work);
+}
+
+}  // namespace qs

@@ -1,0 +1,424 @@
+#include "engine/contents_comparer.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+
+#include "engine/compare_entry.h"
+#include "engine/system_error.h"
+
+namespace qs {
+namespace {
+
+constexpr std::size_t kBufferAlignment = 4096;
+
+struct FreeBytes {
+    void operator()(unsigned char* bytes) const { std::free(bytes); }
+};
+using Buffer = std::unique_ptr<unsigned char, FreeBytes>;
+
+// One buffer's worth of a file: the bytes read and how the reading stopped.
+struct Piece {
+    unsigned char* bytes = nullptr;  // the reader's buffer
+    std::size_t length = 0;
+    bool atEnd = false;               // the file ended after these bytes
+    ErrorCode error = ERROR_SUCCESS;  // a read failed after these bytes
+};
+
+// Where one side's reading stands in its file.
+struct ReadJob {
+    InputFile* file = nullptr;
+    uint64_t listedSize = 0;
+    uint64_t offset = 0;  // the file's position
+    std::size_t capacity = 0;
+};
+
+// Fills `piece` with up to `capacity` bytes. A read that comes back short once the listed
+// size is reached is the end of the file; below the listed size reading goes on, so that
+// only a read of 0 or a failure ends a file that is shorter than its listing said.
+void FillPiece(ReadJob& job, Piece& piece) {
+    piece.length = 0;
+    piece.atEnd = false;
+    piece.error = ERROR_SUCCESS;
+    while (piece.length < job.capacity) {
+        const std::size_t wanted = job.capacity - piece.length;
+        std::size_t got = 0;
+        const ErrorCode code = job.file->Read(piece.bytes + piece.length, wanted, got);
+        if (code != ERROR_SUCCESS) {
+            piece.error = code;
+            return;
+        }
+        if (got == 0) {
+            piece.atEnd = true;
+            return;
+        }
+        piece.length += got;
+        job.offset += got;
+        if (got < wanted && job.offset >= job.listedSize) {
+            piece.atEnd = true;
+            return;
+        }
+    }
+}
+
+// The helper thread: fills one piece at a time on request.
+class ReadAhead {
+public:
+    ReadAhead() : thread_([this] { Run(); }) {}
+    ~ReadAhead() {
+        {
+            std::lock_guard lock(lock_);
+            quit_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    void Start(ReadJob& job, Piece& piece) {
+        {
+            std::lock_guard lock(lock_);
+            job_ = &job;
+            piece_ = &piece;
+        }
+        wake_.notify_one();
+    }
+    void Wait() {
+        std::unique_lock lock(lock_);
+        done_.wait(lock, [this] { return job_ == nullptr; });
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(lock_);
+        for (;;) {
+            wake_.wait(lock, [this] { return quit_ || job_ != nullptr; });
+            if (job_ == nullptr) {
+                return;
+            }
+            ReadJob* job = job_;
+            Piece* piece = piece_;
+            lock.unlock();
+            FillPiece(*job, *piece);
+            lock.lock();
+            job_ = nullptr;
+            done_.notify_one();
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    ReadJob* job_ = nullptr;  // guarded by lock_; the job in progress
+    Piece* piece_ = nullptr;
+    bool quit_ = false;
+    std::thread thread_;  // last: starts once everything above exists
+};
+
+// One side of the comparison: hands out 16 KiB blocks cut from larger pieces. With a
+// helper, the next piece is read while the current one is handed out.
+class SideReader {
+public:
+    bool Obtain(std::size_t readSize, int pieceCount) {
+        job_.capacity = readSize;
+        for (int i = 0; i < pieceCount; ++i) {
+            storage_[i] = Buffer(static_cast<unsigned char*>(std::aligned_alloc(kBufferAlignment, readSize)));
+            if (!storage_[i]) {
+                return false;
+            }
+            pieces_[i].bytes = storage_[i].get();
+        }
+        return true;
+    }
+
+    void Begin(InputFile& file, uint64_t listedSize, ReadAhead* ahead) {
+        job_.file = &file;
+        job_.listedSize = listedSize;
+        job_.offset = 0;
+        ahead_ = ahead;
+        current_ = -1;
+        consumed_ = 0;
+        blockStart_ = 0;
+        if (ahead_ != nullptr) {
+            StartAhead(0);
+        }
+    }
+
+    void MarkBlockStart() { blockStart_ = consumed_; }
+
+    // Sets the file back to the start of the last block and drops what was read.
+    ErrorCode Rewind() {
+        Finish();
+        const ErrorCode code = job_.file->Seek(blockStart_);
+        if (code != ERROR_SUCCESS) {
+            return code;
+        }
+        job_.offset = blockStart_;
+        consumed_ = blockStart_;
+        current_ = -1;
+        return ERROR_SUCCESS;
+    }
+
+    // The next block: up to BLOCK_SIZE bytes, count 0 at the end of the file, or the code
+    // of the read that failed where this block begins.
+    ErrorCode NextBlock(const unsigned char*& data, std::size_t& count) {
+        count = 0;
+        if (current_ < 0) {
+            Advance();
+        }
+        while (position_ == pieces_[current_].length) {
+            const Piece& piece = pieces_[current_];
+            if (piece.error != ERROR_SUCCESS) {
+                return piece.error;
+            }
+            if (piece.atEnd) {
+                return ERROR_SUCCESS;
+            }
+            Advance();
+        }
+        const Piece& piece = pieces_[current_];
+        count = std::min(BLOCK_SIZE, piece.length - position_);
+        data = piece.bytes + position_;
+        position_ += count;
+        consumed_ += count;
+        return ERROR_SUCCESS;
+    }
+
+    // Waits for a read in progress, so that the file may be positioned or closed.
+    void Finish() {
+        if (pending_ >= 0) {
+            ahead_->Wait();
+            pending_ = -1;
+        }
+    }
+
+private:
+    void StartAhead(int index) {
+        pending_ = index;
+        ahead_->Start(job_, pieces_[index]);
+    }
+
+    // Makes the next piece current: the one read ahead, or one read now.
+    void Advance() {
+        const int next = (ahead_ != nullptr && current_ >= 0) ? 1 - current_ : 0;
+        if (pending_ == next) {
+            Finish();
+        } else {
+            FillPiece(job_, pieces_[next]);
+        }
+        current_ = next;
+        position_ = 0;
+        const Piece& piece = pieces_[current_];
+        if (ahead_ != nullptr && !piece.atEnd && piece.error == ERROR_SUCCESS) {
+            StartAhead(1 - current_);
+        }
+    }
+
+    Buffer storage_[2];
+    Piece pieces_[2];
+    ReadJob job_;
+    ReadAhead* ahead_ = nullptr;
+    int current_ = -1;  // the piece blocks are cut from; -1 before the first
+    int pending_ = -1;  // the piece being read ahead; -1 when none
+    std::size_t position_ = 0;
+    uint64_t consumed_ = 0;  // bytes handed out since the file's start
+    uint64_t blockStart_ = 0;
+};
+
+// Waits for the helper on every way out of a comparison: the caller closes the files.
+struct FinishOnExit {
+    SideReader& reader;
+    ~FinishOnExit() { reader.Finish(); }
+};
+
+struct PassFailure {
+    ErrorCode code = ERROR_SUCCESS;
+    const std::string* path = nullptr;
+};
+
+struct Blocks {
+    const unsigned char* source = nullptr;
+    std::size_t sourceCount = 0;
+    const unsigned char* target = nullptr;
+    std::size_t targetCount = 0;
+};
+
+ContentsResult Verdict(ContentsVerdict verdict) {
+    ContentsResult result;
+    result.verdict = verdict;
+    return result;
+}
+
+ContentsResult FileError(const char* text, const std::string& path) {
+    ContentsResult result;
+    result.verdict = ContentsVerdict::FileError;
+    result.fileErrorText = text;
+    result.errorPath = &path;
+    return result;
+}
+
+}  // namespace
+
+class ContentsComparer::Impl {
+public:
+    explicit Impl(const ContentsOptions& options) : options_(options) {
+        options_.readSize = std::max<std::size_t>(
+            BLOCK_SIZE, (options_.readSize + BLOCK_SIZE - 1) / BLOCK_SIZE * BLOCK_SIZE);
+    }
+
+    bool Obtain() {
+        return source_.Obtain(options_.readSize, 1) &&
+               target_.Obtain(options_.readSize, options_.readAhead ? 2 : 1);
+    }
+
+    ContentsResult Compare(ComparisonContext& ctx, const ContentsPair& pair,
+                           bool showCheckedBytes);
+
+private:
+    ReadAhead* HelperFor(const ContentsPair& pair);
+    PassFailure ReadPass(bool retryPending, const ContentsPair& pair, Blocks& blocks);
+
+    ContentsOptions options_;
+    SideReader source_;
+    SideReader target_;
+    std::unique_ptr<ReadAhead> ahead_;
+    bool aheadUnavailable_ = false;
+};
+
+ReadAhead* ContentsComparer::Impl::HelperFor(const ContentsPair& pair) {
+    if (!options_.readAhead || aheadUnavailable_ || pair.sourceSize <= options_.readAheadMinimum ||
+        pair.targetSize <= options_.readAheadMinimum) {
+        return nullptr;
+    }
+    if (!ahead_) {
+        // Without a helper thread both sides are simply read on this one.
+        try {
+            ahead_ = std::make_unique<ReadAhead>();
+        } catch (const std::system_error&) {
+            aheadUnavailable_ = true;
+        } catch (const std::bad_alloc&) {
+            aheadUnavailable_ = true;
+        }
+    }
+    return ahead_.get();
+}
+
+// Sets both files back when a Retry is pending, else notes where the block begins; then
+// reads the source's block and the target's. The first failure ends the pass.
+PassFailure ContentsComparer::Impl::ReadPass(bool retryPending, const ContentsPair& pair,
+                                             Blocks& blocks) {
+    if (retryPending) {
+        if (const ErrorCode code = source_.Rewind(); code != ERROR_SUCCESS) {
+            return {code, &pair.sourcePath};
+        }
+        if (const ErrorCode code = target_.Rewind(); code != ERROR_SUCCESS) {
+            return {code, &pair.targetPath};
+        }
+    } else {
+        source_.MarkBlockStart();
+        target_.MarkBlockStart();
+    }
+    if (const ErrorCode code = source_.NextBlock(blocks.source, blocks.sourceCount);
+        code != ERROR_SUCCESS) {
+        return {code, &pair.sourcePath};
+    }
+    if (const ErrorCode code = target_.NextBlock(blocks.target, blocks.targetCount);
+        code != ERROR_SUCCESS) {
+        return {code, &pair.targetPath};
+    }
+    return {};
+}
+
+ContentsResult ContentsComparer::Impl::Compare(ComparisonContext& ctx, const ContentsPair& pair,
+                                               bool showCheckedBytes) {
+    source_.Begin(pair.source, pair.sourceSize, nullptr);
+    target_.Begin(pair.target, pair.targetSize, HelperFor(pair));
+    const FinishOnExit finishTarget{target_};
+    uint64_t sourceTotal = 0;
+    uint64_t targetTotal = 0;
+    bool retryPending = false;
+    for (;;) {
+        if (!ctx.flags.RunCheck()) {
+            return Verdict(ContentsVerdict::Interrupted);
+        }
+        Blocks blocks;
+        const PassFailure failure = ReadPass(retryPending, pair, blocks);
+        if (failure.code != ERROR_SUCCESS) {
+            const int answer = PromptSystemError(ctx, failure.code, failure.path, true,
+                                                 PromptOwner::StatusWindow);
+            if (answer == PromptRetry) {
+                retryPending = true;
+                continue;
+            }
+            ContentsResult result = Verdict(ContentsVerdict::SystemError);
+            result.errorPath = failure.path;
+            result.errorCode = failure.code;
+            result.answer = answer;
+            return result;
+        }
+        retryPending = false;
+
+        const std::size_t sourceCount = blocks.sourceCount;
+        const std::size_t targetCount = blocks.targetCount;
+        sourceTotal += sourceCount;
+        if (showCheckedBytes) {
+            ctx.status.SetCheckedBytes(static_cast<int64_t>(sourceTotal));
+        }
+        targetTotal += targetCount;
+        ctx.stats.bytesCompared += static_cast<uint32_t>(sourceCount);
+
+        if (sourceCount == 0) {
+            if (sourceTotal < pair.sourceSize) {
+                return FileError(kUnexpectedEndOfSource, pair.sourcePath);
+            }
+            // Both ending together means equal contents.
+            return Verdict(targetCount > 0 ? ContentsVerdict::Different : ContentsVerdict::Equal);
+        }
+        if (targetCount == 0) {
+            if (targetTotal < pair.targetSize) {
+                return FileError(kUnexpectedEndOfTarget, pair.targetPath);
+            }
+            return Verdict(ContentsVerdict::Different);
+        }
+        if (sourceTotal > pair.sourceSize) {
+            return FileError(kEndMarkerNotFound, pair.sourcePath);
+        }
+        if (targetTotal > pair.targetSize) {
+            return FileError(kEndMarkerNotFound, pair.targetPath);
+        }
+        if (sourceCount != targetCount ||
+            std::memcmp(blocks.source, blocks.target, sourceCount) != 0) {
+            return Verdict(ContentsVerdict::Different);
+        }
+        ctx.status.StepProgress();
+    }
+}
+
+std::unique_ptr<ContentsComparer> ContentsComparer::Create(const ContentsOptions& options) {
+    try {
+        auto impl = std::make_unique<Impl>(options);
+        if (!impl->Obtain()) {
+            return nullptr;
+        }
+        return std::unique_ptr<ContentsComparer>(new ContentsComparer(std::move(impl)));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+ContentsComparer::ContentsComparer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+ContentsComparer::~ContentsComparer() = default;
+
+ContentsResult ContentsComparer::Compare(ComparisonContext& ctx, const ContentsPair& pair,
+                                         bool showCheckedBytes) {
+    return impl_->Compare(ctx, pair, showCheckedBytes);
+}
+
+}  // namespace qs

@@ -1,0 +1,445 @@
+#include "engine/directory_walk.h"
+
+#include <new>
+
+#include "engine/add_message.h"
+#include "engine/compare_entry.h"
+#include "engine/contents_comparer.h"
+#include "engine/event_flags.h"
+#include "engine/system_error.h"
+#include "platform/path_limits.h"
+#include "results/error_file.h"
+
+namespace qs {
+namespace {
+
+constexpr const char* kCompareErrorCaption = "Quillstead - 'Compare' Error";
+constexpr int kOkDetailsButtons = PromptOk | PromptDetails;  // 384
+constexpr const char* kSourcePathTooLong = " System Error: Source Search Path Too Long";
+constexpr const char* kTargetPathTooLong = " System Error: Target Search Path Too Long";
+constexpr const char* kSubfolderPattern = "*.*";
+
+bool IsDotName(const FindData& entry) { return !entry.name.empty() && entry.name[0] == '.'; }
+
+// A zero level in FILES_FIRST below `parent`, or nullptr when memory runs out.
+std::unique_ptr<WalkLevel> NewWalkLevel(ComparisonContext& ctx,
+                                        std::unique_ptr<WalkLevel>& parent) {
+    std::unique_ptr<WalkLevel> level(new (std::nothrow) WalkLevel);
+    if (!level) {
+        if (ctx.host.WindowMinimised()) {
+            ctx.host.RestoreMainWindow();
+        }
+        return nullptr;
+    }
+    level->parent = std::move(parent);
+    return level;
+}
+
+// One walk of two folders: the chain of levels from the current one up to the root.
+class DirectoryWalk {
+public:
+    DirectoryWalk(ComparisonContext& ctx, std::unique_ptr<ContentsComparer> comparer,
+                  const std::string& filter)
+        : ctx_(ctx), comparer_(std::move(comparer)), filter_(filter) {}
+
+    // Walks from `root`; returns whether EndOfRun is to follow.
+    bool Run(std::unique_ptr<WalkLevel> root, std::string searchPath);
+
+private:
+    bool Pass();
+    bool FilesFirst();
+    bool FilesNext();
+    bool Subfolders();
+    bool Ended(FindOutcome outcome);
+    bool HandleEntry();
+    bool Descend();
+    bool GoUp();
+    bool EndWalk();
+
+    FindOutcome FindFirstMatch(const std::string& searchPath, FindData& entry, WalkLevel& level);
+    FindOutcome FindNextMatch(Listing& handle, FindData& entry, const std::string& searchPath);
+    FindOutcome NextSubfolder(WalkLevel& level, FindData& entry);
+    FindOutcome ListingFailed(ErrorCode code, const std::string& path, bool& retry);
+    void SearchPathTooLong(const char* prompt, const std::string& details,
+                           const std::string& path, const char* message, bool isFolder);
+    void ShowSearchPath() { ctx_.status.SetPaths(searchPath_, " "); }
+
+    ComparisonContext& ctx_;
+    std::unique_ptr<ContentsComparer> comparer_;  // the run's read buffers
+    const std::string& filter_;
+    std::unique_ptr<WalkLevel> current_;
+    std::string searchPath_;
+    FindData entry_;
+};
+
+bool DirectoryWalk::Run(std::unique_ptr<WalkLevel> root, std::string searchPath) {
+    current_ = std::move(root);
+    searchPath_ = std::move(searchPath);
+    ShowMessageCount(ctx_);
+    while (ctx_.flags.RunCheck()) {
+        if (!Pass()) {
+            break;
+        }
+    }
+    return EndWalk();
+}
+
+// One step of the walk by the current level's phase; false when the walk ends.
+bool DirectoryWalk::Pass() {
+    ShowSearchPath();
+    switch (current_->phase) {
+        case FILES_FIRST:
+            return FilesFirst();
+        case FILES_NEXT:
+            return FilesNext();
+        default:
+            return Subfolders();
+    }
+}
+
+bool DirectoryWalk::Ended(FindOutcome outcome) {
+    if (outcome == FindOutcome::LimitReached) {
+        ctx_.flags.listLimited = true;
+    }
+    return false;
+}
+
+bool DirectoryWalk::FilesFirst() {
+    entry_ = FindData{};
+    const FindOutcome outcome = FindFirstMatch(searchPath_, entry_, *current_);
+    if (outcome == FindOutcome::Found) {
+        current_->phase = FILES_NEXT;
+        return HandleEntry();
+    }
+    if (outcome == FindOutcome::NoMore) {
+        if (ctx_.settings.UseSubDirs) {
+            current_->phase = SUBDIRS_FIRST;
+            return true;
+        }
+        return GoUp();
+    }
+    return Ended(outcome);
+}
+
+bool DirectoryWalk::FilesNext() {
+    entry_ = FindData{};
+    const FindOutcome outcome = FindNextMatch(*current_->handle, entry_, searchPath_);
+    if (outcome == FindOutcome::Found) {
+        return HandleEntry();
+    }
+    if (outcome == FindOutcome::NoMore) {
+        if (ctx_.settings.UseSubDirs) {
+            current_->handle.reset();
+            current_->phase = SUBDIRS_FIRST;
+            return true;
+        }
+        return false;
+    }
+    return Ended(outcome);
+}
+
+bool DirectoryWalk::Subfolders() {
+    entry_ = FindData{};
+    const FindOutcome outcome = NextSubfolder(*current_, entry_);
+    if (outcome == FindOutcome::Found) {
+        return Descend();
+    }
+    if (outcome == FindOutcome::NoMore) {
+        return current_->parent ? GoUp() : false;
+    }
+    return Ended(outcome);
+}
+
+// Compares one entry of the filtered listing; names beginning with "." are passed over.
+bool DirectoryWalk::HandleEntry() {
+    if (IsDotName(entry_)) {
+        return true;
+    }
+    if (entry_.IsDirectory()) {
+        ++ctx_.stats.sourceDirsFound;
+    } else {
+        ++ctx_.stats.sourceFilesFound;
+    }
+    ctx_.status.SetCaption("Quillstead - Comparing ...");
+    const WalkEntry walk{current_->sourceFolder, current_->targetFolder, entry_};
+    const EntryOutcome outcome = CompareEntry(ctx_, *comparer_, &walk, nullptr);
+    ctx_.status.SetCaption("Quillstead - Searching ...");
+    ShowSearchPath();
+    if (outcome == EntryOutcome::LimitReached) {
+        ctx_.flags.listLimited = true;
+        return false;
+    }
+    return outcome == EntryOutcome::Continue;
+}
+
+void DirectoryWalk::SearchPathTooLong(const char* prompt, const std::string& details,
+                                      const std::string& path, const char* message,
+                                      bool isFolder) {
+    if (!ctx_.switches.QuietMode) {
+        ctx_.host.ShowPrompt(prompt, &details, PromptOwner::MainWindow, kOkDetailsButtons,
+                             kCompareErrorCaption);
+    }
+    ++ctx_.stats.systemErrors;
+    AddMessage(ctx_, path, message, isFolder, EF_SYSTEM_ERROR);
+}
+
+// Into the subfolder just found: the new level receives both folders. The target folder
+// is not looked up; when it is missing, every entry below it is reported as not found.
+bool DirectoryWalk::Descend() {
+    const std::string sourceFolder = JoinPath(current_->sourceFolder, entry_.name);
+    searchPath_ = JoinPath(sourceFolder, filter_);
+    if (searchPath_.size() >= kPathLimit) {
+        SearchPathTooLong("Source search path too long.",
+                          "The Source Search Path has exceeded the maximum number of characters "
+                          "permitted by the system.\r\n\r\nUnable to continue the "
+                          "comparison.\r\n\r\nSearch-Path:\r\n" +
+                              searchPath_,
+                          searchPath_, kSourcePathTooLong, false);
+        return false;
+    }
+    std::string targetFolder = JoinPath(current_->targetFolder, entry_.name);
+    if (targetFolder.size() >= kPathLimit) {
+        SearchPathTooLong("Target search path too long.",
+                          "The Target Search Path has exceeded the maximum number of characters "
+                          "permitted by the system.\r\n\r\nUnable to continue the "
+                          "comparison.\r\n\r\nSearch Path:\r\n" +
+                              targetFolder,
+                          targetFolder, kTargetPathTooLong, true);
+        return false;
+    }
+    std::unique_ptr<WalkLevel> level = NewWalkLevel(ctx_, current_);
+    if (!level) {
+        WriteErrorEntry(ctx_, " Memory Allocation Error: ", "Fatal Error 31");
+        return false;
+    }
+    level->sourceFolder = sourceFolder;
+    level->targetFolder = std::move(targetFolder);
+    current_ = std::move(level);
+    return true;
+}
+
+// Back to the parent, whose subfolder listing goes on where it stood.
+bool DirectoryWalk::GoUp() {
+    if (!current_->parent) {
+        return false;
+    }
+    current_ = std::move(current_->parent);  // frees the child and its listing
+    searchPath_ = JoinPath(current_->sourceFolder, filter_);
+    if (searchPath_.size() >= kPathLimit) {
+        // A folder already walked had a shorter path; kept as a guard all the same.
+        SearchPathTooLong("Source search path too long.",
+                          "The Source Search Path has exceeded the maximum number of characters "
+                          "permitted by the system.\r\n\r\nUnable to continue "
+                          "comparison.\r\n\r\nSearch-Path:\r\n" +
+                              searchPath_,
+                          searchPath_, kSourcePathTooLong, false);
+        ctx_.flags.SetRunActive(false);
+    }
+    return true;
+}
+
+// Closes every listing, frees the levels and the buffers; returns whether EndOfRun is to follow.
+bool DirectoryWalk::EndWalk() {
+    ctx_.status.SetCaption("Quillstead");
+    while (current_) {
+        current_->handle.reset();
+        current_ = std::move(current_->parent);
+    }
+    comparer_.reset();
+    std::lock_guard lock(ctx_.flags.runLock);
+    ctx_.flags.walkerIdle = true;
+    if (ctx_.flags.closeAfterRun) {
+        return false;
+    }
+    ctx_.flags.runActive = false;
+    ctx_.flags.pause.Wake();
+    return true;
+}
+
+// Asks about a failed listing call (no Skip). Retry sets `retry`; any other answer
+// records the error and ends the walk.
+FindOutcome DirectoryWalk::ListingFailed(ErrorCode code, const std::string& path, bool& retry) {
+    retry = PromptSystemError(ctx_, code, &path, false, PromptOwner::StatusWindow) == PromptRetry;
+    if (retry) {
+        return FindOutcome::Stop;
+    }
+    const int count = RecordSystemError(ctx_, code, path, false, false);
+    return MessageLimitReached(ctx_, count) ? FindOutcome::LimitReached : FindOutcome::Stop;
+}
+
+FindOutcome DirectoryWalk::FindFirstMatch(const std::string& searchPath, FindData& entry,
+                                          WalkLevel& level) {
+    for (;;) {
+        if (!ctx_.flags.RunCheck()) {
+            return FindOutcome::Stop;
+        }
+        const ErrorCode code = ctx_.fs.FindFirst(level.sourceFolder, filter_, entry, level.handle);
+        if (code == ERROR_SUCCESS) {
+            return FindOutcome::Found;
+        }
+        if (code == ERROR_FILE_NOT_FOUND) {
+            return FindOutcome::NoMore;
+        }
+        bool retry = false;
+        const FindOutcome outcome = ListingFailed(code, searchPath, retry);
+        if (!retry) {
+            return outcome;
+        }
+    }
+}
+
+FindOutcome DirectoryWalk::FindNextMatch(Listing& handle, FindData& entry,
+                                         const std::string& searchPath) {
+    for (;;) {
+        if (!ctx_.flags.RunCheck()) {
+            return FindOutcome::Stop;
+        }
+        const ErrorCode code = handle.Next(entry);
+        if (code == ERROR_SUCCESS) {
+            return FindOutcome::Found;
+        }
+        if (code == ERROR_NO_MORE_FILES) {
+            return FindOutcome::NoMore;
+        }
+        bool retry = false;
+        const FindOutcome outcome = ListingFailed(code, searchPath, retry);
+        if (!retry) {
+            return outcome;
+        }
+    }
+}
+
+// The level's next subfolder (a folder whose name does not begin with "."). The listing
+// is stored in the level, in SUBDIRS_NEXT, once it has yielded a subfolder; until then it
+// is closed on every way out.
+FindOutcome DirectoryWalk::NextSubfolder(WalkLevel& level, FindData& entry) {
+    const std::string listingPath = JoinPath(level.sourceFolder, kSubfolderPattern);
+    std::unique_ptr<Listing> opened;
+    if (level.phase == SUBDIRS_FIRST) {
+        for (;;) {
+            if (!ctx_.flags.RunCheck()) {
+                return FindOutcome::Stop;
+            }
+            const ErrorCode code = ctx_.fs.FindFirst(level.sourceFolder, kSubfolderPattern,
+                                                     entry, opened);
+            if (code == ERROR_SUCCESS) {
+                break;
+            }
+            if (code == ERROR_FILE_NOT_FOUND) {
+                return FindOutcome::NoMore;
+            }
+            bool retry = false;
+            const FindOutcome outcome = ListingFailed(code, listingPath, retry);
+            if (!retry) {
+                return outcome;
+            }
+        }
+        if (entry.IsDirectory() && !IsDotName(entry)) {
+            level.handle = std::move(opened);
+            level.phase = SUBDIRS_NEXT;
+            return FindOutcome::Found;
+        }
+    }
+    Listing& handle = opened ? *opened : *level.handle;
+    for (;;) {
+        if (!ctx_.flags.RunCheck()) {
+            return FindOutcome::Stop;
+        }
+        const ErrorCode code = handle.Next(entry);
+        if (code == ERROR_SUCCESS) {
+            if (!entry.IsDirectory() || IsDotName(entry)) {
+                continue;
+            }
+            if (opened) {
+                level.handle = std::move(opened);
+                level.phase = SUBDIRS_NEXT;
+            }
+            return FindOutcome::Found;
+        }
+        if (code == ERROR_NO_MORE_FILES) {
+            return FindOutcome::NoMore;
+        }
+        bool retry = false;
+        const FindOutcome outcome = ListingFailed(code, listingPath, retry);
+        if (!retry) {
+            return outcome;
+        }
+    }
+}
+
+}  // namespace
+
+void WalkDirectories(ComparisonContext& ctx, const std::string& sourceFolder,
+                     const std::string& targetFolder, const std::string& filter) {
+    const bool minimised = ctx.host.WindowMinimised();
+    if (!minimised) {
+        ctx.status.ShowStatusWindow();
+    }
+    std::unique_ptr<ContentsComparer> comparer = ContentsComparer::Create();
+    if (!comparer) {
+        if (minimised) {
+            ctx.host.RestoreMainWindow();
+        }
+        return;
+    }
+    ctx.host.UpdateMruLists();
+    std::unique_ptr<WalkLevel> none;
+    std::unique_ptr<WalkLevel> root = NewWalkLevel(ctx, none);
+    if (!root) {
+        WriteErrorEntry(ctx, " Memory Allocation Error: ", "Fatal Error 30");
+        return;
+    }
+    std::string searchPath = JoinPath(sourceFolder, filter);
+    if (searchPath.size() > kPathLimit) {
+        const std::string message = " The search path cannot exceed " +
+                                    std::to_string(kPathLimit) + " characters.";
+        if (!ctx.switches.QuietMode) {
+            ctx.host.ShowPrompt(message, &searchPath, PromptOwner::MainWindow, kOkDetailsButtons,
+                                kCompareErrorCaption);
+        }
+        AddMessage(ctx, searchPath, message, false, EF_SYSTEM_ERROR);
+        ++ctx.stats.systemErrors;
+        return;
+    }
+    root->sourceFolder = sourceFolder;
+    root->targetFolder = targetFolder;
+
+    DirectoryWalk walk(ctx, std::move(comparer), filter);
+    if (walk.Run(std::move(root), std::move(searchPath))) {
+        EndOfRun(ctx);
+    }
+}
+
+void EndOfRun(ComparisonContext& ctx) {
+    ComparisonStats& stats = ctx.stats;
+    bool cancelled = false;
+    {
+        // Stop from the window thread writes cancelled under runLock.
+        std::lock_guard lock(ctx.flags.runLock);
+        cancelled = stats.cancelled != 0;
+    }
+    stats.summaryReady = 1;
+    ctx.host.EnableSummary();
+    if (stats.messagesWritten > 0) {
+        if (ctx.flags.listLimited) {
+            ShowListLimited(ctx);
+        } else {
+            ShowMessageCount(ctx);
+        }
+    } else if (cancelled) {
+        ctx.status.SetStatusBarText(1, "Comparison Cancelled");
+    } else if (stats.sourceDirsFound + stats.sourceFilesFound > 0) {
+        ShowMessageCount(ctx);
+    } else {
+        ctx.status.SetStatusBarText(1, stats.filter == "*.*" ? "No Files In Source Directory"
+                                                             : "No Matching Source Files");
+    }
+    if (!stats.CheckDirNotFound) {
+        stats.targetDirsNotFound = 0;
+    }
+    if (!stats.CheckFileNotFound) {
+        stats.targetFilesNotFound = 0;
+    }
+}
+
+}  // namespace qs

@@ -4,6 +4,7 @@
 // or the front end reads what it recorded.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -26,7 +27,7 @@ struct ShownPrompt {
 };
 
 class HeadlessHost : public Host {
-public:
+  public:
     // `settings` gives MRULength for the recent lists.
     explicit HeadlessHost(const Settings& settings) : settings_(settings) {}
 
@@ -37,6 +38,8 @@ public:
 
     PathBox& BoxModel(Box box);
     [[nodiscard]] std::string FocusAfterRun() const;  // "", "Source", "Target" or "Filter"
+    // Whether SelectBoxText was called for the box.
+    [[nodiscard]] bool BoxSelected(Box box) const;
 
     void SetWindowMinimised(bool minimised) { minimised_ = minimised; }
     [[nodiscard]] int RestoreCount() const { return restores_; }
@@ -54,15 +57,16 @@ public:
     bool WindowMinimised() override { return minimised_; }
     void RestoreMainWindow() override;
 
-private:
+  private:
     const Settings& settings_;
     mutable std::mutex lock_;
     PathBox boxes_[3];
     std::string focusAfterRun_;
+    bool selected_[3] = {false, false, false};
     std::deque<int> script_;
     std::vector<ShownPrompt> prompts_;
-    bool minimised_ = false;
-    int restores_ = 0;
+    std::atomic<bool> minimised_{false};
+    std::atomic<int> restores_{0};
 };
 
 }  // namespace qs

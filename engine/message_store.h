@@ -6,8 +6,12 @@
 // pointer operation itself. Reset and sort happen only when no run adds messages.
 // ResetMessageStore hands the old records to a freeing thread, so that a new run starts
 // at once; the store joins that thread before the next reset and on destruction.
+//
+// Errors: a record or a larger array that cannot be obtained drops that one message
+// (StoreInsert returns -1 and the store is unchanged); no exception leaves the store.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -21,7 +25,7 @@ namespace qs {
 inline constexpr std::size_t STORE_GROWTH = 10;
 
 class MessageStore {
-public:
+  public:
     MessageStore();
     ~MessageStore();  // FreeMessageStore: frees every record in the foreground
     MessageStore(const MessageStore&) = delete;
@@ -56,12 +60,13 @@ public:
     [[nodiscard]] bool FreeingDone() const;
     void WaitForFreeing();
 
-private:
+  private:
     mutable std::mutex lock_;
     MessageRecord** records_ = nullptr;  // malloc'd so that growth can use realloc
     std::size_t count_ = 0;
     std::size_t capacity_ = 0;
     std::thread freeingThread_;
+    std::atomic<bool> freeing_{false};
 };
 
 }  // namespace qs

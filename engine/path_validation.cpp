@@ -1,0 +1,221 @@
+#include "engine/path_validation.h"
+
+#include "engine/add_message.h"
+#include "engine/event_flags.h"
+#include "engine/system_error.h"
+
+namespace qs {
+namespace {
+
+constexpr const char* kNullEntry = "<Null Entry>";
+constexpr const char* kFilterNotValid = "The File Filter is not valid.";
+constexpr int kStatusPart = 0;
+
+Box SideBox(bool sourceSide) {
+    return sourceSide ? Box::Source : Box::Target;
+}
+
+bool IsTrailingWhiteSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+// Removes trailing white space, then leading spaces; true when the text changed.
+bool TrimText(std::string& text) {
+    const std::size_t before = text.size();
+    std::size_t end = text.size();
+    while (end > 0 && IsTrailingWhiteSpace(text[end - 1])) {
+        --end;
+    }
+    text.resize(end);
+    const std::size_t start = text.find_first_not_of(' ');
+    text.erase(0, start == std::string::npos ? text.size() : start);
+    return text.size() != before;
+}
+
+int KindOf(uint32_t attributes) {
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? kPathFolder : kPathFile;
+}
+
+// During a run the status window exists and owns the run's error prompts.
+PromptOwner ErrorOwner(ComparisonContext& ctx) {
+    return ctx.flags.IsRunActive() ? PromptOwner::StatusWindow : PromptOwner::MainWindow;
+}
+
+void SelectForRetyping(ComparisonContext& ctx, Box box) {
+    ctx.host.SelectBoxText(box);
+    ctx.host.SetFocusAfterRun(box);
+}
+
+void ShowCompareError(ComparisonContext& ctx, const std::string& text, const std::string* details,
+                      int buttons) {
+    if (ctx.switches.QuietMode == 0) {
+        ctx.host.ShowPrompt(text, details, PromptOwner::MainWindow, buttons, kCompareErrorCaption);
+    }
+}
+
+void RefuseTooLongPath(ComparisonContext& ctx, const std::string& text, std::size_t maximumLength,
+                       bool sourceSide) {
+    const std::string message = std::string(sourceSide ? " Source" : " Target") +
+                                " path cannot exceed " + std::to_string(maximumLength) +
+                                " characters";
+    ShowCompareError(ctx, message, nullptr, PromptOk);
+    AddMessage(ctx, text, message, true, EF_SYSTEM_ERROR);
+    ++ctx.stats.systemErrors;
+    SelectForRetyping(ctx, SideBox(sourceSide));
+}
+
+void RefuseEmptyPath(ComparisonContext& ctx, bool sourceSide) {
+    ReportBadPath(ctx, sourceSide,
+                  sourceSide ? "You have not specified a source path."
+                             : "You have not specified a target path.");
+    AddMessage(ctx, kNullEntry,
+               sourceSide ? " No Source Path Specified" : " No Target Path Specified", true,
+               EF_SYSTEM_ERROR);
+    ++ctx.stats.systemErrors;
+}
+
+// The path check with Retry offered for as long as the user wants; false when the path
+// cannot be reached (already recorded when reporting).
+bool LookUpAttributes(ComparisonContext& ctx, const std::string& text, bool report,
+                      uint32_t& attributes) {
+    for (;;) {
+        if (report && !ctx.flags.RunCheck()) {
+            return false;
+        }
+        const ErrorCode code = ctx.fs.GetAttributes(text, attributes);
+        if (code == ERROR_SUCCESS) {
+            return true;
+        }
+        if (!report) {
+            return false;
+        }
+        const int answer = PromptSystemError(ctx, code, &text, false, ErrorOwner(ctx));
+        if (answer != PromptRetry) {
+            RecordSystemError(ctx, code, text, true, false);
+            return false;
+        }
+    }
+}
+
+void SetSideIsFile(ComparisonContext& ctx, bool sourceSide, bool isFile) {
+    (sourceSide ? ctx.stats.sourceIsFile : ctx.stats.targetIsFile) = isFile ? 1 : 0;
+}
+
+bool IsValidFilterText(const std::string& filter) {
+    return filter.front() != '.' && filter.find_first_of("\\/<>|:\"") == std::string::npos;
+}
+
+// Refuses the filter: selects the box, records the message, counts it.
+bool RefuseFilter(ComparisonContext& ctx, const std::string& path, const std::string& message) {
+    SelectForRetyping(ctx, Box::Filter);
+    AddMessage(ctx, path, message, false, EF_SYSTEM_ERROR);
+    ++ctx.stats.systemErrors;
+    return false;
+}
+
+}  // namespace
+
+int ValidatePath(ComparisonContext& ctx, std::string& buffer, std::size_t maximumLength,
+                 bool sourceSide, bool report, bool fromBox) {
+    const Box box = SideBox(sourceSide);
+    report = report && fromBox;
+    // The whole box text is read: a text cut to the buffer's size could name another
+    // folder, so an over-long text is refused instead.
+    if (fromBox) {
+        buffer = ctx.host.ReadBoxText(box);
+    }
+    if (buffer.size() > maximumLength) {
+        if (report) {
+            RefuseTooLongPath(ctx, buffer, maximumLength, sourceSide);
+        }
+        return kPathInvalid;
+    }
+    const bool changed = TrimText(buffer);
+    if (buffer.empty()) {
+        if (report) {
+            RefuseEmptyPath(ctx, sourceSide);
+        }
+        return kPathInvalid;
+    }
+    if (fromBox && changed) {
+        ctx.host.WriteBoxText(box, buffer);
+    }
+    if (report && buffer.starts_with("//")) {
+        ctx.status.SetStatusBarText(kStatusPart, "Looking for network path...");
+    }
+    uint32_t attributes = 0;
+    if (!LookUpAttributes(ctx, buffer, report, attributes)) {
+        return kPathInvalid;
+    }
+    const int kind = KindOf(attributes);
+    if (fromBox) {
+        if (kind == kPathFolder && !buffer.ends_with('/')) {
+            ctx.host.WriteBoxText(box, buffer + "/");
+        }
+        SetSideIsFile(ctx, sourceSide, kind == kPathFile);
+    }
+    if (report) {
+        ctx.status.SetStatusBarText(kStatusPart, "Comparing...");
+    }
+    return kind;
+}
+
+int ValidatePathQuiet(FileSystem& fs, std::string& buffer, std::size_t maximumLength) {
+    if (buffer.size() > maximumLength) {
+        return kPathInvalid;
+    }
+    TrimText(buffer);
+    if (buffer.empty()) {
+        return kPathInvalid;
+    }
+    uint32_t attributes = 0;
+    if (fs.GetAttributes(buffer, attributes) != ERROR_SUCCESS) {
+        return kPathInvalid;
+    }
+    return KindOf(attributes);
+}
+
+bool ValidateFilter(ComparisonContext& ctx, std::string& buffer, std::size_t maximumLength) {
+    buffer = ctx.host.ReadBoxText(Box::Filter);
+    if (buffer.empty()) {
+        ShowCompareError(ctx, kFilterNotValid, nullptr, PromptOk);
+        return RefuseFilter(ctx, kNullEntry, " No Filter Specified");
+    }
+    // Trimmed in place: no working copy is needed, so this step cannot fail.
+    const bool changed = TrimText(buffer);
+    if (buffer.empty()) {
+        ShowCompareError(ctx, kFilterNotValid, nullptr, PromptOk);
+        return RefuseFilter(ctx, kNullEntry, " No Filter Specified");
+    }
+    if (changed) {
+        ctx.host.WriteBoxText(Box::Filter, buffer);
+    }
+    if (buffer.size() > maximumLength) {
+        const std::string message =
+            " File Filter cannot exceed " + std::to_string(maximumLength) + " characters.";
+        ShowCompareError(ctx, message, &buffer, PromptOk | PromptDetails);
+        return RefuseFilter(ctx, buffer, message);
+    }
+    if (IsValidFilterText(buffer)) {
+        return true;
+    }
+    const std::string rules = FilterRuleText(buffer);
+    ShowCompareError(ctx, kFilterNotValid, &rules, PromptOk | PromptDetails);
+    return RefuseFilter(ctx, buffer, " The Filter Is Not Valid");
+}
+
+void ReportBadPath(ComparisonContext& ctx, bool sourceSide, const std::string& details) {
+    ShowCompareError(ctx,
+                     sourceSide ? "The Source Path is not valid." : "The Target Path is not valid.",
+                     &details, PromptOk | PromptDetails);
+    SelectForRetyping(ctx, SideBox(sourceSide));
+}
+
+std::string FilterRuleText(const std::string& filter) {
+    return "The File Filter may not begin with a '.' character, and it must not contain any of "
+           "the following characters:\r\n\r\n \\ / < > | : \"\r\n\r\nYou have attempted to use "
+           "the following File Filter:\r\n\r\n " +
+           filter;
+}
+
+}  // namespace qs

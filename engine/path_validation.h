@@ -1,6 +1,9 @@
 // Checks of the Source and Target paths and the file filter before a run compares
 // anything. With reporting on, every refusal is prompted (unless quiet), recorded as a
 // message with EF_SYSTEM_ERROR, counted in systemErrors, and its box text is selected.
+// Paths use "/" as separator; a backslash is an ordinary name character. A box text longer
+// than the maximum is refused whole, never cut to fit. Runs on the comparison thread
+// (reporting on) or on the window thread for browse and explore (reporting off).
 #pragma once
 
 #include <cstddef>
@@ -13,6 +16,9 @@ namespace qs {
 inline constexpr int kPathInvalid = 0;
 inline constexpr int kPathFolder = 1;
 inline constexpr int kPathFile = 2;
+
+// The caption of every prompt that refuses an input of a comparison.
+inline constexpr const char* kCompareErrorCaption = "Quillstead - 'Compare' Error";
 
 // Returns kPathInvalid, kPathFolder or kPathFile. With `fromBox` the text is first read
 // from the Source (sourceSide) or Target box into `buffer`; without it the buffer's own

@@ -1,0 +1,122 @@
+#include "engine/run_comparison.h"
+
+#include "engine/add_message.h"
+#include "engine/compare_entry.h"
+#include "engine/directory_walk.h"
+#include "engine/event_flags.h"
+#include "engine/path_validation.h"
+#include "platform/path_limits.h"
+
+namespace qs {
+namespace {
+
+// walkerIdle is true again on every way out of a run.
+class WalkerBusy {
+  public:
+    explicit WalkerBusy(RunFlags& flags) : flags_(flags) { flags_.walkerIdle = false; }
+    ~WalkerBusy() { flags_.walkerIdle = true; }
+    WalkerBusy(const WalkerBusy&) = delete;
+    WalkerBusy& operator=(const WalkerBusy&) = delete;
+
+  private:
+    RunFlags& flags_;
+};
+
+void CopyRunSwitches(ComparisonContext& ctx) {
+    const Settings& settings = ctx.settings;
+    const ReportFlags& report = settings.report;
+    ComparisonStats& stats = ctx.stats;
+    stats.UseSubDirs = settings.UseSubDirs != 0 ? 1 : 0;
+    stats.CheckDirNotFound = report.CheckDirNotFound;
+    stats.CheckFileNotFound = report.CheckFileNotFound;
+    stats.CheckFileAttributes = report.CheckFileAttributes;
+    stats.CheckFileSize = report.CheckFileSize;
+    stats.CheckFilesDifferent = report.CheckFilesDifferent;
+    stats.CheckFileCreationTime = report.CheckFileCreationTime;
+    stats.CheckFileAccessTime = report.CheckFileAccessTime;
+    stats.CheckFileModTime = report.CheckFileModTime;
+    stats.CheckDirAttributes = report.CheckDirAttributes;
+    stats.CheckDirCreationTime = report.CheckDirCreationTime;
+    stats.CheckDirAccessTime = report.CheckDirAccessTime;
+    stats.CheckDirModTime = report.CheckDirModTime;
+    stats.messageLimit =
+        settings.UseMessageLimit != 0 ? settings.MaxMessages : -settings.MaxMessages;
+}
+
+// Validates the filter into `filter` and keeps its text in the run's record; true when
+// valid.
+bool ValidateAndKeepFilter(ComparisonContext& ctx, std::string& filter) {
+    const bool valid = ValidateFilter(ctx, filter, kPathMaxChars);
+    ctx.stats.filter = filter;
+    return valid;
+}
+
+void RefuseMismatchedKinds(ComparisonContext& ctx, int sourceKind) {
+    const std::string message = sourceKind == kPathFolder
+                                    ? " Cannot compare Target Path file to Source Path directory."
+                                    : " Cannot compare Target Path directory to Source Path file.";
+    if (ctx.switches.QuietMode == 0) {
+        ctx.host.ShowPrompt("Mismatched comparison parameters.", &message, PromptOwner::MainWindow,
+                            PromptOk | PromptDetails, kCompareErrorCaption);
+    }
+    AddMessage(ctx, ctx.stats.targetPath, message, sourceKind == kPathFile, EF_SYSTEM_ERROR);
+    ++ctx.stats.systemErrors;
+}
+
+bool IsBlank(const std::string& text) {
+    return text.find_first_not_of(' ') == std::string::npos;
+}
+
+void CompareTwoFiles(ComparisonContext& ctx) {
+    // The filter plays no part in a file pair; the record keeps the box text as typed.
+    ctx.stats.filter = ctx.host.ReadBoxText(Box::Filter).substr(0, kPathMaxChars);
+    CompareFilePair(ctx, ctx.stats.sourcePath, ctx.stats.targetPath);
+    if (IsBlank(ctx.stats.filter)) {
+        ctx.stats.filter = "Null Filter";
+    }
+}
+
+}  // namespace
+
+void RunComparison(ComparisonContext& ctx) {
+    ctx.flags.listLimited = false;
+    {
+        // A Stop from the window thread writes cancelled under runLock.
+        std::lock_guard lock(ctx.flags.runLock);
+        ctx.stats = ComparisonStats{};
+    }
+    const WalkerBusy busy(ctx.flags);
+    CopyRunSwitches(ctx);
+
+    std::string source;
+    std::string target;
+    std::string filter;
+    const int sourceKind = ValidatePath(ctx, source, kPathMaxChars, true, true, true);
+    const int targetKind = ValidatePath(ctx, target, kPathMaxChars, false, true, true);
+    ctx.stats.sourcePath = source;
+    ctx.stats.targetPath = target;
+
+    if (sourceKind == kPathInvalid || targetKind == kPathInvalid) {
+        ValidateAndKeepFilter(ctx, filter);  // a bad filter is reported in the same run
+        EndOfRun(ctx);
+        return;
+    }
+    if (sourceKind != targetKind) {
+        RefuseMismatchedKinds(ctx, sourceKind);
+        ValidateAndKeepFilter(ctx, filter);
+        EndOfRun(ctx);
+        return;
+    }
+    if (sourceKind == kPathFile) {
+        CompareTwoFiles(ctx);
+        EndOfRun(ctx);
+        return;
+    }
+    if (!ValidateAndKeepFilter(ctx, filter)) {
+        EndOfRun(ctx);
+        return;
+    }
+    WalkDirectories(ctx, source, target, filter);
+}
+
+}  // namespace qs

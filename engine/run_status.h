@@ -13,15 +13,21 @@
 namespace qs {
 
 class RunStatus {
-public:
+  public:
     // Status bar parts 0, 1 and 2.
     void SetStatusBarText(int part, const std::string& text);
     [[nodiscard]] std::string StatusBarText(int part) const;
 
     // Status window.
-    void ShowStatusWindow() { statusWindowShown_ = true; }
+    void ShowStatusWindow() {
+        statusWindowShown_ = true;
+        Touch();
+    }
     [[nodiscard]] bool StatusWindowShown() const { return statusWindowShown_; }
-    void HideStatusWindow() { statusWindowShown_ = false; }
+    void HideStatusWindow() {
+        statusWindowShown_ = false;
+        Touch();
+    }
     void SetCaption(const std::string& caption);
     [[nodiscard]] std::string Caption() const;
     void SetPaths(const std::string& source, const std::string& target);
@@ -30,19 +36,31 @@ public:
     void SetSizeText(const std::string& text);
     [[nodiscard]] std::string SizeText() const;
     // The "Checked:" text: a byte count, or blank when `bytes` is negative.
-    void SetCheckedBytes(int64_t bytes) { checkedBytes_.store(bytes, std::memory_order_relaxed); }
-    [[nodiscard]] int64_t CheckedBytes() const { return checkedBytes_.load(std::memory_order_relaxed); }
+    void SetCheckedBytes(int64_t bytes) {
+        checkedBytes_.store(bytes, std::memory_order_relaxed);
+        Touch();
+    }
+    [[nodiscard]] int64_t CheckedBytes() const {
+        return checkedBytes_.load(std::memory_order_relaxed);
+    }
     void SetProgressRange(uint32_t maximum);
     void SetProgressPosition(uint64_t position);
-    void StepProgress() { progressPosition_.fetch_add(1, std::memory_order_relaxed); }
-    [[nodiscard]] uint32_t ProgressRange() const { return progressRange_.load(std::memory_order_relaxed); }
+    void StepProgress() {
+        progressPosition_.fetch_add(1, std::memory_order_relaxed);
+        Touch();
+    }
+    [[nodiscard]] uint32_t ProgressRange() const {
+        return progressRange_.load(std::memory_order_relaxed);
+    }
     // Position clamped to the range, as a progress bar shows it.
     [[nodiscard]] uint32_t ProgressPosition() const;
 
     // Counts every change, so that a display can tell whether to repaint.
-    [[nodiscard]] uint64_t Generation() const { return generation_.load(std::memory_order_relaxed); }
+    [[nodiscard]] uint64_t Generation() const {
+        return generation_.load(std::memory_order_relaxed);
+    }
 
-private:
+  private:
     void Touch() { generation_.fetch_add(1, std::memory_order_relaxed); }
 
     mutable std::mutex lock_;

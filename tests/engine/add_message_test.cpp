@@ -1,0 +1,193 @@
+#include "engine/add_message.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "engine/event_flags.h"
+#include "engine_fixture.h"
+
+// Allocations on this test's thread fail while a FailAllocations object lives, so that a
+// record that cannot be obtained can be shown without exhausting memory. The whole
+// (unaligned) family is replaced, so that every new and delete of the program pair up.
+namespace {
+thread_local bool failAllocations = false;
+
+void* Allocate(std::size_t size) noexcept {
+    return failAllocations ? nullptr : std::malloc(size == 0 ? 1 : size);
+}
+void* AllocateOrThrow(std::size_t size) {
+    if (void* memory = Allocate(size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+    return AllocateOrThrow(size);
+}
+void* operator new[](std::size_t size) {
+    return AllocateOrThrow(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return Allocate(size);
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, const std::nothrow_t&) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, const std::nothrow_t&) noexcept {
+    std::free(memory);
+}
+
+namespace qs {
+namespace {
+
+struct FailAllocations {
+    FailAllocations() { failAllocations = true; }
+    ~FailAllocations() { failAllocations = false; }
+};
+
+using test::EngineFixture;
+
+TEST(AddMessage, KeysCountTextsAndResultsFollowArrivalOrder) {
+    struct Step {
+        bool isFolder;
+        int32_t key;
+        const char* countText;
+    };
+    const Step steps[] = {
+        {true, -1, "1 Message"},
+        {false, 2, "2 Messages"},
+        {false, 3, "3 Messages"},
+        {true, -4, "4 Messages"},
+    };
+    EngineFixture f;
+    int expectedCount = 0;
+    for (const Step& step : steps) {
+        ++expectedCount;
+        EXPECT_EQ(
+            AddMessage(f.ctx, "/t/x", " Target File Not Found", step.isFolder, EF_FILE_NOT_FOUND),
+            expectedCount);
+        const MessageRecord& record = f.Message(expectedCount - 1);
+        EXPECT_EQ(record.sequenceKey, step.key);
+        EXPECT_EQ(record.IsFolder(), step.isFolder);
+        EXPECT_EQ(record.iconIndex, 3) << "the fallback when the host has no icon";
+        EXPECT_EQ(f.status.StatusBarText(1), step.countText);
+        EXPECT_EQ(f.stats.messagesWritten, expectedCount);
+    }
+}
+
+TEST(AddMessage, KeepsTheEntryDataGiven) {
+    EngineFixture f;
+    const EntryData source{0x80, 1, 2, 3, 100};
+    const EntryData target{0x81, 1, 2, 4, 150};
+    AddMessage(f.ctx, "/t/a", " Size Different", false, EF_SIZE, &source, &target);
+    EXPECT_EQ(f.Message(0).source, source);
+    EXPECT_EQ(f.Message(0).target, target);
+    EXPECT_EQ(f.Message(0).eventFlags, EF_SIZE);
+}
+
+TEST(AddMessage, UsesTheHostsIconWhenItHasOne) {
+    class IconHost : public HeadlessHost {
+      public:
+        using HeadlessHost::HeadlessHost;
+        int IconIndex(const std::string& path, bool isFolder) override {
+            return isFolder ? 40 : static_cast<int>(path.size());
+        }
+    };
+    EngineFixture f;
+    IconHost host(f.settings);
+    ComparisonContext ctx = f.ContextWith(host);
+    AddMessage(ctx, "/t/file.txt", " m", false, EF_SIZE);
+    AddMessage(ctx, "/t/dir", " m", true, EF_ATTRIBUTES);
+    EXPECT_EQ(f.Message(0).iconIndex, 11);
+    EXPECT_EQ(f.Message(1).iconIndex, 40);
+}
+
+TEST(AddMessage, ShowsTheLimitTextOnceTheListIsLimited) {
+    struct Case {
+        int maxMessages;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{1, "List Limited To 1 Message"}, Case{5, "List Limited To 5 Messages"}}) {
+        EngineFixture f;
+        f.settings.MaxMessages = c.maxMessages;
+        f.flags.listLimited = true;
+        AddMessage(f.ctx, "/t/a", " m", false, EF_SIZE);
+        EXPECT_EQ(f.status.StatusBarText(1), c.text);
+    }
+}
+
+TEST(AddMessage, DropsARecordThatCannotBeObtainedAndRestoresTheWindow) {
+    EngineFixture f;
+    AddMessage(f.ctx, "/t/a", " first", false, EF_SIZE);
+    f.host.SetWindowMinimised(true);
+    const std::string path = "/t/b";
+    const std::string message = " second";
+    int result = 0;
+    {
+        FailAllocations failing;
+        result = AddMessage(f.ctx, path, message, false, EF_SIZE);
+    }
+    EXPECT_EQ(result, 1) << "the unchanged count";
+    EXPECT_EQ(f.store.Count(), 1u);
+    EXPECT_EQ(f.stats.messagesWritten, 1);
+    EXPECT_EQ(f.status.StatusBarText(1), "1 Message");
+    EXPECT_EQ(f.host.RestoreCount(), 1);
+    EXPECT_FALSE(f.host.WindowMinimised());
+
+    // The run goes on: the next message is stored with the next key.
+    EXPECT_EQ(AddMessage(f.ctx, "/t/c", " third", true, EF_ATTRIBUTES), 2);
+    EXPECT_EQ(f.Message(1).sequenceKey, -2);
+}
+
+TEST(AddMessage, CountAndLimitTexts) {
+    EXPECT_EQ(MessageCountText(0), "0 Messages");
+    EXPECT_EQ(MessageCountText(1), "1 Message");
+    EXPECT_EQ(MessageCountText(2), "2 Messages");
+    EXPECT_EQ(ListLimitedText(0), "List Limited To 0 Message");
+    EXPECT_EQ(ListLimitedText(1), "List Limited To 1 Message");
+    EXPECT_EQ(ListLimitedText(100), "List Limited To 100 Messages");
+}
+
+TEST(AddMessage, LimitIsReachedAtMaxMessagesOnlyWhenTheLimitIsOn) {
+    struct Case {
+        int useLimit;
+        int maxMessages;
+        int count;
+        bool reached;
+    };
+    const Case cases[] = {
+        {1, 5, 4, false}, {1, 5, 5, true},    {1, 5, 6, true},
+        {0, 5, 5, false}, {0, 5, 500, false}, {1, 1, 1, true},
+    };
+    EngineFixture f;
+    for (const Case& c : cases) {
+        f.settings.UseMessageLimit = c.useLimit;
+        f.settings.MaxMessages = c.maxMessages;
+        EXPECT_EQ(MessageLimitReached(f.ctx, c.count), c.reached)
+            << c.useLimit << " " << c.maxMessages << " " << c.count;
+    }
+}
+
+}  // namespace
+}  // namespace qs

@@ -1,0 +1,70 @@
+// Helpers for the tests of comparing entries and walking folders: the run's copies of the
+// switches, report switches that look at contents only, and one entry compared the way
+// the walk compares it (its data taken from the source folder as a listing gives it).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/compare_entry.h"
+#include "engine/contents_comparer.h"
+#include "engine_fixture.h"
+
+namespace qs::test {
+
+// What RunComparison copies into the run's record before anything is compared.
+inline void CopyRunSwitches(EngineFixture& fixture) {
+    const ReportFlags& report = fixture.settings.report;
+    ComparisonStats& stats = fixture.stats;
+    stats.UseSubDirs = fixture.settings.UseSubDirs;
+    stats.CheckFilesDifferent = report.CheckFilesDifferent;
+    stats.CheckFileSize = report.CheckFileSize;
+    stats.CheckFileAttributes = report.CheckFileAttributes;
+    stats.CheckFileCreationTime = report.CheckFileCreationTime;
+    stats.CheckFileAccessTime = report.CheckFileAccessTime;
+    stats.CheckFileModTime = report.CheckFileModTime;
+    stats.CheckFileNotFound = report.CheckFileNotFound;
+    stats.CheckDirNotFound = report.CheckDirNotFound;
+    stats.CheckDirAttributes = report.CheckDirAttributes;
+    stats.CheckDirCreationTime = report.CheckDirCreationTime;
+    stats.CheckDirAccessTime = report.CheckDirAccessTime;
+    stats.CheckDirModTime = report.CheckDirModTime;
+}
+
+// Files written one after the other never share their times; these switches leave only
+// contents, size (when asked) and the not-found checks.
+inline void ContentsOnly(Settings& settings, bool checkSize = false) {
+    settings.report = ReportFlags{};
+    settings.report.CheckFileSize = checkSize ? 1 : 0;
+    settings.report.CheckFileAttributes = 0;
+    settings.report.CheckFileCreationTime = 0;
+    settings.report.CheckFileAccessTime = 0;
+    settings.report.CheckFileModTime = 0;
+    settings.report.CheckDirAttributes = 0;
+    settings.report.CheckDirCreationTime = 0;
+    settings.report.CheckDirAccessTime = 0;
+    settings.report.CheckDirModTime = 0;
+}
+
+// Two trees built the same way differ in their birth times (which cannot be set) and may
+// differ in access times that listing a folder updates; everything else is compared.
+inline void NoCreationOrAccessTimes(Settings& settings) {
+    settings.report.CheckFileCreationTime = 0;
+    settings.report.CheckFileAccessTime = 0;
+    settings.report.CheckDirCreationTime = 0;
+    settings.report.CheckDirAccessTime = 0;
+}
+
+// Compares `sourceFolder`/`name` with `targetFolder`/`name` in walk form.
+inline EntryOutcome CompareOne(EngineFixture& fixture, ContentsComparer& comparer,
+                               const std::string& sourceFolder, const std::string& targetFolder,
+                               const std::string& name) {
+    FindData entry;
+    EXPECT_EQ(fixture.realFs.Lookup(JoinPath(sourceFolder, name), entry), ERROR_SUCCESS);
+    CopyRunSwitches(fixture);
+    const WalkEntry walk{sourceFolder, targetFolder, entry};
+    return CompareEntry(fixture.ctx, comparer, &walk, nullptr);
+}
+
+}  // namespace qs::test
