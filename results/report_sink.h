@@ -8,14 +8,14 @@
 namespace qs {
 
 class ReportSink {
-public:
+  public:
     virtual ~ReportSink() = default;
     virtual void Write(std::string_view bytes) = 0;
 };
 
 // Collects the bytes in memory (tests, the console front end).
 class StringSink final : public ReportSink {
-public:
+  public:
     void Write(std::string_view bytes) override { text.append(bytes); }
     std::string text;
 };

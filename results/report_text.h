@@ -25,9 +25,9 @@ struct ReportSelection {
 struct ReportInput {
     const ComparisonStats& stats;
     const MessageStore& store;
-    int appendLogSetting;             // AppendLog now, not the run's
-    const std::string* commandLine;   // null or empty gives "None"
-    const ReportSelection* selection; // may be null unless scope is SelectedMessages
+    int appendLogSetting;              // AppendLog now, not the run's
+    const std::string* commandLine;    // null or empty gives "None"
+    const ReportSelection* selection;  // may be null unless scope is SelectedMessages
     Clock& clock;
 };
 

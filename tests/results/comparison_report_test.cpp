@@ -1,0 +1,232 @@
+#include "results/comparison_report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "results/report_text.h"
+#include "results_fixture.h"
+
+namespace qs {
+namespace {
+
+using test::FileSystemKind;
+using test::ResultsFixture;
+using test::ScopedCurrentDirectory;
+using test::TempDir;
+
+const std::string kCommandLine = "/S:/src /T:/dst /R /X";
+
+class ReportFixture : public ResultsFixture {
+  public:
+    explicit ReportFixture(FileSystemKind kind = FileSystemKind::Real) : ResultsFixture(kind) {
+        EXPECT_TRUE(store.InitMessageStore());
+        stats.sourcePath = "/src/";
+        stats.targetPath = "/dst/";
+        stats.filter = "*.*";
+        stats.messagesWritten = 2;
+        stats.messageLimit = -100;
+        store.StoreInsert(0, "/dst/a", " Target File Not Found", 1, 0, 0, nullptr, nullptr);
+        store.StoreInsert(1, "/dst/b/", " Target Directory Not Found", -2, 0, 0, nullptr, nullptr);
+    }
+
+    void Log(bool saveInProgress = false) { Report(settings.LogPath, saveInProgress); }
+    void Report(std::string& fileName, bool saveInProgress = false,
+                MessageScope scope = MessageScope::AllMessages, bool includeSummary = true) {
+        const ReportRequest request{&kCommandLine, nullptr, saveInProgress};
+        WriteComparisonReport(ctx, fileName, scope, includeSummary, request);
+    }
+
+    // The bytes one log report has (the clock does not move).
+    std::string Expected(bool appending) {
+        StringSink sink;
+        const ReportInput input{stats, store, settings.AppendLog, &kCommandLine, nullptr, clock};
+        WriteReportText(sink, MessageScope::AllMessages, true, appending, input);
+        return sink.text;
+    }
+
+    std::string DumpPath() { return dir / "qs_dump.txt"; }
+    std::string ErrorFile() { return Contents(dir / "qs_error.txt"); }
+};
+
+TEST(ComparisonReport, LogAppendsOrReplacesAndSavesAlwaysReplace) {
+    const struct {
+        const char* name;
+        int appendLog;
+        bool saveInProgress;
+        const char* before;  // null: no file yet
+        const char* kept;    // what stays of it in front of the reports
+        bool appended;
+        int reports;  // how many of the two reports the file holds
+    } cases[] = {
+        {"replace, new file", 0, false, nullptr, "", false, 1},
+        {"replace, old file", 0, false, "an older and much longer log text", "", false, 1},
+        {"append, new file", 1, false, nullptr, "", true, 2},
+        {"append, old file", 1, false, "older log", "older log", true, 2},
+        {"save replaces despite AppendLog", 1, true, "older saved list", "", false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportFixture f;
+        f.settings.AppendLog = c.appendLog;
+        if (c.before != nullptr) {
+            f.dir.WriteFile("quillstead.log", c.before);
+        }
+        f.Log(c.saveInProgress);
+        f.Log(c.saveInProgress);
+
+        std::string expected = c.kept;
+        for (int i = 0; i < c.reports; ++i) {
+            expected += f.Expected(c.appended);
+        }
+        EXPECT_EQ(f.Contents(f.dir / "quillstead.log"), expected);
+        EXPECT_EQ(f.settings.LogPath, "quillstead.log");
+        EXPECT_FALSE(f.Exists(f.dir / "qs_error.txt"));
+    }
+}
+
+TEST(ComparisonReport, NoMessagesWithoutSummaryTouchesNoFile) {
+    ReportFixture f(FileSystemKind::Faulty);
+    std::string name = "summary.txt";
+    f.Report(name, true, MessageScope::NoMessages, false);
+    EXPECT_FALSE(f.Exists(f.dir / "summary.txt"));
+    EXPECT_EQ(f.faultFs.Calls(FsOp::OpenForWriting, "summary.txt"), 0);
+    EXPECT_EQ(name, "summary.txt");
+
+    f.Report(name, true, MessageScope::NoMessages, true);
+    EXPECT_NE(f.Contents(f.dir / "summary.txt").find("COMPARISON SUMMARY"), std::string::npos);
+}
+
+// A log path in a missing folder: the report goes to the dump file, which keeps every report
+// it is given, and the log path names the dump file from then on.
+TEST(ComparisonReport, UnopenableLogFallsBackToTheDumpFile) {
+    ReportFixture f;
+    f.settings.LogPath = "missing/quillstead.log";
+    f.dir.WriteFile("qs_dump.txt", "earlier dump");
+    f.Log();
+    EXPECT_EQ(f.settings.LogPath, f.DumpPath());
+    EXPECT_EQ(f.Contents(f.DumpPath()), "earlier dump" + f.Expected(true));
+    const std::string entries =
+        ResultsFixture::Entry(" Unable to open requested file: ", "missing/quillstead.log") +
+        ResultsFixture::Entry(" Attempting to save comparison info in dump file: ", f.DumpPath());
+    EXPECT_EQ(f.ErrorFile(), entries);
+
+    // Straight to the dump file, without further entries; AppendLog is off, yet the dump
+    // file keeps what it holds.
+    f.Log();
+    EXPECT_EQ(f.Contents(f.DumpPath()), "earlier dump" + f.Expected(true) + f.Expected(true));
+    EXPECT_EQ(f.ErrorFile(), entries);
+    EXPECT_FALSE(f.Exists(f.dir / "missing"));
+}
+
+TEST(ComparisonReport, DumpFileLivesInStartDirectoryWhichBecomesCurrent) {
+    ReportFixture f;
+    TempDir elsewhere;
+    {
+        ScopedCurrentDirectory inElsewhere(f.realFs, elsewhere.Path());
+        elsewhere.MakeDir("held");
+        std::string name = "held";  // a folder cannot be opened as a file
+        f.Report(name, true);
+        std::string current;
+        ASSERT_EQ(f.realFs.GetCurrentDirectory(current), 0u);
+        EXPECT_EQ(current, f.dir.Path());
+        EXPECT_EQ(name, f.DumpPath());
+        // The first entry is written where the report was asked for, before the change.
+        EXPECT_EQ(f.Contents(elsewhere / "qs_error.txt"),
+                  ResultsFixture::Entry(" Unable to open requested file: ", "held"));
+    }
+    EXPECT_EQ(
+        f.ErrorFile(),
+        ResultsFixture::Entry(" Attempting to save comparison info in dump file: ", f.DumpPath()));
+    EXPECT_EQ(f.Contents(f.DumpPath()), f.Expected(true));
+    EXPECT_FALSE(f.Exists(elsewhere / "qs_dump.txt"));
+}
+
+// Without a full path the dump file keeps its plain name, which now means StartDirectory;
+// the caller's name never becomes empty.
+TEST(ComparisonReport, DumpFileWithoutAFullPathKeepsItsName) {
+    ReportFixture f(FileSystemKind::Faulty);
+    f.faultFs.FailCall(FsOp::FullPath, "qs_dump.txt", 1, ERROR_FILENAME_EXCED_RANGE);
+    f.settings.LogPath = "missing/quillstead.log";
+    f.Log();
+    EXPECT_EQ(f.settings.LogPath, "qs_dump.txt");
+    EXPECT_EQ(f.Contents(f.DumpPath()), f.Expected(true));
+    f.Log();
+    EXPECT_EQ(f.Contents(f.DumpPath()), f.Expected(true) + f.Expected(true));
+}
+
+TEST(ComparisonReport, AFileHeldByAnotherWriterGoesToTheDumpFile) {
+    ReportFixture f;
+    f.dir.WriteFile("quillstead.log", "held by someone else");
+    std::unique_ptr<OutputFile> other;
+    ASSERT_EQ(f.realFs.OpenForWriting(f.dir / "quillstead.log", WriteMode::OpenAlways, other), 0u);
+    f.Log();
+    other.reset();
+    EXPECT_EQ(f.Contents(f.dir / "quillstead.log"), "held by someone else");
+    EXPECT_EQ(f.Contents(f.DumpPath()), f.Expected(true));
+    EXPECT_EQ(f.settings.LogPath, f.DumpPath());
+}
+
+TEST(ComparisonReport, AnUnopenableDumpFileLosesOnlyThatReport) {
+    ReportFixture f;
+    f.dir.MakeDir("qs_dump.txt");
+    f.settings.LogPath = "missing/quillstead.log";
+    f.Log();
+    EXPECT_EQ(f.settings.LogPath, f.DumpPath());
+    EXPECT_EQ(f.ErrorFile(),
+              ResultsFixture::Entry(" Unable to open requested file: ", "missing/quillstead.log") +
+                  ResultsFixture::Entry(" Attempting to save comparison info in dump file: ",
+                                        f.DumpPath()) +
+                  ResultsFixture::Entry(" Unable to open dump file: ", f.DumpPath()));
+
+    // A later report to a good name is written as usual.
+    std::string saved = "saved.txt";
+    f.Report(saved, true);
+    EXPECT_EQ(f.Contents(f.dir / "saved.txt"), f.Expected(false));
+}
+
+TEST(ComparisonReport, AFailedMoveToTheEndDropsTheReport) {
+    const struct {
+        const char* name;
+        const char* logPath;  // relative to the fixture folder
+        bool dump;
+    } cases[] = {
+        {"appended log", "quillstead.log", false},
+        {"dump file", "missing/quillstead.log", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportFixture f(FileSystemKind::Faulty);
+        f.settings.AppendLog = 1;
+        f.settings.LogPath = c.logPath;
+        f.dir.WriteFile("quillstead.log", "old log");
+        f.dir.WriteFile("qs_dump.txt", "old dump");
+        const std::string failing = c.dump ? f.DumpPath() : std::string(c.logPath);
+        f.faultFs.FailCall(FsOp::SeekToEnd, failing, 1, ERROR_IO_DEVICE);
+        f.Log();
+        EXPECT_EQ(f.Contents(f.dir / "quillstead.log"), "old log");
+        EXPECT_EQ(f.Contents(f.DumpPath()), "old dump");
+        const std::string error = f.ErrorFile();
+        EXPECT_EQ(error.substr(error.size() - failing.size() - 29),
+                  " Unable to set file pointer: " + failing);
+        EXPECT_EQ(f.faultFs.Calls(FsOp::Write, failing), 0);
+    }
+}
+
+TEST(ComparisonReport, ALongLogIsWrittenInLargePiecesAndFlushedOnce) {
+    ReportFixture f(FileSystemKind::Faulty);
+    for (int i = 2; i < 20000; ++i) {
+        f.store.StoreInsert(i, "/dst/some/folder/file" + std::to_string(i), " Size Different",
+                            i + 1, 0, 0, nullptr, nullptr);
+    }
+    f.stats.messagesWritten = 20000;
+    f.Log();
+    const std::string expected = f.Expected(false);
+    EXPECT_EQ(f.Contents(f.dir / "quillstead.log"), expected);
+    EXPECT_LE(f.faultFs.Calls(FsOp::Write, "quillstead.log"),
+              static_cast<int>(expected.size() / (60 * 1024)) + 1);
+    EXPECT_EQ(f.faultFs.Calls(FsOp::Flush, "quillstead.log"), 1);
+}
+
+}  // namespace
+}  // namespace qs

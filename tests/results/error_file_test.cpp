@@ -1,0 +1,122 @@
+#include "results/error_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "results_fixture.h"
+
+namespace qs {
+namespace {
+
+using test::FileSystemKind;
+using test::ResultsFixture;
+
+TEST(ErrorFile, EntriesAppendInTheCurrentDirectoryWithTheirExactBytes) {
+    ResultsFixture f;
+    WriteErrorEntry(f.ctx, " Unable to play sound file ", "/snd/done.wav");
+    f.clock.localTime = CalendarTime{2024, 5, 5, 3, 17, 14, 31, 0};
+    WriteErrorEntry(f.ctx, " Unable to open requested file: ", "/no/such/quillstead.log");
+    EXPECT_EQ(f.Contents(f.dir / "qs_error.txt"),
+              "\r\nFriday, 3 May 2024 05:14:30 PM\r\n Unable to play sound file /snd/done.wav"
+              "\r\nFriday, 3 May 2024 05:14:31 PM\r\n Unable to open requested file: "
+              "/no/such/quillstead.log");
+    EXPECT_TRUE(f.host.Prompts().empty());
+}
+
+TEST(ErrorFile, KeepsWhatTheFileAlreadyHolds) {
+    ResultsFixture f;
+    f.dir.WriteFile("qs_error.txt", "earlier entries");
+    WriteErrorEntry(f.ctx, " Memory allocation failure: ", "Filter string");
+    EXPECT_EQ(
+        f.Contents(f.dir / "qs_error.txt"),
+        "earlier entries" + ResultsFixture::Entry(" Memory allocation failure: ", "Filter string"));
+}
+
+struct FailureCase {
+    const char* name;
+    FsOp op;
+    int nth;  // 0: every call fails
+    std::vector<int> answers;
+    bool quiet;
+    int expectedPrompts;
+    bool expectedWritten;
+    int expectedCancelled;
+    int expectedSystemErrors;
+};
+
+TEST(ErrorFile, FailedOpenOrPositionAsksRetryOrAbort) {
+    const FailureCase cases[] = {
+        {"open, retry", FsOp::OpenForWriting, 1, {PromptRetry}, false, 1, true, 0, 0},
+        {"position, retry", FsOp::SeekToEnd, 1, {PromptRetry}, false, 1, true, 0, 0},
+        {"open twice, retry twice",
+         FsOp::OpenForWriting,
+         0,
+         {PromptRetry, PromptRetry, PromptAbort},
+         false,
+         3,
+         false,
+         1,
+         1},
+        {"open, abort", FsOp::OpenForWriting, 1, {PromptAbort}, false, 1, false, 1, 1},
+        {"position, abort", FsOp::SeekToEnd, 1, {PromptAbort}, false, 1, false, 1, 1},
+        {"quiet: dropped unasked", FsOp::OpenForWriting, 1, {}, true, 0, false, 0, 0},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResultsFixture f(FileSystemKind::Faulty);
+        f.switches.QuietMode = c.quiet ? 1 : 0;
+        f.faultFs.FailCall(c.op, "qs_error.txt", c.nth, ERROR_SHARING_VIOLATION);
+        for (int answer : c.answers) {
+            f.host.ScriptAnswers({answer});
+        }
+        WriteErrorEntry(f.ctx, " Unable to find sound file ", "/snd/x.wav");
+
+        const std::string contents = f.Contents(f.dir / "qs_error.txt");
+        const std::string entry =
+            ResultsFixture::Entry(" Unable to find sound file ", "/snd/x.wav");
+        EXPECT_EQ(contents == entry, c.expectedWritten) << contents;
+        if (!c.expectedWritten) {
+            EXPECT_EQ(contents.find("sound"), std::string::npos);
+        }
+        EXPECT_EQ(f.stats.cancelled, c.expectedCancelled);
+        EXPECT_EQ(f.stats.systemErrors, c.expectedSystemErrors);
+        EXPECT_EQ(f.stats.filesSkipped, 0);
+
+        const std::vector<ShownPrompt> prompts = f.host.Prompts();
+        ASSERT_EQ(static_cast<int>(prompts.size()), c.expectedPrompts);
+        std::string systemText;
+        SystemErrorText(ERROR_SHARING_VIOLATION, systemText);
+        for (const ShownPrompt& prompt : prompts) {
+            EXPECT_TRUE(prompt.errorPrompt);
+            EXPECT_EQ(prompt.text, "System Error 32:\r\n" + systemText);
+            EXPECT_EQ(prompt.details, systemText + "\r\nqs_error.txt");
+            EXPECT_EQ(prompt.buttons & PromptSkip, 0);
+            EXPECT_EQ(prompt.owner, PromptOwner::MainWindow);
+        }
+    }
+}
+
+// A second writer holding the error file: the exclusive open refuses and the user is asked;
+// once the other writer has let go, the entry goes in.
+TEST(ErrorFile, ASecondWriterHoldingTheFileIsAskedAndMayTryLater) {
+    ResultsFixture f;
+    {
+        std::unique_ptr<OutputFile> other;
+        ASSERT_EQ(f.realFs.OpenForWriting(f.dir / "qs_error.txt", WriteMode::OpenAlways, other),
+                  0u);
+        f.host.ScriptAnswers({PromptAbort});
+        WriteErrorEntry(f.ctx, " Unable to play sound file ", "a.wav");
+        ASSERT_EQ(f.host.Prompts().size(), 1u);
+        EXPECT_EQ(f.host.Prompts()[0].text.rfind("System Error 32:\r\n", 0), 0u);
+    }
+    EXPECT_EQ(f.Contents(f.dir / "qs_error.txt"), "");
+    WriteErrorEntry(f.ctx, " Unable to play sound file ", "b.wav");
+    EXPECT_EQ(f.Contents(f.dir / "qs_error.txt"),
+              ResultsFixture::Entry(" Unable to play sound file ", "b.wav"));
+    EXPECT_EQ(f.host.Prompts().size(), 1u);
+}
+
+}  // namespace
+}  // namespace qs
