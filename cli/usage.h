@@ -1,0 +1,28 @@
+// The usage text of the console front end.
+#pragma once
+
+namespace qs {
+
+inline constexpr const char* kUsageText =
+    "Usage: quillstead-cli /S:source /T:target [options]\n"
+    "\n"
+    "Compares the Source with the Target (two folders or two files), prints the report\n"
+    "of the run and exits with the number of messages written plus one (at most 254;\n"
+    "255 when the run could not start).\n"
+    "\n"
+    "  /S:path      the Source folder or file (quote a path that holds spaces)\n"
+    "  /T:path      the Target folder or file\n"
+    "  /F:filter    the file filter, one wildcard pattern such as *.txt (default *.*)\n"
+    "  /U:Y|N       include subfolders or not\n"
+    "  /D:letters   what to report: F file not found, D folder not found, N contents,\n"
+    "               Z size, B attributes, E creation time, L access time,\n"
+    "               M modification time, U C T I the folder attributes, creation,\n"
+    "               access and modification times\n"
+    "  /A:number    message limit (1-9999); /A:0 switches the limit off\n"
+    "  /M:A|R|S|N   log file: append, replace, write, or no log\n"
+    "  /W:path      log file name (switches the log on)\n"
+    "  /N           save nothing to the settings file\n"
+    "\n"
+    "It always runs at once, unattended and without questions (/R /X /Q).\n";
+
+}  // namespace qs

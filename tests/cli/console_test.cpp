@@ -1,0 +1,135 @@
+// End-to-end runs of quillstead-cli on small trees: the report on standard output, the exit
+// code, the log file and the INI file it leaves in its start directory.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "run_program.h"
+#include "support/temp_tree.h"
+
+namespace qs::test {
+namespace {
+
+const std::string kCli = QS_CLI_PATH;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int Count(const std::string& text, const std::string& piece) {
+    int count = 0;
+    for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// A source and a target folder that differ in one file's contents and miss one file.
+class ConsoleRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tree.Build(
+            "a/same.txt=same\n"
+            "a/changed.txt=before\n"
+            "a/only.txt=only here\n"
+            "b/same.txt=same\n"
+            "b/changed.txt=BEFORE\n");
+        CopyTimesAndModes(tree / "a/same.txt", tree / "b/same.txt");
+        CopyTimesAndModes(tree / "a/changed.txt", tree / "b/changed.txt");
+        work.MakeDir("start");
+    }
+    ProgramResult Run(const std::vector<std::string>& arguments) {
+        return RunProgram(kCli, arguments, work / "start");
+    }
+
+    TempDir tree;
+    TempDir work;
+};
+
+TEST_F(ConsoleRun, NoArgumentOrHelpPrintsUsageAndFailsTheStart) {
+    for (const auto& arguments : {std::vector<std::string>{}, std::vector<std::string>{"-h"},
+                                  std::vector<std::string>{"--help"}}) {
+        const ProgramResult result = Run(arguments);
+        EXPECT_EQ(result.exitCode, 255);
+        EXPECT_NE(result.output.find("Usage: quillstead-cli"), std::string::npos);
+    }
+}
+
+TEST_F(ConsoleRun, PrintsTheReportAndExitsWithMessagesPlusOne) {
+    const ProgramResult result =
+        Run({"/S:" + tree / "a", "/T:" + tree / "b", "/D:FDNZ", "/N"});
+    EXPECT_EQ(result.exitCode, 3) << result.output;
+    EXPECT_NE(result.output.find(tree / "b/changed.txt\r\n Contents Different\r\n\r\n"),
+              std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find(tree / "b/only.txt\r\n Target File Not Found\r\n\r\n"),
+              std::string::npos);
+    EXPECT_NE(result.output.find("COMPARISON MESSAGES - 2 of 2\r\n\r\n"), std::string::npos);
+    EXPECT_NE(result.output.find("Command-line used at program startup: /S:"), std::string::npos);
+    EXPECT_EQ(result.output.rfind("End Of Quillstead Comparison Info - ", std::string::npos) !=
+                  std::string::npos,
+              true);
+}
+
+TEST_F(ConsoleRun, IdenticalTreesExitWithOne) {
+    const ProgramResult result = Run({"/S:" + tree / "a/same.txt", "/T:" + tree / "b/same.txt",
+                                      "/D:FDNZ", "/N"});
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_NE(result.output.find("No Messages\r\n\r\n"), std::string::npos);
+}
+
+TEST_F(ConsoleRun, OneArgumentWithSpacesIsOnePath) {
+    tree.Build(
+        "my files/x.txt=1\n"
+        "my copy/x.txt=2\n");
+    const ProgramResult result =
+        Run({"/S:" + tree / "my files", "/T:" + tree / "my copy", "/D:N", "/N"});
+    EXPECT_EQ(result.exitCode, 2) << result.output;
+    EXPECT_NE(result.output.find("/S:\"" + tree / "my files" + "\""), std::string::npos);
+    EXPECT_NE(result.output.find(tree / "my copy/x.txt\r\n Contents Different"),
+              std::string::npos);
+}
+
+TEST_F(ConsoleRun, ExitCodeIsCappedAt254) {
+    for (int i = 0; i < 300; ++i) {
+        tree.WriteFile("many/f" + std::to_string(i), "x");
+    }
+    tree.MakeDir("empty");
+    const ProgramResult result =
+        Run({"/S:" + tree / "many", "/T:" + tree / "empty", "/D:F", "/A:0", "/N"});
+    EXPECT_EQ(result.exitCode, 254);
+    EXPECT_NE(result.output.find("COMPARISON MESSAGES - 300 of 300"), std::string::npos);
+}
+
+TEST_F(ConsoleRun, TwoRunsAppendTwoReportsAndStoreTheRecentEntries) {
+    const std::vector<std::string> arguments{"/S:" + tree / "a", "/T:" + tree / "b",
+                                             "/F:*.txt", "/W:run.log", "/M:A"};
+    EXPECT_EQ(Run(arguments).exitCode, 3);
+    EXPECT_EQ(Run(arguments).exitCode, 3);
+
+    const std::string log = ReadFile(work / "start/run.log");
+    EXPECT_EQ(Count(log, "Start Of Quillstead Comparison Info - "), 2);
+    EXPECT_EQ(log.rfind("\r\n\r\n*****", 0), 0u) << "an appended report begins with CRLF CRLF";
+    EXPECT_EQ(Count(log, "Log File Mode:"), 2);
+
+    const std::string ini = ReadFile(work / "start/quillstead.ini");
+    EXPECT_NE(ini.find("S1=" + tree / "a/"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("T1=" + tree / "b/"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("F2=*.txt"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("WriteLogFile=1"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("AppendLog=1"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("LogPath=run.log"), std::string::npos) << ini;
+}
+
+TEST_F(ConsoleRun, NoSaveLeavesNoIniFile) {
+    Run({"/S:" + tree / "a", "/T:" + tree / "b", "/N"});
+    EXPECT_FALSE(std::ifstream(work / "start/quillstead.ini").good());
+}
+
+}  // namespace
+}  // namespace qs::test
