@@ -227,11 +227,13 @@ bool ProfileFile::SetString(std::string_view section, std::string_view key,
         InsertLine(lines_.size(), std::move(keyLine));
         return true;
     }
+    // A new key goes after the section's last key, ahead of any blank or comment lines
+    // that lead into the next section.
     std::size_t after = header + 1;
     for (std::size_t i = header + 1; i < lines_.size() && lines_[i].kind != LineKind::Section;
          ++i) {
         if (lines_[i].kind == LineKind::Key) {
-            after = i + 2 > lines_.size() ? i + 1 : i + 1; after = lines_.size();
+            after = i + 1;
         }
     }
     InsertLine(after, std::move(keyLine));

@@ -108,7 +108,7 @@ TEST_F(ConsoleRun, ExitCodeIsCappedAt254) {
 
 TEST_F(ConsoleRun, TwoRunsAppendTwoReportsAndStoreTheRecentEntries) {
     const std::vector<std::string> arguments{"/S:" + tree / "a", "/T:" + tree / "b",
-                                             "/F:*.txt", "/W:run.log", "/M:A"};
+                                             "/F:*.txt", "/D:FDNZ", "/W:run.log", "/M:A"};
     EXPECT_EQ(Run(arguments).exitCode, 3);
     EXPECT_EQ(Run(arguments).exitCode, 3);
 

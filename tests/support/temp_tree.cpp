@@ -110,8 +110,10 @@ void TempDir::Build(std::string_view description) const {
 void CopyTimesAndModes(const std::string& from, const std::string& to) {
     // Deepest entries first, so that setting a folder's times is not undone by its children.
     std::vector<fs::path> entries;
-    for (const auto& entry : fs::recursive_directory_iterator(from)) {
-        entries.push_back(entry.path());
+    if (fs::is_directory(fs::symlink_status(from))) {
+        for (const auto& entry : fs::recursive_directory_iterator(from)) {
+            entries.push_back(entry.path());
+        }
     }
     entries.push_back(from);
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
