@@ -9,7 +9,7 @@
 namespace qs {
 
 class StdoutSink final : public ReportSink {
-public:
+  public:
     void Write(std::string_view bytes) override {
         std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     }

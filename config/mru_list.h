@@ -9,7 +9,7 @@
 namespace qs {
 
 class MruList {
-public:
+  public:
     [[nodiscard]] const std::vector<std::string>& Entries() const { return entries_; }
     [[nodiscard]] std::size_t Count() const { return entries_.size(); }
 
@@ -36,7 +36,7 @@ public:
     // or already at position 1; otherwise it goes to position 1 below "*.*".
     void RecordFilterText(const std::string& text, std::size_t length);
 
-private:
+  private:
     std::vector<std::string> entries_;
 };
 

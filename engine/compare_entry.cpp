@@ -88,8 +88,7 @@ bool LookUpTarget(ComparisonContext& ctx, EntryWork& work, bool walkForm) {
             return true;
         }
         const std::string errorPath = work.isFolder ? work.targetPath + "/" : work.targetPath;
-        work.answer =
-            PromptSystemError(ctx, code, &errorPath, true, PromptOwner::StatusWindow);
+        work.answer = PromptSystemError(ctx, code, &errorPath, true, PromptOwner::StatusWindow);
         if (work.answer != PromptRetry) {
             work.flags = EF_SYSTEM_ERROR;
             work.errorPath = errorPath;
@@ -147,12 +146,12 @@ bool CompareContents(ComparisonContext& ctx, ContentsComparer& comparer, EntryWo
         ctx.status.SetCheckedBytes(0);
     }
     const uint64_t steps = sourceSize / BLOCK_SIZE + 1;
-    ctx.status.SetProgressRange(static_cast<uint32_t>(
-        std::min<uint64_t>(steps, std::numeric_limits<uint32_t>::max())));
+    ctx.status.SetProgressRange(
+        static_cast<uint32_t>(std::min<uint64_t>(steps, std::numeric_limits<uint32_t>::max())));
     finalPosition = sourceSize;
 
-    const ContentsPair pair{*sourceFile,   *targetFile,  work.sourcePath,
-                            work.targetPath, sourceSize, work.target.data.size};
+    const ContentsPair pair{*sourceFile,     *targetFile, work.sourcePath,
+                            work.targetPath, sourceSize,  work.target.data.size};
     const ContentsResult result = comparer.Compare(ctx, pair, showCheckedBytes);
     switch (result.verdict) {
         case ContentsVerdict::Equal:
@@ -275,8 +274,8 @@ std::string DifferenceText(ComparisonContext& ctx, uint32_t flags, bool isFolder
     return text;
 }
 
-EntryOutcome CompareEntry(ComparisonContext& ctx, ContentsComparer& comparer,
-                          const WalkEntry* walk, const PairRecord* pair) {
+EntryOutcome CompareEntry(ComparisonContext& ctx, ContentsComparer& comparer, const WalkEntry* walk,
+                          const PairRecord* pair) {
     ctx.status.SetProgressPosition(0);
     ctx.status.SetProgressRange(100);
     uint64_t finalPosition = 100;

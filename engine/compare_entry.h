@@ -32,8 +32,8 @@ struct PairRecord {
     FindData target;
 };
 
-EntryOutcome CompareEntry(ComparisonContext& ctx, ContentsComparer& comparer,
-                          const WalkEntry* walk, const PairRecord* pair);
+EntryOutcome CompareEntry(ComparisonContext& ctx, ContentsComparer& comparer, const WalkEntry* walk,
+                          const PairRecord* pair);
 
 // Compares two single files named as Source and Target.
 void CompareFilePair(ComparisonContext& ctx, const std::string& sourcePath,

@@ -20,8 +20,7 @@ bool LookUpNamedFile(ComparisonContext& ctx, const std::string& path, FindData& 
             }
             return true;
         }
-        const int answer =
-            PromptSystemError(ctx, code, &path, false, PromptOwner::StatusWindow);
+        const int answer = PromptSystemError(ctx, code, &path, false, PromptOwner::StatusWindow);
         if (answer != PromptRetry) {
             RecordSystemError(ctx, code, path, false, false);
             return false;

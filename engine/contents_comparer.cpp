@@ -68,7 +68,7 @@ void FillPiece(ReadJob& job, Piece& piece) {
 
 // The helper thread: fills one piece at a time on request.
 class ReadAhead {
-public:
+  public:
     ReadAhead() : thread_([this] { Run(); }) {}
     ~ReadAhead() {
         {
@@ -94,7 +94,7 @@ public:
         done_.wait(lock, [this] { return job_ == nullptr; });
     }
 
-private:
+  private:
     void Run() {
         std::unique_lock lock(lock_);
         for (;;) {
@@ -124,11 +124,12 @@ private:
 // One side of the comparison: hands out 16 KiB blocks cut from larger pieces. With a
 // helper, the next piece is read while the current one is handed out.
 class SideReader {
-public:
+  public:
     bool Obtain(std::size_t readSize, int pieceCount) {
         job_.capacity = readSize;
         for (int i = 0; i < pieceCount; ++i) {
-            storage_[i] = Buffer(static_cast<unsigned char*>(std::aligned_alloc(kBufferAlignment, readSize)));
+            storage_[i] =
+                Buffer(static_cast<unsigned char*>(std::aligned_alloc(kBufferAlignment, readSize)));
             if (!storage_[i]) {
                 return false;
             }
@@ -198,7 +199,7 @@ public:
         }
     }
 
-private:
+  private:
     void StartAhead(int index) {
         pending_ = index;
         ahead_->Start(job_, pieces_[index]);
@@ -266,7 +267,7 @@ ContentsResult FileError(const char* text, const std::string& path) {
 }  // namespace
 
 class ContentsComparer::Impl {
-public:
+  public:
     explicit Impl(const ContentsOptions& options) : options_(options) {
         options_.readSize = std::max<std::size_t>(
             BLOCK_SIZE, (options_.readSize + BLOCK_SIZE - 1) / BLOCK_SIZE * BLOCK_SIZE);
@@ -277,10 +278,9 @@ public:
                target_.Obtain(options_.readSize, options_.readAhead ? 2 : 1);
     }
 
-    ContentsResult Compare(ComparisonContext& ctx, const ContentsPair& pair,
-                           bool showCheckedBytes);
+    ContentsResult Compare(ComparisonContext& ctx, const ContentsPair& pair, bool showCheckedBytes);
 
-private:
+  private:
     ReadAhead* HelperFor(const ContentsPair& pair);
     PassFailure ReadPass(bool retryPending, const ContentsPair& pair, Blocks& blocks);
 
@@ -350,8 +350,8 @@ ContentsResult ContentsComparer::Impl::Compare(ComparisonContext& ctx, const Con
         Blocks blocks;
         const PassFailure failure = ReadPass(retryPending, pair, blocks);
         if (failure.code != ERROR_SUCCESS) {
-            const int answer = PromptSystemError(ctx, failure.code, failure.path, true,
-                                                 PromptOwner::StatusWindow);
+            const int answer =
+                PromptSystemError(ctx, failure.code, failure.path, true, PromptOwner::StatusWindow);
             if (answer == PromptRetry) {
                 retryPending = true;
                 continue;

@@ -58,10 +58,10 @@ enum class ContentsVerdict {
 
 struct ContentsResult {
     ContentsVerdict verdict = ContentsVerdict::Equal;
-    const char* fileErrorText = nullptr;      // FileError
-    const std::string* errorPath = nullptr;   // FileError and SystemError
-    ErrorCode errorCode = ERROR_SUCCESS;      // SystemError
-    int answer = 0;                           // SystemError: the prompt's answer
+    const char* fileErrorText = nullptr;     // FileError
+    const std::string* errorPath = nullptr;  // FileError and SystemError
+    ErrorCode errorCode = ERROR_SUCCESS;     // SystemError
+    int answer = 0;                          // SystemError: the prompt's answer
 };
 
 inline constexpr const char* kUnexpectedEndOfSource = " File Error: Unexpected End Of Source File";
@@ -70,7 +70,7 @@ inline constexpr const char* kEndMarkerNotFound =
     " File Error: Expected End-Of-File Marker Not Found";
 
 class ContentsComparer {
-public:
+  public:
     // Obtains the run's buffers; nullptr when they cannot be had.
     static std::unique_ptr<ContentsComparer> Create(const ContentsOptions& options = {});
     ~ContentsComparer();
@@ -80,10 +80,9 @@ public:
     // Compares the two files from their start. Adds the source bytes of every block to
     // ctx.stats.bytesCompared, steps the progress bar per equal block and, with
     // `showCheckedBytes`, shows the source total in the "Checked:" text.
-    ContentsResult Compare(ComparisonContext& ctx, const ContentsPair& pair,
-                           bool showCheckedBytes);
+    ContentsResult Compare(ComparisonContext& ctx, const ContentsPair& pair, bool showCheckedBytes);
 
-private:
+  private:
     class Impl;
     explicit ContentsComparer(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;

@@ -19,7 +19,9 @@ constexpr const char* kSourcePathTooLong = " System Error: Source Search Path To
 constexpr const char* kTargetPathTooLong = " System Error: Target Search Path Too Long";
 constexpr const char* kSubfolderPattern = "*.*";
 
-bool IsDotName(const FindData& entry) { return !entry.name.empty() && entry.name[0] == '.'; }
+bool IsDotName(const FindData& entry) {
+    return !entry.name.empty() && entry.name[0] == '.';
+}
 
 // A zero level in FILES_FIRST below `parent`, or nullptr when memory runs out.
 std::unique_ptr<WalkLevel> NewWalkLevel(ComparisonContext& ctx,
@@ -37,7 +39,7 @@ std::unique_ptr<WalkLevel> NewWalkLevel(ComparisonContext& ctx,
 
 // One walk of two folders: the chain of levels from the current one up to the root.
 class DirectoryWalk {
-public:
+  public:
     DirectoryWalk(ComparisonContext& ctx, std::unique_ptr<ContentsComparer> comparer,
                   const std::string& filter)
         : ctx_(ctx), comparer_(std::move(comparer)), filter_(filter) {}
@@ -45,7 +47,7 @@ public:
     // Walks from `root`; returns whether EndOfRun is to follow.
     bool Run(std::unique_ptr<WalkLevel> root, std::string searchPath);
 
-private:
+  private:
     bool Pass();
     bool FilesFirst();
     bool FilesNext();
@@ -60,8 +62,8 @@ private:
     FindOutcome FindNextMatch(Listing& handle, FindData& entry, const std::string& searchPath);
     FindOutcome NextSubfolder(WalkLevel& level, FindData& entry);
     FindOutcome ListingFailed(ErrorCode code, const std::string& path, bool& retry);
-    void SearchPathTooLong(const char* prompt, const std::string& details,
-                           const std::string& path, const char* message, bool isFolder);
+    void SearchPathTooLong(const char* prompt, const std::string& details, const std::string& path,
+                           const char* message, bool isFolder);
     void ShowSearchPath() { ctx_.status.SetPaths(searchPath_, " "); }
 
     ComparisonContext& ctx_;
@@ -173,8 +175,7 @@ bool DirectoryWalk::HandleEntry() {
 }
 
 void DirectoryWalk::SearchPathTooLong(const char* prompt, const std::string& details,
-                                      const std::string& path, const char* message,
-                                      bool isFolder) {
+                                      const std::string& path, const char* message, bool isFolder) {
     if (!ctx_.switches.QuietMode) {
         ctx_.host.ShowPrompt(prompt, &details, PromptOwner::MainWindow, kOkDetailsButtons,
                              kCompareErrorCaption);
@@ -320,8 +321,8 @@ FindOutcome DirectoryWalk::NextSubfolder(WalkLevel& level, FindData& entry) {
             if (!ctx_.flags.RunCheck()) {
                 return FindOutcome::Stop;
             }
-            const ErrorCode code = ctx_.fs.FindFirst(level.sourceFolder, kSubfolderPattern,
-                                                     entry, opened);
+            const ErrorCode code =
+                ctx_.fs.FindFirst(level.sourceFolder, kSubfolderPattern, entry, opened);
             if (code == ERROR_SUCCESS) {
                 break;
             }
@@ -391,8 +392,8 @@ void WalkDirectories(ComparisonContext& ctx, const std::string& sourceFolder,
     }
     std::string searchPath = JoinPath(sourceFolder, filter);
     if (searchPath.size() > kPathLimit) {
-        const std::string message = " The search path cannot exceed " +
-                                    std::to_string(kPathLimit) + " characters.";
+        const std::string message =
+            " The search path cannot exceed " + std::to_string(kPathLimit) + " characters.";
         if (!ctx.switches.QuietMode) {
             ctx.host.ShowPrompt(message, &searchPath, PromptOwner::MainWindow, kOkDetailsButtons,
                                 kCompareErrorCaption);
@@ -431,8 +432,8 @@ void EndOfRun(ComparisonContext& ctx) {
     } else if (stats.sourceDirsFound + stats.sourceFilesFound > 0) {
         ShowMessageCount(ctx);
     } else {
-        ctx.status.SetStatusBarText(1, stats.filter == "*.*" ? "No Files In Source Directory"
-                                                             : "No Matching Source Files");
+        ctx.status.SetStatusBarText(
+            1, stats.filter == "*.*" ? "No Files In Source Directory" : "No Matching Source Files");
     }
     if (!stats.CheckDirNotFound) {
         stats.targetDirsNotFound = 0;

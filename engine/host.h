@@ -26,7 +26,7 @@ inline constexpr int PromptOk = 256;
 inline constexpr int PromptNotShown = 3;
 
 class Host {
-public:
+  public:
     virtual ~Host() = default;
 
     // Box texts (Source, Target, Filter).
@@ -43,12 +43,12 @@ public:
 
     // A message or question (buttons as a mask of the ids above; details shown only with
     // PromptDetails in the mask); returns the id of the button pressed.
-    virtual int ShowPrompt(const std::string& text, const std::string* details,
-                           PromptOwner owner, int buttons, const std::string& caption) = 0;
+    virtual int ShowPrompt(const std::string& text, const std::string* details, PromptOwner owner,
+                           int buttons, const std::string& caption) = 0;
     // A system error: Abort and Retry, Skip when offered, Details when details are given.
     // Returns PromptSkip, PromptRetry or PromptAbort.
-    virtual int ShowErrorPrompt(const std::string& text, const std::string& details,
-                                bool offerSkip, PromptOwner owner) = 0;
+    virtual int ShowErrorPrompt(const std::string& text, const std::string& details, bool offerSkip,
+                                PromptOwner owner) = 0;
 
     // The main window is minimised or hidden in the tray.
     virtual bool WindowMinimised() = 0;

@@ -22,7 +22,7 @@ struct CalendarTime {
 };
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Milliseconds of a steady clock, wrapping at 2^32.
     virtual uint32_t TickCount() = 0;
@@ -31,7 +31,7 @@ public:
 };
 
 class RealClock final : public Clock {
-public:
+  public:
     uint32_t TickCount() override;
     CalendarTime LocalTime() override;
 };

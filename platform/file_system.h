@@ -22,7 +22,7 @@ namespace qs {
 // An open folder listing: the entries of one folder whose names match a pattern, in the
 // order the file system lists them. Closing is destruction.
 class Listing {
-public:
+  public:
     virtual ~Listing() = default;
     // The next matching entry: 0, ERROR_NO_MORE_FILES at the end, or another code.
     virtual ErrorCode Next(FindData& entry) = 0;
@@ -30,7 +30,7 @@ public:
 
 // A file opened for reading contents, sequentially.
 class InputFile {
-public:
+  public:
     virtual ~InputFile() = default;
     // Reads up to size bytes; bytesRead 0 means end of file.
     virtual ErrorCode Read(void* buffer, std::size_t size, std::size_t& bytesRead) = 0;
@@ -43,7 +43,7 @@ public:
 // A file opened for writing. Opened exclusively: while one writer of this program holds
 // it, another open for writing fails with ERROR_SHARING_VIOLATION.
 class OutputFile {
-public:
+  public:
     virtual ~OutputFile() = default;
     virtual ErrorCode Write(const void* data, std::size_t size) = 0;
     virtual ErrorCode SeekToEnd() = 0;
@@ -57,7 +57,7 @@ enum class WriteMode {
 };
 
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
 
     // Starts a listing of the entries of `folder` whose names match the wildcard `pattern`

@@ -9,12 +9,12 @@ namespace qs {
 
 // Attribute word bits. The low bits keep their customary meaning; bits 16-27 hold the
 // permission bits (mode & 07777) so that a chmod shows up as an attribute difference.
-inline constexpr uint32_t FILE_ATTRIBUTE_READONLY = 0x1;       // no owner write bit
-inline constexpr uint32_t FILE_ATTRIBUTE_HIDDEN = 0x2;         // name begins with "."
+inline constexpr uint32_t FILE_ATTRIBUTE_READONLY = 0x1;  // no owner write bit
+inline constexpr uint32_t FILE_ATTRIBUTE_HIDDEN = 0x2;    // name begins with "."
 inline constexpr uint32_t FILE_ATTRIBUTE_DIRECTORY = 0x10;
-inline constexpr uint32_t FILE_ATTRIBUTE_NORMAL = 0x80;        // a file with no other low bit
+inline constexpr uint32_t FILE_ATTRIBUTE_NORMAL = 0x80;          // a file with no other low bit
 inline constexpr uint32_t FILE_ATTRIBUTE_REPARSE_POINT = 0x400;  // a symbolic link
-inline constexpr uint32_t FILE_ATTRIBUTE_DEVICE = 0x40;        // FIFO, socket or device node
+inline constexpr uint32_t FILE_ATTRIBUTE_DEVICE = 0x40;          // FIFO, socket or device node
 inline constexpr int PERMISSION_SHIFT = 16;
 
 // File times are 100 ns ticks since 1601-01-01 UTC; 0 means unknown (a creation time

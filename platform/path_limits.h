@@ -8,6 +8,7 @@ namespace qs {
 // PATH_MAX on this platform; stands where paths were limited to 260 characters.
 inline constexpr std::size_t kPathLimit = 4096;
 inline constexpr std::size_t kPathMaxChars = kPathLimit - 1;  // the "259" of path boxes
-inline constexpr std::size_t kWalkPathChars = 3 * (kPathLimit + 1) - 1;  // working paths of the walk
+inline constexpr std::size_t kWalkPathChars =
+    3 * (kPathLimit + 1) - 1;  // working paths of the walk
 
 }  // namespace qs

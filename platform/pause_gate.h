@@ -9,7 +9,7 @@
 namespace qs {
 
 class PauseGate {
-public:
+  public:
     // Both must be called with `lock` (the guarding mutex) held by the caller.
     void Pause() { paused_ = true; }
     void Resume() {
@@ -26,7 +26,7 @@ public:
     // Wakes a waiting worker so that it re-reads the run state (used by Stop).
     void Wake() { wake_.notify_all(); }
 
-private:
+  private:
     bool paused_ = false;
     std::condition_variable wake_;
 };

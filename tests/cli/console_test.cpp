@@ -31,7 +31,7 @@ int Count(const std::string& text, const std::string& piece) {
 
 // A source and a target folder that differ in one file's contents and miss one file.
 class ConsoleRun : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         tree.Build(
             "a/same.txt=same\n"
@@ -61,8 +61,7 @@ TEST_F(ConsoleRun, NoArgumentOrHelpPrintsUsageAndFailsTheStart) {
 }
 
 TEST_F(ConsoleRun, PrintsTheReportAndExitsWithMessagesPlusOne) {
-    const ProgramResult result =
-        Run({"/S:" + tree / "a", "/T:" + tree / "b", "/D:FDNZ", "/N"});
+    const ProgramResult result = Run({"/S:" + tree / "a", "/T:" + tree / "b", "/D:FDNZ", "/N"});
     EXPECT_EQ(result.exitCode, 3) << result.output;
     EXPECT_NE(result.output.find(tree / "b/changed.txt\r\n Contents Different\r\n\r\n"),
               std::string::npos)
@@ -77,8 +76,8 @@ TEST_F(ConsoleRun, PrintsTheReportAndExitsWithMessagesPlusOne) {
 }
 
 TEST_F(ConsoleRun, IdenticalTreesExitWithOne) {
-    const ProgramResult result = Run({"/S:" + tree / "a/same.txt", "/T:" + tree / "b/same.txt",
-                                      "/D:FDNZ", "/N"});
+    const ProgramResult result =
+        Run({"/S:" + tree / "a/same.txt", "/T:" + tree / "b/same.txt", "/D:FDNZ", "/N"});
     EXPECT_EQ(result.exitCode, 1) << result.output;
     EXPECT_NE(result.output.find("No Messages\r\n\r\n"), std::string::npos);
 }
@@ -91,8 +90,7 @@ TEST_F(ConsoleRun, OneArgumentWithSpacesIsOnePath) {
         Run({"/S:" + tree / "my files", "/T:" + tree / "my copy", "/D:N", "/N"});
     EXPECT_EQ(result.exitCode, 2) << result.output;
     EXPECT_NE(result.output.find("/S:\"" + tree / "my files" + "\""), std::string::npos);
-    EXPECT_NE(result.output.find(tree / "my copy/x.txt\r\n Contents Different"),
-              std::string::npos);
+    EXPECT_NE(result.output.find(tree / "my copy/x.txt\r\n Contents Different"), std::string::npos);
 }
 
 TEST_F(ConsoleRun, ExitCodeIsCappedAt254) {
@@ -107,8 +105,8 @@ TEST_F(ConsoleRun, ExitCodeIsCappedAt254) {
 }
 
 TEST_F(ConsoleRun, TwoRunsAppendTwoReportsAndStoreTheRecentEntries) {
-    const std::vector<std::string> arguments{"/S:" + tree / "a", "/T:" + tree / "b",
-                                             "/F:*.txt", "/D:FDNZ", "/W:run.log", "/M:A"};
+    const std::vector<std::string> arguments{"/S:" + tree / "a", "/T:" + tree / "b", "/F:*.txt",
+                                             "/D:FDNZ",          "/W:run.log",       "/M:A"};
     EXPECT_EQ(Run(arguments).exitCode, 3);
     EXPECT_EQ(Run(arguments).exitCode, 3);
 

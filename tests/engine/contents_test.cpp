@@ -142,12 +142,15 @@ ContentsOptions Ahead(std::size_t readSize) {
 
 class ContentsBoundary : public testing::TestWithParam<ReaderConfig> {};
 
-TEST_P(ContentsBoundary, SixteenKibBlocksDecideEveryOutcome) { RunBoundaryTable(GetParam().options); }
+TEST_P(ContentsBoundary, SixteenKibBlocksDecideEveryOutcome) {
+    RunBoundaryTable(GetParam().options);
+}
 
 INSTANTIATE_TEST_SUITE_P(Readers, ContentsBoundary,
                          testing::Values(ReaderConfig{"OneBlock", Inline(16384)},
                                          ReaderConfig{"ThreeBlocks", Inline(3 * 16384)},
-                                         ReaderConfig{"Default", Inline(ContentsOptions{}.readSize)}),
+                                         ReaderConfig{"Default",
+                                                      Inline(ContentsOptions{}.readSize)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class ThreadContentsBoundary : public testing::TestWithParam<ReaderConfig> {};
@@ -159,7 +162,8 @@ TEST_P(ThreadContentsBoundary, ReadingAheadGivesTheSameOutcomes) {
 INSTANTIATE_TEST_SUITE_P(ThreadReaders, ThreadContentsBoundary,
                          testing::Values(ReaderConfig{"OneBlock", Ahead(16384)},
                                          ReaderConfig{"ThreeBlocks", Ahead(3 * 16384)},
-                                         ReaderConfig{"Default", Ahead(ContentsOptions{}.readSize)}),
+                                         ReaderConfig{"Default",
+                                                      Ahead(ContentsOptions{}.readSize)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Files that change between their listing and their reading.
@@ -199,8 +203,7 @@ TEST(ContentsFileErrors, DataThatDisagreesWithTheListedSize) {
         EngineFixture fixture(FileSystemKind::Faulty);
         ContentsOnly(fixture.settings);
         fixture.settings.report.CheckFileModTime = 1;
-        fixture.faultFs.ResizeBeforeOpen(c.resizeSource ? source / "f" : target / "f",
-                                         c.newSize);
+        fixture.faultFs.ResizeBeforeOpen(c.resizeSource ? source / "f" : target / "f", c.newSize);
 
         EXPECT_EQ(CompareOne(fixture, *comparer, source.Path(), target.Path(), "f"),
                   EntryOutcome::Continue);
@@ -244,10 +247,8 @@ TEST(ContentsReadErrors, RetryGoesBackToTheBlockStartAndGivesTheUndisturbedResul
         int failingRead;
     };
     const Case cases[] = {
-        {"source, second read", true, true, 2},
-        {"target, second read", true, false, 2},
-        {"target, first read", true, false, 1},
-        {"source, equal files", false, true, 3},
+        {"source, second read", true, true, 2},   {"target, second read", true, false, 2},
+        {"target, first read", true, false, 1},   {"source, equal files", false, true, 3},
         {"target, equal files", false, false, 3},
     };
     const auto comparer = ContentsComparer::Create(Inline(3 * 16384));
@@ -340,8 +341,8 @@ TEST(ContentsReadErrors, SkipAbortAndQuietModeRecordTheFailingFile) {
         EXPECT_EQ(fixture.host.Prompts().size(), c.answer == 0 ? 0u : 1u);
         ASSERT_EQ(fixture.store.Count(), 1u);
         const MessageRecord& record = fixture.Message(0);
-        EXPECT_EQ(record.message, " System Error 1117: " +
-                                      SqueezeControlChars(SystemTextOf(kDeviceError)));
+        EXPECT_EQ(record.message,
+                  " System Error 1117: " + SqueezeControlChars(SystemTextOf(kDeviceError)));
         EXPECT_EQ(record.path, files.target / "f");
         EXPECT_EQ(record.eventFlags, c.flags);  // the time difference is dropped
         EXPECT_EQ(fixture.stats.fileModTimeDifferent, 0);

@@ -90,7 +90,8 @@ void TempDir::Build(std::string_view description) const {
     while (!description.empty()) {
         const auto end = description.find('\n');
         std::string_view line = description.substr(0, end);
-        description = end == std::string_view::npos ? std::string_view() : description.substr(end + 1);
+        description =
+            end == std::string_view::npos ? std::string_view() : description.substr(end + 1);
         while (!line.empty() && line.front() == ' ') {
             line.remove_prefix(1);
         }

@@ -9,7 +9,7 @@
 namespace qs::test {
 
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -36,7 +36,7 @@ public:
     // bytes, "name" an empty file. Parents are created as needed.
     void Build(std::string_view description) const;
 
-private:
+  private:
     std::string path_;
 };
 
