@@ -1,0 +1,1 @@
+// Tests of directory_walk.
