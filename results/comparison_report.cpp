@@ -33,8 +33,8 @@ std::unique_ptr<OutputFile> OpenDumpFile(ComparisonContext& ctx, std::string& fi
 }
 
 // True when `fileName` names the dump file in StartDirectory, as the log path does after a
-// fall-back: that file keeps every report it is given, whatever AppendLog says, so that a
-// later replacing report cannot wipe the reports that were dumped there.
+// fall-back: the log then keeps appending there, whatever AppendLog says, so that a later
+// replacing log cannot wipe the reports that were dumped there.
 bool IsDumpFile(ComparisonContext& ctx, const std::string& fileName) {
     const std::string& start = ctx.settings.StartDirectory;
     std::string dumpPath;
@@ -50,8 +50,9 @@ void WriteComparisonReport(ComparisonContext& ctx, std::string& fileName, Messag
     if (scope == MessageScope::NoMessages && !includeSummary) {
         return;
     }
+    // A save replaces its file, even the dump file, as the user chose that file.
     bool appending =
-        (!request.saveInProgress && ctx.settings.AppendLog != 0) || IsDumpFile(ctx, fileName);
+        !request.saveInProgress && (ctx.settings.AppendLog != 0 || IsDumpFile(ctx, fileName));
 
     std::unique_ptr<OutputFile> file;
     const WriteMode mode = appending ? WriteMode::OpenAlways : WriteMode::CreateAlways;

@@ -18,9 +18,10 @@ struct ReportRequest {
 };
 
 // Writes one report into the file `fileName` names; on a fall-back to the dump file,
-// `fileName` is overwritten with the dump file's full path. A report into the dump file is
-// always appended, also when `fileName` already names it. Failures end in error file
-// entries; nothing is returned.
+// `fileName` is overwritten with the dump file's full path. A report that falls back to the
+// dump file is always appended, and so is a log whose `fileName` already names it (a save
+// replaces its file, whatever it names). Failures end in error file entries; nothing is
+// returned.
 void WriteComparisonReport(ComparisonContext& ctx, std::string& fileName, MessageScope scope,
                            bool includeSummary, const ReportRequest& request);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "results/bounded_sort.h"
@@ -63,7 +64,7 @@ TEST(CompareMessages, AscendingDescendingAndSymmetricForEveryKey) {
 
         // File name: a file's last part, a folder's own name.
         {"names only, not folders", 3, File("/Z/a.txt"), File("/A/b.txt"), -1},
-        {"folder by its own name", 3, Folder("/T/Sub/"), File("/A/Tax.txt"), -1},
+        {"folder by its own name", 3, Folder("/T/Sub/"), File("/A/Sua"), 1},
         {"folder and file of one name by message", 3, Folder("/T/Sub/", " A"), File("/Z/sub", " B"),
          -1},
         {"no separator: whole text is the name", 3, File("<Null Entry>", " A"),
@@ -78,8 +79,8 @@ TEST(CompareMessages, AscendingDescendingAndSymmetricForEveryKey) {
         {"types ignore case", 4, File("/T/c.doc"), File("/T/a.TXT"), -1},
         {"equal types by name", 4, File("/T/a.TXT"), File("/T/b.txt"), -1},
         {"equal types and names by folder", 4, File("/T/b.txt"), File("/S/b.TXT"), 1},
-        {"type from the last dot of the whole path", 4, File("/T/old.files/README"), File("/T/x.g"),
-         -1},
+        {"type from the last dot of the whole path", 4, File("/T/old.files/README"),
+         File("/T/x.doc"), 1},
         {"no types by name then folder", 4, File("/T/README"), File("/A/README"), 1},
         {"no separator without type", 4, File("<Null Entry>"), File("/T/Null"), -1},
         {"all equal but the message", 4, File("/T/a.c", " B"), File("/T/a.c", " A"), 1},
@@ -88,6 +89,8 @@ TEST(CompareMessages, AscendingDescendingAndSymmetricForEveryKey) {
         {"by message", 5, File("/z", " Attributes Different"), File("/a", " Size Different"), -1},
         {"same message by path", 5, File("/b"), File("/a"), 1},
         {"message ignores case", 5, File("/a", " size"), File("/a", " Size"), 0},
+        {"bytes compare unsigned", 5, File("/a", " \xE9t\xE9"), File("/a", " zone"), 1},
+        {"only ASCII capitals fold", 5, File("/a", " \xC9"), File("/a", " \xE9"), -1},
     };
     for (const PairCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,6 +131,100 @@ class SortMessagesTest : public ::testing::Test {
 };
 
 using Paths = std::vector<std::string>;
+
+struct Arrival {
+    const char* path;  // a path ending in "/" is a folder's
+    const char* message;
+};
+
+struct SortCase {
+    const char* name;
+    int sortKey;
+    std::vector<Arrival> arrivals;
+    Paths ascending;  // descending is its exact reverse: no two arrivals tie
+};
+
+// The orderings the list is known to take, each key both ways.
+TEST_F(SortMessagesTest, EachKeyOrdersBothWays) {
+    const SortCase cases[] = {
+        {"event time is the arrival order",
+         1,
+         {{"/T/b/", " B"}, {"/T/a", " A"}, {"/A/c", " C"}},
+         {"/T/b/", "/T/a", "/A/c"}},
+        {"file path: a folder before its contents, the files of a folder together",
+         2,
+         {{"/T/A/B/x.txt", " S"}, {"/T/A/x.txt", " S"}, {"/T/A/B/", " S"}, {"/T/A/", " S"}},
+         {"/T/A/", "/T/A/x.txt", "/T/A/B/", "/T/A/B/x.txt"}},
+        {"file path: unrelated folders by their paths",
+         2,
+         {{"/T/b/x", " S"}, {"/T/a/y", " S"}, {"/T/a/", " S"}},
+         {"/T/a/", "/T/a/y", "/T/b/x"}},
+        {"file name: a folder under its own name, a path without separator whole",
+         3,
+         {{"/B/subway", " S"},
+          {"/T/Sub/", " S"},
+          {"/Z/sub.txt", " S"},
+          {"<Null Entry>", " S"},
+          {"/A/sua", " S"}},
+         {"<Null Entry>", "/A/sua", "/T/Sub/", "/Z/sub.txt", "/B/subway"}},
+        {"file type: no type, then by type and name, folders last",
+         4,
+         {{"/T/README", " S"},
+          {"/T/b.txt", " S"},
+          {"/T/a.TXT", " S"},
+          {"/T/c.doc", " S"},
+          {"/T/Sub/", " S"}},
+         {"/T/README", "/T/c.doc", "/T/a.TXT", "/T/b.txt", "/T/Sub/"}},
+        {"file type: the last dot of the whole path starts the type",
+         4,
+         {{"/T/a.txt", " S"},
+          {"/T/old.files/README", " S"},
+          {"/T/a.doc", " S"},
+          {"/T/README", " S"}},
+         {"/T/README", "/T/a.doc", "/T/old.files/README", "/T/a.txt"}},
+        {"file type: equal names by folder, a path without separator first",
+         4,
+         {{"/T/b.txt", " S"},
+          {"/A/b.txt", " S"},
+          {"<Null Entry>", " S"},
+          {"/A/", " S"},
+          {"/B/", " S"}},
+         {"<Null Entry>", "/A/b.txt", "/T/b.txt", "/A/", "/B/"}},
+        {"event type: by message, then by path",
+         5,
+         {{"/b", " Size Different"},
+          {"/z", " Attributes Different"},
+          {"/a", " Size Different"},
+          {"/c/", " Contents Different"}},
+         {"/z", "/c/", "/a", "/b"}},
+    };
+    for (const SortCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageStore fresh;
+        ASSERT_TRUE(fresh.InitMessageStore());
+        for (const Arrival& arrival : c.arrivals) {
+            const int row = static_cast<int>(fresh.Count());
+            const bool folder = std::string_view(arrival.path).ends_with('/');
+            ASSERT_GE(fresh.StoreInsert(row, arrival.path, arrival.message,
+                                        folder ? -(row + 1) : row + 1, 0, 0, nullptr, nullptr),
+                      0);
+        }
+        for (int descending = 0; descending <= 1; ++descending) {
+            settings.SortKey = c.sortKey;
+            settings.SortDescending = descending;
+            SortMessages(fresh, settings);
+            Paths paths;
+            for (std::size_t i = 0; i < fresh.Count(); ++i) {
+                paths.push_back(fresh.At(i)->path);
+            }
+            Paths expected = c.ascending;
+            if (descending) {
+                std::reverse(expected.begin(), expected.end());
+            }
+            EXPECT_EQ(paths, expected) << (descending ? "descending" : "ascending");
+        }
+    }
+}
 
 TEST_F(SortMessagesTest, FileTypeOrdersNoTypeThenTypesThenFolders) {
     Add({"/T/Sub/", "/T/b.txt", "/T/README", "/T/c.doc", "/T/a.TXT"});

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "results/report_text.h"
 #include "results_fixture.h"
@@ -81,7 +83,7 @@ TEST(ComparisonReport, LogAppendsOrReplacesAndSavesAlwaysReplace) {
         }
         EXPECT_EQ(f.Contents(f.dir / "quillstead.log"), expected);
         EXPECT_EQ(f.settings.LogPath, "quillstead.log");
-        EXPECT_FALSE(f.Exists(f.dir / "qs_error.txt"));
+        EXPECT_EQ(f.Names(), (std::set<std::string>{"quillstead.log"}));
     }
 }
 
@@ -89,7 +91,7 @@ TEST(ComparisonReport, NoMessagesWithoutSummaryTouchesNoFile) {
     ReportFixture f(FileSystemKind::Faulty);
     std::string name = "summary.txt";
     f.Report(name, true, MessageScope::NoMessages, false);
-    EXPECT_FALSE(f.Exists(f.dir / "summary.txt"));
+    EXPECT_TRUE(f.Names().empty());
     EXPECT_EQ(f.faultFs.Calls(FsOp::OpenForWriting, "summary.txt"), 0);
     EXPECT_EQ(name, "summary.txt");
 
@@ -116,7 +118,54 @@ TEST(ComparisonReport, UnopenableLogFallsBackToTheDumpFile) {
     f.Log();
     EXPECT_EQ(f.Contents(f.DumpPath()), "earlier dump" + f.Expected(true) + f.Expected(true));
     EXPECT_EQ(f.ErrorFile(), entries);
-    EXPECT_FALSE(f.Exists(f.dir / "missing"));
+    EXPECT_EQ(f.Names(), (std::set<std::string>{"qs_dump.txt", "qs_error.txt"}));
+}
+
+// Once the log names the dump file, a save to that same file still replaces it: the user
+// chose the file.
+TEST(ComparisonReport, ASaveToTheDumpFileReplacesIt) {
+    ReportFixture f;
+    f.settings.LogPath = "missing/quillstead.log";
+    f.Log();
+    f.Log();
+    ASSERT_EQ(f.Contents(f.DumpPath()), f.Expected(true) + f.Expected(true));
+    std::string saved = f.DumpPath();
+    f.Report(saved, true);
+    EXPECT_EQ(f.Contents(f.DumpPath()), f.Expected(false));
+    EXPECT_EQ(saved, f.DumpPath());
+}
+
+// The error file refusing to open during a fall-back: each entry asks (unless quiet), and
+// the report still goes to the dump file afterwards.
+TEST(ComparisonReport, AnUnwritableErrorFileStillLetsTheReportFallBack) {
+    const struct {
+        const char* name;
+        bool quiet;
+        int nth;  // which open of the error file fails; 0: every one
+        std::vector<int> answers;
+        int prompts;
+        bool entriesWritten;
+    } cases[] = {
+        {"abort each entry", false, 0, {PromptAbort, PromptAbort}, 2, false},
+        {"retry the first", false, 1, {PromptRetry}, 1, true},
+        {"quiet", true, 0, {}, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportFixture f(FileSystemKind::Faulty);
+        f.switches.QuietMode = c.quiet ? 1 : 0;
+        f.faultFs.FailCall(FsOp::OpenForWriting, "qs_error.txt", c.nth, ERROR_SHARING_VIOLATION);
+        for (int answer : c.answers) {
+            f.host.ScriptAnswers({answer});
+        }
+        f.settings.LogPath = "missing/quillstead.log";
+        f.Log();
+        EXPECT_EQ(static_cast<int>(f.host.Prompts().size()), c.prompts);
+        EXPECT_EQ(f.settings.LogPath, f.DumpPath());
+        // Expected() reads the stats now, with whatever the answers counted.
+        EXPECT_EQ(f.Contents(f.DumpPath()), f.Expected(true));
+        EXPECT_EQ(f.Exists(f.dir / "qs_error.txt"), c.entriesWritten);
+    }
 }
 
 TEST(ComparisonReport, DumpFileLivesInStartDirectoryWhichBecomesCurrent) {

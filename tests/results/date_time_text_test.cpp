@@ -45,6 +45,22 @@ TEST(DateTimeText, FixedEnglishTwelveHourText) {
     }
 }
 
+TEST(DateTimeText, EveryWeekdayAndMonthWord) {
+    const char* const weekdays[] = {"Sunday,",   "Monday,", "Tuesday,", "Wednesday,",
+                                    "Thursday,", "Friday,", "Saturday,"};
+    for (uint16_t day = 0; day < 7; ++day) {
+        EXPECT_EQ(FormatDateTimeText(MakeTime(2024, 1, day, 9, 10, 0, 0)),
+                  std::string(weekdays[day]) + " 9 January 2024 10:00:00 AM");
+    }
+    const char* const months[] = {"January",   "February", "March",    "April",
+                                  "May",       "June",     "July",     "August",
+                                  "September", "October",  "November", "December"};
+    for (uint16_t month = 1; month <= 12; ++month) {
+        EXPECT_EQ(FormatDateTimeText(MakeTime(1999, month, 4, 30, 20, 45, 5)),
+                  std::string("Thursday, 30 ") + months[month - 1] + " 1999 08:45:05 PM");
+    }
+}
+
 TEST(DateTimeText, LargestFieldsStayInsideTheBuffer) {
     const uint16_t most = std::numeric_limits<uint16_t>::max();
     char out[kDateTimeTextSize + 8];

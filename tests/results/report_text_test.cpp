@@ -239,6 +239,25 @@ TEST_F(ReportTextTest, RunValuesAndSettingTexts) {
     }
 }
 
+// The log mode is the setting as it is now; every other line, the Report lines among them,
+// tells the last run.
+TEST_F(ReportTextTest, ChangingAppendLogChangesOnlyTheLogModeLine) {
+    appendLog = 1;
+    const std::string before = Write(MessageScope::NoMessages, true, false);
+    clock.Rewind();
+    appendLog = 0;
+    const std::string after = Write(MessageScope::NoMessages, true, false);
+    const std::string appendLine =
+        "Log File Mode:                                              Append\r\n";
+    const std::string replaceLine =
+        "Log File Mode:                                              Replace\r\n";
+    std::string expected = before;
+    const std::size_t at = expected.find(appendLine);
+    ASSERT_NE(at, std::string::npos);
+    expected.replace(at, appendLine.size(), replaceLine);
+    EXPECT_EQ(after, expected);
+}
+
 TEST_F(ReportTextTest, SelectedMessagesListOnlySelectedRowsInListOrder) {
     stats.messagesWritten = 57;
     for (int i = 0; i < 57; ++i) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "engine/engine_fixture.h"
@@ -39,6 +41,14 @@ class ResultsFixture : public EngineFixture {
     std::string Contents(const std::string& path) {
         std::string text;
         return realFs.ReadWholeFile(path, text) == 0 ? text : std::string("<missing>");
+    }
+    // The names in the fixture folder, sorted: what a test has left there.
+    std::set<std::string> Names() {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
     }
     bool Exists(const std::string& path) {
         FindData entry;
