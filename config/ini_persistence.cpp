@@ -70,23 +70,11 @@ std::string_view SkipLeadingBlanks(std::string_view text) {
     return text;
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (fold(a[i]) != fold(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// A key's value, or std::nullopt when it is absent: missing, empty, the marker, or longer
-// than the buffer it is read into (a cut path would name another file).
+// A key's value, or std::nullopt when it is absent: missing, empty, the marker, or (for a
+// path, whose `limit` is its buffer) longer than a path may be: a cut path would name
+// another file. Flags and numbers only look at their first characters.
 Value ReadValue(const ProfileFile& file, const std::string& key,
-                std::size_t limit = kPathMaxChars) {
+                std::size_t limit = std::string::npos) {
     Value value = file.GetString(kIniSection, key);
     if (!value || value->empty() || *value == kNotFound || value->size() > limit) {
         return std::nullopt;
@@ -136,7 +124,7 @@ int NumberInRange(const Value& value, int low, int high, int fallback) {
 }
 
 void ReadPath(const ProfileFile& file, const char* key, std::string& field) {
-    if (Value value = ReadValue(file, key)) {
+    if (Value value = ReadValue(file, key, kPathMaxChars)) {
         field = *value;
     }
 }
@@ -165,24 +153,31 @@ void SelectFirstEntry(PathBox& box) {
     }
 }
 
+// The file the pointer IniPath in the default file names, when a start would follow it:
+// it has a file name and names a file that can be opened for reading. A bare name lies in
+// the current directory (StartDirectory); a name with a folder part is taken as written.
+std::optional<std::string> FollowedPointer(FileSystem& fs, const Value& pointer) {
+    if (!pointer || !HasFileNamePart(*pointer)) {
+        return std::nullopt;
+    }
+    std::string candidate = *pointer;
+    if (!HasDirectoryPart(*pointer) && fs.FullPath(*pointer, candidate) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    if (!fs.CanOpenForReading(candidate)) {
+        return std::nullopt;
+    }
+    return candidate;
+}
+
 // The active INI file named by the pointer IniPath in the default file, or the default
 // file itself; IniPath becomes the pointer as written, or the default name.
 std::string FindActiveFile(ComparisonContext& ctx, const ProfileFile& defaultFile,
                            const std::string& defaultPath) {
-    Value value = ReadValue(defaultFile, "IniPath");
-    ctx.settings.IniPath = kDefaultIniName;
-    if (!value || !HasFileNamePart(*value)) {
-        return defaultPath;
-    }
-    std::string candidate = *value;
-    if (!HasDirectoryPart(*value) && ctx.fs.FullPath(*value, candidate) != ERROR_SUCCESS) {
-        return defaultPath;
-    }
-    if (!ctx.fs.CanOpenForReading(candidate)) {
-        return defaultPath;
-    }
-    ctx.settings.IniPath = *value;
-    return candidate;
+    Value pointer = ReadValue(defaultFile, "IniPath", kPathMaxChars);
+    std::optional<std::string> active = FollowedPointer(ctx.fs, pointer);
+    ctx.settings.IniPath = active ? *pointer : kDefaultIniName;
+    return active ? *active : defaultPath;
 }
 
 void ReadOptions(ComparisonContext& ctx, SettingsWindow& window, const ProfileFile& file) {
@@ -428,6 +423,17 @@ bool SameFile(FileSystem& fs, const std::string& a, const std::string& b) {
            fullA == fullB;
 }
 
+// With IniPath back at the default name, a pointer that an earlier choice left in the
+// default file would send the next start to that other file: it is pointed back. A pointer
+// the start could not follow (a missing file) is kept.
+void ResetFollowedPointer(FileSystem& fs, const std::string& defaultPath, ProfileFile& file) {
+    std::optional<std::string> followed =
+        FollowedPointer(fs, ReadValue(file, "IniPath", kPathMaxChars));
+    if (followed && !SameFile(fs, *followed, defaultPath)) {
+        file.SetString(kIniSection, "IniPath", kDefaultIniName);
+    }
+}
+
 using KeyWriter = std::function<void(ProfileFile&)>;
 
 // Reads the file once, applies the edit and replaces the file once. A file that exists
@@ -441,33 +447,37 @@ bool UpdateFile(FileSystem& fs, const std::string& path, const KeyWriter& edit) 
     return file.Save(fs, path) == ERROR_SUCCESS;
 }
 
-struct WriterTexts {
+struct Writer {
     const char* notSaved;          // the notice for NoSave or Shift
     const char* lost;              // what a failure loses
     const char* fullPathHeadline;  // the headline of failure B
+    // Points a followed pointer back when IniPath is the default name. Only the program
+    // settings, which the user saves on purpose, do: the session state is saved at every
+    // close, also after a start with Shift held, which must not lose the pointer.
+    bool pointsBack;
 };
 
 constexpr const char* kPathHeadline = "Unable To Get Path To Setup File.";
 
-constexpr WriterTexts kSessionTexts = {"The application state has not been saved.",
-                                       "MRU Lists Were Not Saved", kPathHeadline};
-constexpr WriterTexts kProgramTexts = {"Settings not saved.", "Program Settings Were Not Saved",
-                                       "Unable To Get Full Path To Setup File."};
+constexpr Writer kSessionWriter = {"The application state has not been saved.",
+                                   "MRU Lists Were Not Saved", kPathHeadline, false};
+constexpr Writer kProgramWriter = {"Settings not saved.", "Program Settings Were Not Saved",
+                                   "Unable To Get Full Path To Setup File.", true};
 
-void ReportFailure(ComparisonContext& ctx, const WriterTexts& texts, TargetOutcome outcome) {
+void ReportFailure(ComparisonContext& ctx, const Writer& writer, TargetOutcome outcome) {
     std::string headline =
-        outcome == TargetOutcome::FailureB ? texts.fullPathHeadline : kPathHeadline;
-    ShowNotice(ctx, headline + "\r\n" + texts.lost);
-    WriteErrorEntry(ctx, " " + headline + " ", texts.lost);
+        outcome == TargetOutcome::FailureB ? writer.fullPathHeadline : kPathHeadline;
+    ShowNotice(ctx, headline + "\r\n" + writer.lost);
+    WriteErrorEntry(ctx, " " + headline + " ", writer.lost);
 }
 
 // Finds the file to write, keeps the pointer IniPath in the default file, makes the files
 // writable and writes the keys.
-bool WriteSetupFile(ComparisonContext& ctx, SettingsWindow& window, const WriterTexts& texts,
+bool WriteSetupFile(ComparisonContext& ctx, SettingsWindow& window, const Writer& writer,
                     const KeyWriter& writeKeys) {
     const Settings& s = ctx.settings;
     if (ctx.switches.NoSave || window.ShiftHeld()) {
-        ShowNotice(ctx, texts.notSaved);
+        ShowNotice(ctx, writer.notSaved);
         return false;
     }
     SaveTarget target;
@@ -476,13 +486,15 @@ bool WriteSetupFile(ComparisonContext& ctx, SettingsWindow& window, const Writer
                                 ? ChooseTargetFile(ctx.fs, s.IniPath, target)
                                 : TargetOutcome::FailureA;
     if (outcome != TargetOutcome::Found) {
-        ReportFailure(ctx, texts, outcome);
+        ReportFailure(ctx, writer, outcome);
         return false;
     }
 
+    // File names differ by case here, so only the exact default name is the default file.
+    const bool defaultName = s.IniPath == kDefaultIniName;
     std::string pointerFile;
     std::string pointerValue;
-    if (!EqualsIgnoringCase(s.IniPath, kDefaultIniName)) {
+    if (!defaultName) {
         if (target.fellBack) {
             pointerFile = target.path;
             pointerValue = kDefaultIniName;
@@ -504,6 +516,8 @@ bool WriteSetupFile(ComparisonContext& ctx, SettingsWindow& window, const Writer
     return UpdateFile(ctx.fs, target.path, [&](ProfileFile& file) {
         if (pointerInTarget) {
             writePointer(file);
+        } else if (defaultName && writer.pointsBack) {
+            ResetFollowedPointer(ctx.fs, target.path, file);
         }
         writeKeys(file);
     });
@@ -516,7 +530,12 @@ const char* FlagText(int flag) {
 void WriteList(ProfileFile& file, const char* prefix, const MruList& list) {
     const std::vector<std::string>& entries = list.Entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        file.SetString(kIniSection, prefix + std::to_string(i + 1), entries[i]);
+        const std::string key = prefix + std::to_string(i + 1);
+        // An entry that cannot be one line (a line break in a name) is stored empty, which
+        // reads as absent, so that an older entry under its number does not come back.
+        if (!file.SetString(kIniSection, key, entries[i])) {
+            file.SetString(kIniSection, key, "");
+        }
     }
 }
 
@@ -572,12 +591,12 @@ void WriteProgramKeys(const Settings& s, ProfileFile& file) {
 }  // namespace
 
 bool SaveProgramSettings(ComparisonContext& ctx, SettingsWindow& window) {
-    return WriteSetupFile(ctx, window, kProgramTexts,
+    return WriteSetupFile(ctx, window, kProgramWriter,
                           [&](ProfileFile& file) { WriteProgramKeys(ctx.settings, file); });
 }
 
 bool SaveSessionState(ComparisonContext& ctx, SettingsWindow& window, const MruBoxes& boxes) {
-    return WriteSetupFile(ctx, window, kSessionTexts, [&](ProfileFile& file) {
+    return WriteSetupFile(ctx, window, kSessionWriter, [&](ProfileFile& file) {
         WriteSessionKeys(ctx.settings, window, boxes, file);
     });
 }

@@ -7,7 +7,10 @@
 // (SaveProgramSettings, SaveSessionState) each read their target file once, set all their
 // keys and replace the file once, atomically: after a crash or a full disk the file holds
 // its old text or the new one, never a mix. Lines, comments, sections and keys the writers
-// do not own are kept. A target file that exists but cannot be read is not written over.
+// do not own are kept. A target file that exists but cannot be read, or is longer than a
+// profile file is read (kProfileFileMaxBytes), is not written over. When IniPath is back
+// at the default name, SaveProgramSettings points a pointer in the default file that the
+// next start would follow back at the default file.
 //
 // Errors: nothing is thrown. Problems the user did not ask about go to the error file
 // (WriteErrorEntry); notices go through the host's ShowPrompt (main window, OK, no

@@ -1,5 +1,6 @@
 #include "platform/profile_file.h"
 
+#include <cerrno>
 #include <memory>
 
 namespace qs {
@@ -250,6 +251,9 @@ std::string ProfileFile::Text() const {
 }
 
 ErrorCode ProfileFile::Save(FileSystem& fs, const std::string& path) const {
+    if (truncated_) {
+        return ErrorCodeFromErrno(EFBIG);
+    }
     return fs.ReplaceFile(path, Text());
 }
 

@@ -8,7 +8,8 @@
 // ";" or "#") are kept but never looked up; a key before any section header belongs to no
 // section; of repeated keys the first counts; sections of the same name count as one, in
 // file order. At most kProfileFileMaxBytes are read: the rest of a longer file, and the
-// incomplete line at the cut, are treated as absent (and are not written back by Save).
+// incomplete line at the cut, are treated as absent, and Save refuses to write such a
+// model back (it would drop the rest of the file).
 // Bytes that are not text (NUL, binary) are kept like any other; a value ends at its first
 // NUL byte.
 //
@@ -55,7 +56,8 @@ class ProfileFile {
     [[nodiscard]] bool Truncated() const { return truncated_; }
 
     // Writes Text() to `path` through FileSystem::ReplaceFile: afterwards the file holds
-    // either its old bytes or all of the new ones.
+    // either its old bytes or all of the new ones. A model cut from a longer text is not
+    // written: the code of "file too large", and the file is left as it is.
     ErrorCode Save(FileSystem& fs, const std::string& path) const;
 
   private:

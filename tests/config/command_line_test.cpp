@@ -144,7 +144,21 @@ const LineCase kLineCases[] = {
     {"RunLowerCase", "/r", [](Expected& e) { e.switches.StartOnLaunch = 1; }},
     {"SwitchMustEndTheWord", "/Rx /Quiet", [](Expected&) {}},
     {"LowerSwitchAfterGluedUpper", "/Rx /r", [](Expected& e) { e.switches.StartOnLaunch = 1; }},
+    {"LowerSwitchBeforeGluedUpperNotFound", "/r x/R", [](Expected&) {}},
     {"Quiet", "/Q", [](Expected& e) { e.switches.QuietMode = 1; }},
+    {"EveryOptionLowerCase", "/r /x /q /n /u:n /d:z /m:a /w:l.log /a:12",
+     [](Expected& e) {
+         e.switches = RunSwitches{1, 1, 1, 1};
+         e.saves = 0;
+         e.settings.UseSubDirs = 0;
+         e.result.useSubDirs = 0;
+         SetAllReportFlags(e.settings.report, 0);
+         e.settings.report.CheckFileSize = 1;
+         e.settings.WriteLogFile = 1;
+         e.settings.AppendLog = 1;
+         e.settings.LogPath = "l.log";
+         e.settings.MaxMessages = 12;
+     }},
     {"NoSave", "/N /A:7",
      [](Expected& e) {
          e.switches.NoSave = 1;

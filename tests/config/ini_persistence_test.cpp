@@ -211,6 +211,81 @@ TEST_F(IniTest, UnusableFilesFallBackKeyByKey) {
     }
 }
 
+// A hand-edited file: keys before any section, other sections, repeated keys and
+// sections, lines without "=", comments, binary bytes, mixed line ends, no final line end.
+const std::string kBinaryLine("\x01\xff\0binary=\x80\n", 12);
+const std::string kMessyFile =
+    "Width=5\n"
+    "garbage line\n"
+    "[Other]\nMaxMessages=1\n"
+    "[ config ]\r\n"
+    "MaxMessages=250\r\n"
+    "maxmessages=300\n"
+    "; MRULength=9\n"
+    "MRULength\n"
+    "=7\n" +
+    kBinaryLine +
+    "UseTooltips = 0 \n"
+    "[Other]\nStayOnTop=1\n"
+    "[CONFIG]\nLogPath=run.log\nUseTooltips=1\n"
+    "S1=/a\nS1=/b\nS2=/c";
+
+TEST_F(IniTest, AMessyFileLoadsWhatItHoldsKeyByKey) {
+    dir.WriteFile("quillstead.ini", kMessyFile);
+    EXPECT_EQ(Load(), kLoadedNormal);
+    Settings expected;
+    ResetSettings(expected, dir.Path());
+    expected.MaxMessages = 250;
+    expected.UseTooltips = 0;
+    expected.LogPath = "run.log";
+    EXPECT_EQ(Describe(fx.settings), Describe(expected));
+    EXPECT_EQ(source.list.Entries(), (Entries{"/a", "/c"}));
+    EXPECT_EQ(window.resized, window.minimum);
+    EXPECT_TRUE(PromptTexts().empty());
+}
+
+TEST_F(IniTest, SavingAMessyFileChangesOnlyItsOwnKeys) {
+    dir.WriteFile("quillstead.ini", kMessyFile);
+    Load();
+    fx.settings.MaxMessages = 77;
+    source.list = {};
+    source.list.Append("/new");
+    ASSERT_TRUE(SaveProgram());
+    ASSERT_TRUE(SaveSession());
+    const std::string text = FileText("quillstead.ini");
+    // Everything up to the first owned value is untouched, binary line included.
+    EXPECT_TRUE(
+        text.starts_with("Width=5\ngarbage line\n[Other]\nMaxMessages=1\n[ config ]\r\n"
+                         "MaxMessages=77\r\nmaxmessages=300\n; MRULength=9\nMRULength\n"
+                         "=7\n" +
+                         kBinaryLine))
+        << text;
+    EXPECT_NE(text.find("[Other]\nStayOnTop=1\n[CONFIG]\nLogPath=run.log\n"), std::string::npos);
+    EXPECT_TRUE(text.ends_with("S1=/new\nS1=/b\nS2=/c")) << text;
+
+    ResetSettings(fx.settings, dir.Path());
+    source = {};
+    target = {};
+    filter = {};
+    Load();
+    EXPECT_EQ(fx.settings.MaxMessages, 77);
+    EXPECT_EQ(fx.settings.LogPath, "run.log");
+    EXPECT_EQ(source.list.Entries(), (Entries{"/new", "/c"}));
+}
+
+TEST_F(IniTest, AFileTooLongToReadWholeIsNotWrittenOver) {
+    const std::string huge =
+        "[Config]\nMaxMessages=7\n" + std::string(2 * kProfileFileMaxBytes, ';') + "\nS1=/kept\n";
+    dir.WriteFile("quillstead.ini", huge);
+    Load();
+    EXPECT_EQ(fx.settings.MaxMessages, 7);
+    fx.settings.MaxMessages = 8;
+    source.list.Append("/new");
+    EXPECT_FALSE(SaveProgram());
+    EXPECT_FALSE(SaveSession());
+    EXPECT_TRUE(FileText("quillstead.ini") == huge);
+}
+
 struct ValueCase {
     const char* key;
     const char* value;
@@ -243,6 +318,9 @@ std::string CheckDirModTimeOf(const Settings& s) {
 TEST_F(IniTest, ValueRules) {
     const std::string longPath(kPathMaxChars + 1, 'p');
     const std::string longestPath(kPathMaxChars, 'p');
+    // Only a path is refused for its length; a flag or number reads its first characters.
+    const std::string longOff = "0" + longPath;
+    const std::string longNumber = "42" + longPath;
     const ValueCase cases[] = {
         // on-unless-0
         {"UseTooltips", "0", UseTooltipsOf, "0"},
@@ -252,6 +330,7 @@ TEST_F(IniTest, ValueRules) {
         {"UseTooltips", "Not Found", UseTooltipsOf, "1"},
         {"UseTooltips", "", UseTooltipsOf, "1"},
         {"CheckDirModTime", "0", CheckDirModTimeOf, "0"},
+        {"UseTooltips", longOff.c_str(), UseTooltipsOf, "0"},
         // off-unless-1
         {"StayOnTop", "1", StayOnTopOf, "1"},
         {"StayOnTop", " 1x", StayOnTopOf, "1"},
@@ -268,6 +347,7 @@ TEST_F(IniTest, ValueRules) {
         {"MaxMessages", "+7", MaxMessagesOf, "7"},
         {"MaxMessages", "abc", MaxMessagesOf, "100"},
         {"MaxMessages", "4294967297", MaxMessagesOf, "100"},
+        {"MaxMessages", longNumber.c_str(), MaxMessagesOf, "42"},
         {"MRULength", "0", MRULengthOf, "5"},
         {"MRULength", "21", MRULengthOf, "5"},
         {"MRULength", "1", MRULengthOf, "1"},
@@ -446,8 +526,10 @@ TEST_F(IniTest, IniPathPointer) {
     dir.WriteFile("sub/other.ini", "[Config]\nMaxMessages=43\n");
     dir.WriteFile("third.ini", "[Config]\nMaxMessages=44\n");
     dir.MakeDir("folder.ini");
+    dir.WriteFile("odd $(touch x);|`y`.ini", "[Config]\nMaxMessages=45\n");
     const Case cases[] = {
         {"bareName", "  other.ini  ", "other.ini", "42"},
+        {"shellCharactersAreJustAName", "odd $(touch x);|`y`.ini", "odd $(touch x);|`y`.ini", "45"},
         {"bareNameOtherCase", "OTHER.ini", "quillstead.ini", "7"},  // file names are exact
         {"relativeWithFolder", "sub/other.ini", "sub/other.ini", "43"},
         {"absolute", dir / "sub/other.ini", dir / "sub/other.ini", "43"},
@@ -467,6 +549,7 @@ TEST_F(IniTest, IniPathPointer) {
         EXPECT_EQ(fx.settings.IniPath, c.iniPath);
         EXPECT_EQ(std::to_string(fx.settings.MaxMessages), c.maxMessages);
     }
+    EXPECT_FALSE(Exists("x"));
     EXPECT_TRUE(PromptTexts().empty());
 }
 
@@ -490,6 +573,87 @@ TEST_F(IniTest, TheNextSaveKeepsThePointerAndWritesTheOtherFile) {
     EXPECT_TRUE(SaveProgram());
     EXPECT_EQ(FileText("quillstead.ini"), "[Config]\r\nIniPath=sub/new.ini\r\nMaxMessages=7\r\n");
     EXPECT_NE(FileText("sub/new.ini").find("MaxMessages=50\r\n"), std::string::npos);
+}
+
+// Where a save puts the pointer and the settings, and what the next start reads. The
+// session state, saved at every close, never points the pointer back (a start with Shift
+// held has IniPath at the default name too); the program settings, saved on purpose, do.
+TEST_F(IniTest, WhereTheNextSavePointsAndWrites) {
+    struct Case {
+        const char* name;
+        const char* storedPointer;  // IniPath in the default file before the saves, or none
+        bool otherExists;           // other.ini exists before the saves
+        const char* iniPath;        // IniPath at the saves
+        const char* afterSession;   // IniPath in the default file after SaveSessionState
+        const char* afterProgram;   // ... and after SaveProgramSettings
+        const char* written;        // the file that receives the settings
+        const char* iniPathAtNextStart;
+    };
+    const Case cases[] = {
+        {"chosenOther", nullptr, false, "other.ini", "other.ini", "other.ini", "other.ini",
+         "other.ini"},
+        {"backToTheDefault", "other.ini", true, "quillstead.ini", "other.ini", "quillstead.ini",
+         "quillstead.ini", "quillstead.ini"},
+        {"pointerToAMissingFileKept", "missing.ini", false, "quillstead.ini", "missing.ini",
+         "missing.ini", "quillstead.ini", "quillstead.ini"},
+        {"pointerToItselfKept", "./quillstead.ini", false, "quillstead.ini", "./quillstead.ini",
+         "./quillstead.ini", "quillstead.ini", "./quillstead.ini"},
+        {"noPointer", nullptr, true, "quillstead.ini", nullptr, nullptr, "quillstead.ini",
+         "quillstead.ini"},
+        // Names differ by case here: this is another file, so it needs the pointer.
+        {"defaultNameInOtherCase", nullptr, false, "Quillstead.ini", "Quillstead.ini",
+         "Quillstead.ini", "Quillstead.ini", "Quillstead.ini"},
+    };
+    const auto optional = [](const char* text) {
+        return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir start;
+        std::string defaultText = "[Config]\nMaxMessages=7\n";
+        if (c.storedPointer != nullptr) {
+            defaultText += std::string("IniPath=") + c.storedPointer + "\n";
+        }
+        start.WriteFile("quillstead.ini", defaultText);
+        if (c.otherExists) {
+            start.WriteFile("other.ini", "[Config]\nMaxMessages=8\n");
+        }
+        const auto read = [&](const char* name) {
+            std::string text;
+            fx.realFs.ReadWholeFile(start / name, text);
+            ProfileFile file;
+            file.Parse(text);
+            return file;
+        };
+        ResetSettings(fx.settings, start.Path());
+        fx.settings.IniPath = c.iniPath;
+        fx.settings.MaxMessages = 55;
+        ASSERT_TRUE(SaveSession());
+        EXPECT_EQ(read("quillstead.ini").GetString("Config", "IniPath"), optional(c.afterSession));
+        ASSERT_TRUE(SaveProgram());
+        EXPECT_EQ(read("quillstead.ini").GetString("Config", "IniPath"), optional(c.afterProgram));
+        EXPECT_EQ(read(c.written).GetString("Config", "MaxMessages"), "55");
+
+        ResetSettings(fx.settings, start.Path());
+        Load();
+        EXPECT_EQ(fx.settings.IniPath, c.iniPathAtNextStart);
+        EXPECT_EQ(fx.settings.MaxMessages, 55);
+    }
+}
+
+TEST_F(IniTest, EachSaveReplacesEachFileOnceAndOpensNoneForWriting) {
+    dir.WriteFile("quillstead.ini", "[Config]\nIniPath=other.ini\n");
+    dir.WriteFile("other.ini", "[Config]\n");
+    Load();
+    source.list.Append("/a");
+    source.list.Append("/b");
+    ASSERT_TRUE(SaveProgram());
+    ASSERT_TRUE(SaveSession());
+    for (const char* name : {"quillstead.ini", "other.ini"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(fx.faultFs.Calls(FsOp::ReplaceFile, dir / name), 2);
+        EXPECT_EQ(fx.faultFs.Calls(FsOp::OpenForWriting, dir / name), 0);
+    }
 }
 
 TEST_F(IniTest, ShiftAtStartUsesTheDefaults) {
@@ -516,14 +680,31 @@ TEST_F(IniTest, DefaultsTakeOpticalDiscs) {
 }
 
 TEST_F(IniTest, NoFullPathForTheDefaultFile) {
+    struct Case {
+        const char* name;
+        FsOp op;
+        std::string path;
+    };
+    // A start directory that is gone cannot hold the default file either.
+    const Case cases[] = {{"fullPath", FsOp::FullPath, "quillstead.ini"},
+                          {"startDirectory", FsOp::SetCurrentDirectory, dir.Path()}};
     dir.WriteFile("quillstead.ini", "[Config]\nMaxMessages=7\n");
-    fx.faultFs.FailCall(FsOp::FullPath, "quillstead.ini", 0, ERROR_FILENAME_EXCED_RANGE);
-    fx.settings.MaxMessages = 3;
-    EXPECT_EQ(Load(), kLoadedDefaults);
-    EXPECT_EQ(fx.settings.MaxMessages, 100);
-    EXPECT_EQ(PromptTexts(), Entries{"Using default settings."});
-    EXPECT_TRUE(FileText("qs_error.txt")
-                    .ends_with("\r\n Unable to obtain full path to ini file quillstead.ini"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(fx.realFs.SetCurrentDirectory(dir.Path()), ERROR_SUCCESS);
+        dir.WriteFile("qs_error.txt", "");
+        fx.faultFs.ClearRules();
+        fx.faultFs.FailCall(c.op, c.path, 0, ERROR_FILENAME_EXCED_RANGE);
+        const std::size_t before = fx.host.Prompts().size();
+        fx.settings.MaxMessages = 3;
+        EXPECT_EQ(Load(), kLoadedDefaults);
+        EXPECT_EQ(fx.settings.MaxMessages, 100);
+        std::vector<std::string> shown = PromptTexts();
+        shown.erase(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(before));
+        EXPECT_EQ(shown, Entries{"Using default settings."});
+        EXPECT_TRUE(FileText("qs_error.txt")
+                        .ends_with("\r\n Unable to obtain full path to ini file quillstead.ini"));
+    }
 }
 
 TEST_F(IniTest, NoSaveOrShiftWritesNothing) {
@@ -556,6 +737,7 @@ TEST_F(IniTest, FailureTable) {
         bool session;
         const char* notice;
         const char* entry;
+        bool startDirectoryGone = false;
     };
     const Case cases[] = {
         {"programA",
@@ -582,6 +764,22 @@ TEST_F(IniTest, FailureTable) {
          true,
          "Unable To Get Path To Setup File.\r\nMRU Lists Were Not Saved",
          " Unable To Get Path To Setup File. MRU Lists Were Not Saved"},
+        // No name made in a start directory that is gone would land where the next start
+        // looks.
+        {"programStartDirectoryGone",
+         "/elsewhere/other.ini",
+         {},
+         false,
+         "Unable To Get Path To Setup File.\r\nProgram Settings Were Not Saved",
+         " Unable To Get Path To Setup File. Program Settings Were Not Saved",
+         true},
+        {"sessionStartDirectoryGone",
+         "quillstead.ini",
+         {},
+         true,
+         "Unable To Get Path To Setup File.\r\nMRU Lists Were Not Saved",
+         " Unable To Get Path To Setup File. MRU Lists Were Not Saved",
+         true},
     };
     for (bool quiet : {false, true}) {
         for (const Case& c : cases) {
@@ -593,6 +791,11 @@ TEST_F(IniTest, FailureTable) {
             fx.faultFs.ClearRules();
             for (const std::string& path : c.failingFullPaths) {
                 fx.faultFs.FailCall(FsOp::FullPath, path, 0, ERROR_FILENAME_EXCED_RANGE);
+            }
+            ASSERT_EQ(fx.realFs.SetCurrentDirectory(start.Path()), ERROR_SUCCESS);
+            if (c.startDirectoryGone) {
+                fx.faultFs.FailCall(FsOp::SetCurrentDirectory, start.Path(), 0,
+                                    ERROR_PATH_NOT_FOUND);
             }
             const std::size_t before = fx.host.Prompts().size();
             EXPECT_FALSE(c.session ? SaveSession() : SaveProgram());
@@ -609,13 +812,31 @@ TEST_F(IniTest, FailureTable) {
     }
 }
 
-TEST_F(IniTest, ANameWithoutFileNamePartFallsBackToTheDefaultFile) {
-    fx.settings.IniPath = "sub/";
-    EXPECT_TRUE(SaveProgram());
-    const std::string text = FileText("quillstead.ini");
-    EXPECT_TRUE(text.starts_with("[Config]\r\nIniPath=quillstead.ini\r\nConfirmExit=1\r\n"))
-        << text;
-    EXPECT_EQ(fx.settings.IniPath, "sub/");
+// Without a usable file of its own, a writer falls back to the default file and points
+// that file at itself.
+TEST_F(IniTest, AnUnusableNameFallsBackToTheDefaultFile) {
+    struct Case {
+        const char* name;
+        const char* iniPath;
+        bool fullPathFails;
+    };
+    for (const Case& c :
+         {Case{"noFileNamePart", "sub/", false}, Case{"noFullPath", "other.ini", true}}) {
+        SCOPED_TRACE(c.name);
+        dir.WriteFile("quillstead.ini", "[Config]\r\nIniPath=other.ini\r\n");
+        fx.faultFs.ClearRules();
+        if (c.fullPathFails) {
+            fx.faultFs.FailCall(FsOp::FullPath, c.iniPath, 0, ERROR_FILENAME_EXCED_RANGE);
+        }
+        fx.settings.IniPath = c.iniPath;
+        EXPECT_TRUE(SaveProgram());
+        const std::string text = FileText("quillstead.ini");
+        EXPECT_TRUE(text.starts_with("[Config]\r\nIniPath=quillstead.ini\r\nConfirmExit=1\r\n"))
+            << text;
+        EXPECT_FALSE(Exists("other.ini"));
+        EXPECT_EQ(fx.settings.IniPath, c.iniPath);
+        EXPECT_TRUE(PromptTexts().empty());
+    }
 }
 
 TEST_F(IniTest, ProgramSettingsInTheirOrder) {
@@ -694,15 +915,28 @@ TEST_F(IniTest, SessionWindowSize) {
     }
 }
 
-TEST_F(IniTest, AReadOnlyFileIsMadeWritable) {
-    dir.WriteFile("quillstead.ini", "[Config]\nMaxMessages=7\n");
-    dir.Chmod("quillstead.ini", 0444);
-    fx.settings.MaxMessages = 8;
-    EXPECT_TRUE(SaveProgram());
-    uint32_t attributes = 0;
-    ASSERT_EQ(fx.realFs.GetAttributes(dir / "quillstead.ini", attributes), ERROR_SUCCESS);
-    EXPECT_EQ(attributes & FILE_ATTRIBUTE_READONLY, 0u);
-    EXPECT_NE(FileText("quillstead.ini").find("MaxMessages=8\n"), std::string::npos);
+TEST_F(IniTest, ReadOnlyFilesAreMadeWritable) {
+    for (const char* iniPath : {"quillstead.ini", "other.ini"}) {
+        SCOPED_TRACE(iniPath);
+        test::TempDir start;
+        start.WriteFile("quillstead.ini", "[Config]\nMaxMessages=7\n");
+        start.WriteFile("other.ini", "[Config]\nMaxMessages=7\n");
+        start.Chmod("quillstead.ini", 0444);
+        start.Chmod("other.ini", 0444);
+        ResetSettings(fx.settings, start.Path());
+        fx.settings.IniPath = iniPath;
+        fx.settings.MaxMessages = 8;
+        EXPECT_TRUE(SaveProgram());
+        // The default file is written either way: with the settings or with the pointer.
+        for (const char* name : {"quillstead.ini", iniPath}) {
+            uint32_t attributes = 0;
+            ASSERT_EQ(fx.realFs.GetAttributes(start / name, attributes), ERROR_SUCCESS);
+            EXPECT_EQ(attributes & FILE_ATTRIBUTE_READONLY, 0u) << name;
+        }
+        std::string text;
+        fx.realFs.ReadWholeFile(start / iniPath, text);
+        EXPECT_NE(text.find("MaxMessages=8\n"), std::string::npos) << text;
+    }
 }
 
 TEST_F(IniTest, AFailedWriteLeavesTheOldFile) {
@@ -726,15 +960,22 @@ TEST_F(IniTest, AFailedWriteLeavesTheOldFile) {
     }
 }
 
-TEST_F(IniTest, AnEntryWithALineBreakIsNotStored) {
+TEST_F(IniTest, AnEntryWithALineBreakIsStoredEmpty) {
+    dir.WriteFile("quillstead.ini", "[Config]\nS1=/older1\nS2=/older2\nS3=/older3\n");
     source.list.Append("/ok");
     source.list.Append("/bad\n[Config]\nIniPath=/elsewhere.ini");
-    target.list.Append("/t");
+    source.list.Append("/three");
     EXPECT_TRUE(SaveSession());
     const std::string text = FileText("quillstead.ini");
-    EXPECT_NE(text.find("S1=/ok\r\n"), std::string::npos);
+    EXPECT_TRUE(text.starts_with("[Config]\nS1=/ok\nS2=\nS3=/three\n")) << text;
     EXPECT_EQ(text.find("IniPath"), std::string::npos);
-    EXPECT_EQ(text.find("S2"), std::string::npos);
+
+    // The removed entry does not come back from under its number.
+    source = {};
+    target = {};
+    filter = {};
+    Load();
+    EXPECT_EQ(source.list.Entries(), (Entries{"/ok", "/three"}));
 }
 
 TEST_F(IniTest, WhatIsSavedLoadsBack) {

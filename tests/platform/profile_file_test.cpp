@@ -191,7 +191,7 @@ TEST_F(ProfileFileOnDisk, SavesWhatItLoadedWithTheChange) {
     EXPECT_EQ(saved, "; keep me\r\n[Other]\r\nA=1\r\n[Config]\r\nWidth=20\r\nHeight=30\r\n");
 }
 
-TEST_F(ProfileFileOnDisk, ReadsAtMostTheCapOfAHugeFile) {
+TEST_F(ProfileFileOnDisk, ReadsAtMostTheCapOfAHugeFileAndNeverWritesItBack) {
     std::string text = "[Config]\nA=1\n";
     text += std::string(3 * kProfileFileMaxBytes, '\0');
     text += "\nB=2\n";
@@ -201,6 +201,13 @@ TEST_F(ProfileFileOnDisk, ReadsAtMostTheCapOfAHugeFile) {
     EXPECT_TRUE(file.Truncated());
     EXPECT_EQ(file.GetString("Config", "A"), "1");
     EXPECT_EQ(file.GetString("Config", "B"), std::nullopt);
+
+    // Writing the part that was read would drop the rest.
+    ASSERT_TRUE(file.SetString("Config", "A", "2"));
+    EXPECT_NE(file.Save(fs, dir / "huge.ini"), ERROR_SUCCESS);
+    std::string saved;
+    ASSERT_EQ(fs.ReadWholeFile(dir / "huge.ini", saved), ERROR_SUCCESS);
+    EXPECT_TRUE(saved == text);
 }
 
 TEST_F(ProfileFileOnDisk, ReadsThroughASymbolicLink) {
