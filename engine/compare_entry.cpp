@@ -29,6 +29,13 @@ struct EntryWork {
     const char* fileErrorText = nullptr;
 };
 
+// Only entries that hold contents are read: a folder has none, and a FIFO, socket or
+// device would block the run if opened. Either side decides, so that a target of another
+// kind is compared on its listing data rather than reported as a failed open.
+bool HoldsContents(const FindData& entry) {
+    return !entry.IsDirectory() && !entry.IsSpecial();
+}
+
 // An unknown creation time (0) on either side is no difference: many file systems keep
 // no birth time, and every entry would differ.
 bool CreationTimesDiffer(const EntryData& source, const EntryData& target) {
@@ -298,14 +305,13 @@ EntryOutcome CompareEntry(ComparisonContext& ctx, ContentsComparer& comparer, co
     ctx.status.SetPaths(work.sourcePath, work.targetPath);
 
     work.lookupPath = work.isFolder ? JoinPath(work.targetPath, ".") : work.targetPath;
-    // A folder has no contents; a FIFO, socket or device would block the run if opened.
-    work.skipContents = work.isFolder || work.source.IsSpecial();
+    work.skipContents = work.isFolder || !HoldsContents(work.source);
     bool active = LookUpTarget(ctx, work, walk != nullptr);
     if (active) {
         if (work.targetFound) {
             work.flags =
                 MetadataFlags(ctx.stats, work.isFolder, work.source.data, work.target.data);
-            if (!ctx.stats.CheckFilesDifferent) {
+            if (!ctx.stats.CheckFilesDifferent || !HoldsContents(work.target)) {
                 work.skipContents = true;
             }
             if (!work.skipContents) {

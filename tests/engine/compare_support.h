@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/compare_entry.h"
 #include "engine/contents_comparer.h"
@@ -66,5 +69,62 @@ inline EntryOutcome CompareOne(EngineFixture& fixture, ContentsComparer& compare
     const WalkEntry walk{sourceFolder, targetFolder, entry};
     return CompareEntry(fixture.ctx, comparer, &walk, nullptr);
 }
+
+// A file system over another one whose lookups of chosen exact paths report chosen data
+// (the entry's name is kept), so that a test can give an entry times the file system
+// cannot be made to hold, such as a creation time. Everything else is passed through.
+class LookupOverride final : public FileSystem {
+  public:
+    explicit LookupOverride(FileSystem& inner) : inner_(inner) {}
+
+    void Override(const std::string& path, const EntryData& data) { overrides_[path] = data; }
+
+    ErrorCode Lookup(const std::string& path, FindData& entry) override {
+        const ErrorCode code = inner_.Lookup(path, entry);
+        const auto found = overrides_.find(path);
+        if (code == ERROR_SUCCESS && found != overrides_.end()) {
+            entry.data = found->second;
+        }
+        return code;
+    }
+    ErrorCode FindFirst(const std::string& folder, const std::string& pattern, FindData& first,
+                        std::unique_ptr<Listing>& listing) override {
+        return inner_.FindFirst(folder, pattern, first, listing);
+    }
+    ErrorCode GetAttributes(const std::string& path, uint32_t& attributes) override {
+        return inner_.GetAttributes(path, attributes);
+    }
+    ErrorCode OpenForReading(const std::string& path, std::unique_ptr<InputFile>& file) override {
+        return inner_.OpenForReading(path, file);
+    }
+    ErrorCode OpenForWriting(const std::string& path, WriteMode mode,
+                             std::unique_ptr<OutputFile>& file) override {
+        return inner_.OpenForWriting(path, mode, file);
+    }
+    ErrorCode ReadWholeFile(const std::string& path, std::string& contents) override {
+        return inner_.ReadWholeFile(path, contents);
+    }
+    ErrorCode ReplaceFile(const std::string& path, const std::string& contents) override {
+        return inner_.ReplaceFile(path, contents);
+    }
+    bool CanOpenForReading(const std::string& path) override {
+        return inner_.CanOpenForReading(path);
+    }
+    ErrorCode MakeWritable(const std::string& path) override { return inner_.MakeWritable(path); }
+    ErrorCode SetCurrentDirectory(const std::string& path) override {
+        return inner_.SetCurrentDirectory(path);
+    }
+    ErrorCode GetCurrentDirectory(std::string& path) override {
+        return inner_.GetCurrentDirectory(path);
+    }
+    ErrorCode FullPath(const std::string& path, std::string& full) override {
+        return inner_.FullPath(path, full);
+    }
+    std::vector<std::string> OpticalDiscRoots() override { return inner_.OpticalDiscRoots(); }
+
+  private:
+    FileSystem& inner_;
+    std::map<std::string, EntryData> overrides_;
+};
 
 }  // namespace qs::test
