@@ -1,6 +1,7 @@
 // End-to-end runs of quillstead-cli on small trees: the report on standard output, the exit
 // code, the log file and the INI file it leaves in its start directory.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <fstream>
 #include <sstream>
@@ -122,6 +123,34 @@ TEST_F(ConsoleRun, TwoRunsAppendTwoReportsAndStoreTheRecentEntries) {
     EXPECT_NE(ini.find("WriteLogFile=1"), std::string::npos) << ini;
     EXPECT_NE(ini.find("AppendLog=1"), std::string::npos) << ini;
     EXPECT_NE(ini.find("LogPath=run.log"), std::string::npos) << ini;
+}
+
+// The walk holds one listing per level: a tree deeper than the inherited soft limit on
+// open files is still walked to its end.
+TEST_F(ConsoleRun, DeepTreeIsWalkedUnderALowOpenFileLimit) {
+    std::string folder;
+    for (int level = 0; level < 200; ++level) {
+        folder += "d/";
+    }
+    tree.MakeDir("deep-a/" + folder);
+    tree.MakeDir("deep-b/" + folder);
+    tree.WriteFile("deep-a/" + folder + "last.txt", "x");
+
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    if (before.rlim_max < 1024) {
+        GTEST_SKIP() << "hard limit too low for the deep walk";
+    }
+    rlimit lowered = before;
+    lowered.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    const ProgramResult result =
+        Run({"/S:" + tree / "deep-a", "/T:" + tree / "deep-b", "/D:FD", "/N"});
+    ::setrlimit(RLIMIT_NOFILE, &before);
+
+    EXPECT_EQ(result.exitCode, 2) << result.output;
+    EXPECT_NE(result.output.find("last.txt\r\n Target File Not Found\r\n"), std::string::npos)
+        << result.output;
 }
 
 TEST_F(ConsoleRun, NoSaveLeavesNoIniFile) {
