@@ -10,58 +10,20 @@
 #include "engine/engine_fixture.h"
 #include "platform/path_limits.h"
 #include "platform/profile_file.h"
+#include "support/forwarding_file_system.h"
 #include "support/temp_tree.h"
 
 namespace qs {
 namespace {
 
-// Forwards to another file system, with optical discs the test chooses.
-class DiscFileSystem final : public FileSystem {
+// Another file system, with optical discs the test chooses.
+class DiscFileSystem final : public test::ForwardingFileSystem {
   public:
-    explicit DiscFileSystem(FileSystem& inner) : inner_(inner) {}
+    using ForwardingFileSystem::ForwardingFileSystem;
 
     std::vector<std::string> discs;
 
-    ErrorCode FindFirst(const std::string& folder, const std::string& pattern, FindData& first,
-                        std::unique_ptr<Listing>& listing) override {
-        return inner_.FindFirst(folder, pattern, first, listing);
-    }
-    ErrorCode Lookup(const std::string& path, FindData& entry) override {
-        return inner_.Lookup(path, entry);
-    }
-    ErrorCode GetAttributes(const std::string& path, uint32_t& attributes) override {
-        return inner_.GetAttributes(path, attributes);
-    }
-    ErrorCode OpenForReading(const std::string& path, std::unique_ptr<InputFile>& file) override {
-        return inner_.OpenForReading(path, file);
-    }
-    ErrorCode OpenForWriting(const std::string& path, WriteMode mode,
-                             std::unique_ptr<OutputFile>& file) override {
-        return inner_.OpenForWriting(path, mode, file);
-    }
-    ErrorCode ReadWholeFile(const std::string& path, std::string& contents) override {
-        return inner_.ReadWholeFile(path, contents);
-    }
-    ErrorCode ReplaceFile(const std::string& path, const std::string& contents) override {
-        return inner_.ReplaceFile(path, contents);
-    }
-    bool CanOpenForReading(const std::string& path) override {
-        return inner_.CanOpenForReading(path);
-    }
-    ErrorCode MakeWritable(const std::string& path) override { return inner_.MakeWritable(path); }
-    ErrorCode SetCurrentDirectory(const std::string& path) override {
-        return inner_.SetCurrentDirectory(path);
-    }
-    ErrorCode GetCurrentDirectory(std::string& path) override {
-        return inner_.GetCurrentDirectory(path);
-    }
-    ErrorCode FullPath(const std::string& path, std::string& full) override {
-        return inner_.FullPath(path, full);
-    }
     std::vector<std::string> OpticalDiscRoots() override { return discs; }
-
-  private:
-    FileSystem& inner_;
 };
 
 // Records what loading and saving did to the window.

@@ -13,6 +13,7 @@
 #include "engine/compare_entry.h"
 #include "engine/contents_comparer.h"
 #include "engine_fixture.h"
+#include "support/forwarding_file_system.h"
 
 namespace qs::test {
 
@@ -73,9 +74,9 @@ inline EntryOutcome CompareOne(EngineFixture& fixture, ContentsComparer& compare
 // A file system over another one whose lookups of chosen exact paths report chosen data
 // (the entry's name is kept), so that a test can give an entry times the file system
 // cannot be made to hold, such as a creation time. Everything else is passed through.
-class LookupOverride final : public FileSystem {
+class LookupOverride final : public ForwardingFileSystem {
   public:
-    explicit LookupOverride(FileSystem& inner) : inner_(inner) {}
+    using ForwardingFileSystem::ForwardingFileSystem;
 
     void Override(const std::string& path, const EntryData& data) { overrides_[path] = data; }
 
@@ -87,43 +88,8 @@ class LookupOverride final : public FileSystem {
         }
         return code;
     }
-    ErrorCode FindFirst(const std::string& folder, const std::string& pattern, FindData& first,
-                        std::unique_ptr<Listing>& listing) override {
-        return inner_.FindFirst(folder, pattern, first, listing);
-    }
-    ErrorCode GetAttributes(const std::string& path, uint32_t& attributes) override {
-        return inner_.GetAttributes(path, attributes);
-    }
-    ErrorCode OpenForReading(const std::string& path, std::unique_ptr<InputFile>& file) override {
-        return inner_.OpenForReading(path, file);
-    }
-    ErrorCode OpenForWriting(const std::string& path, WriteMode mode,
-                             std::unique_ptr<OutputFile>& file) override {
-        return inner_.OpenForWriting(path, mode, file);
-    }
-    ErrorCode ReadWholeFile(const std::string& path, std::string& contents) override {
-        return inner_.ReadWholeFile(path, contents);
-    }
-    ErrorCode ReplaceFile(const std::string& path, const std::string& contents) override {
-        return inner_.ReplaceFile(path, contents);
-    }
-    bool CanOpenForReading(const std::string& path) override {
-        return inner_.CanOpenForReading(path);
-    }
-    ErrorCode MakeWritable(const std::string& path) override { return inner_.MakeWritable(path); }
-    ErrorCode SetCurrentDirectory(const std::string& path) override {
-        return inner_.SetCurrentDirectory(path);
-    }
-    ErrorCode GetCurrentDirectory(std::string& path) override {
-        return inner_.GetCurrentDirectory(path);
-    }
-    ErrorCode FullPath(const std::string& path, std::string& full) override {
-        return inner_.FullPath(path, full);
-    }
-    std::vector<std::string> OpticalDiscRoots() override { return inner_.OpticalDiscRoots(); }
 
   private:
-    FileSystem& inner_;
     std::map<std::string, EntryData> overrides_;
 };
 

@@ -66,6 +66,30 @@ TEST(RealInputFile, ReadsSeeksAndTells) {
     EXPECT_EQ(ReadRest(*file).substr(0, 4), "tail");
 }
 
+// Small files are opened without the sequential hint, larger ones with it; either way
+// the descriptor reads the whole file and seeks, and so does ReadWholeFile.
+TEST(RealInputFile, FilesOnBothSidesOfTheHintSizeReadWhole) {
+    TempDir dir;
+    RealFileSystem fs;
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{128 * 1024},
+                                   std::size_t{128 * 1024 + 1}, std::size_t{1024 * 1024 + 3}}) {
+        SCOPED_TRACE(size);
+        std::string contents(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) {
+            contents[i] = static_cast<char>((i * 131) >> 3);
+        }
+        dir.WriteFile("file", contents);
+        std::unique_ptr<InputFile> file;
+        ASSERT_EQ(fs.OpenForReading(dir / "file", file), ERROR_SUCCESS);
+        EXPECT_EQ(ReadRest(*file, 65536), contents);
+        ASSERT_EQ(file->Seek(size / 2), ERROR_SUCCESS);
+        EXPECT_EQ(ReadRest(*file, 65536), contents.substr(size / 2));
+        std::string whole;
+        ASSERT_EQ(fs.ReadWholeFile(dir / "file", whole), ERROR_SUCCESS);
+        EXPECT_EQ(whole, contents);
+    }
+}
+
 TEST(RealInputFile, RefusesWhatIsNotAFileWithoutBlocking) {
     TempDir dir;
     dir.Build("sub/\n");

@@ -1,0 +1,59 @@
+// A file system that passes every call to another one: tests derive from it and override
+// only the calls whose answers they choose.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace qs::test {
+
+class ForwardingFileSystem : public FileSystem {
+  public:
+    explicit ForwardingFileSystem(FileSystem& inner) : inner_(inner) {}
+
+    ErrorCode FindFirst(const std::string& folder, const std::string& pattern, FindData& first,
+                        std::unique_ptr<Listing>& listing) override {
+        return inner_.FindFirst(folder, pattern, first, listing);
+    }
+    ErrorCode Lookup(const std::string& path, FindData& entry) override {
+        return inner_.Lookup(path, entry);
+    }
+    ErrorCode GetAttributes(const std::string& path, uint32_t& attributes) override {
+        return inner_.GetAttributes(path, attributes);
+    }
+    ErrorCode OpenForReading(const std::string& path, std::unique_ptr<InputFile>& file) override {
+        return inner_.OpenForReading(path, file);
+    }
+    ErrorCode OpenForWriting(const std::string& path, WriteMode mode,
+                             std::unique_ptr<OutputFile>& file) override {
+        return inner_.OpenForWriting(path, mode, file);
+    }
+    ErrorCode ReadWholeFile(const std::string& path, std::string& contents) override {
+        return inner_.ReadWholeFile(path, contents);
+    }
+    ErrorCode ReplaceFile(const std::string& path, const std::string& contents) override {
+        return inner_.ReplaceFile(path, contents);
+    }
+    bool CanOpenForReading(const std::string& path) override {
+        return inner_.CanOpenForReading(path);
+    }
+    ErrorCode MakeWritable(const std::string& path) override { return inner_.MakeWritable(path); }
+    ErrorCode SetCurrentDirectory(const std::string& path) override {
+        return inner_.SetCurrentDirectory(path);
+    }
+    ErrorCode GetCurrentDirectory(std::string& path) override {
+        return inner_.GetCurrentDirectory(path);
+    }
+    ErrorCode FullPath(const std::string& path, std::string& full) override {
+        return inner_.FullPath(path, full);
+    }
+    std::vector<std::string> OpticalDiscRoots() override { return inner_.OpticalDiscRoots(); }
+
+  protected:
+    FileSystem& inner_;
+};
+
+}  // namespace qs::test
