@@ -1,0 +1,1 @@
+// Cases in which a real difference must never be reported as equal.
