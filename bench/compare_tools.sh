@@ -4,10 +4,13 @@
 #
 # Usage: bench/compare_tools.sh DIR [REPS]        (REPS: repetitions, default 5)
 # Environment:
-#   QS_CLI              the program to time (default: build-bench/cli/quillstead-cli)
+#   QS_CLI              the program to time (default: cli/quillstead-cli of build-bench,
+#                       inside the repository or beside it)
 #   QS_TREES            which trees, in order (default: "small large")
-#   QS_META_LETTERS     /D: letters of the metadata run (default: FDZBEM)
-#   QS_CONTENT_LETTERS  /D: letters of the contents run (default: FDNZBEM)
+#   QS_META_LETTERS     /D: letters of the metadata run (default: FDZBM)
+#   QS_CONTENT_LETTERS  /D: letters of the contents run (default: FDNZBM)
+# The default letters leave out E (file creation time): cp -a cannot copy a birth time, so
+# on a file system that records one every file of b differs from its original in it.
 #
 # Both sides of a tree are read once before it is timed, so every run meets a warm page
 # cache. Each repetition runs every tool once, starting one tool later than the repetition
@@ -23,10 +26,13 @@ bench_dir=$(cd "$(dirname "$0")" && pwd)
 repo_dir=$(dirname "$bench_dir")
 data_dir=$(cd "$1" && pwd)
 reps=${2:-5}
-cli=${QS_CLI:-$repo_dir/build-bench/cli/quillstead-cli}
+# The Release build: build-bench inside the repository, else beside it.
+build_dir=$repo_dir/build-bench
+[ -d "$build_dir" ] || build_dir=$(dirname "$repo_dir")/build-bench
+cli=${QS_CLI:-$build_dir/cli/quillstead-cli}
 read -r -a trees <<<"${QS_TREES:-small large}"
-meta_letters=${QS_META_LETTERS:-FDZBEM}
-content_letters=${QS_CONTENT_LETTERS:-FDNZBEM}
+meta_letters=${QS_META_LETTERS:-FDZBM}
+content_letters=${QS_CONTENT_LETTERS:-FDNZBM}
 timer="$bench_dir/time_run.py"
 
 fail() {
@@ -89,6 +95,20 @@ sync
 for tree in "${trees[@]}"; do
     echo "$tree: reading both sides once ..." >&2
     warm "$tree"
+    # The trees are identical: every quillstead run must end with exit code 1 (no messages).
+    for tool in qs-meta qs-contents; do
+        command_of "$tool" "$tree"
+        report="$results_dir/$tree-$tool.check.txt"
+        read -r _ _ status < <("$timer" --cwd "$results_dir/cli-cwd" --stdout "$report" \
+            --stderr "$results_dir/$tree-$tool.stderr" -- "${cmd[@]}")
+        if [ "$status" -eq 1 ]; then
+            echo "check: $tree ${label[$tool]}: no messages" | tee -a "$summary"
+            rm -f "$report"
+        else
+            echo "check: $tree ${label[$tool]}: exit $status on identical trees, see $report" |
+                tee -a "$summary"
+        fi
+    done
     for ((rep = 1; rep <= reps; rep++)); do
         for ((k = 0; k < ${#tools[@]}; k++)); do
             tool=${tools[(k + rep - 1) % ${#tools[@]}]}

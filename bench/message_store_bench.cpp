@@ -166,8 +166,9 @@ void BM_AddMessageMillion(benchmark::State& state) {
         freeingSeconds += std::chrono::duration<double>(freeingEnd - resetStart).count();
     }
     const double iterations = static_cast<double>(state.iterations());
-    if (iterations == 0)
+    if (iterations == 0) {
         return;
+    }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kMessages));
     state.counters["ns_per_message"] = fillSeconds * 1e9 / kMessages / iterations;
     state.counters["bytes_per_record"] = recordBytes / iterations;

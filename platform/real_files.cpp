@@ -19,6 +19,9 @@ static_assert(sizeof(off_t) == 8, "64-bit file offsets are required");
 
 namespace {
 
+// Files up to this size are read without the sequential-scan hint.
+constexpr off_t kSequentialHintMinimum = 128 * 1024;
+
 ErrorCode LastError() {
     return ErrorCodeFromErrno(errno);
 }
@@ -34,6 +37,13 @@ class FdInputFile final : public InputFile {
             if (got >= 0) {
                 bytesRead = static_cast<std::size_t>(got);
                 return ERROR_SUCCESS;
+            }
+            if (errno == EAGAIN && !blocking_) {
+                // A file system that honours O_NONBLOCK on regular files: wait from now on.
+                if (const ErrorCode code = MakeBlocking(); code != ERROR_SUCCESS) {
+                    return code;
+                }
+                continue;
             }
             if (errno != EINTR) {
                 return LastError();
@@ -57,7 +67,17 @@ class FdInputFile final : public InputFile {
     }
 
   private:
+    ErrorCode MakeBlocking() {
+        const int flags = ::fcntl(fd_.Get(), F_GETFL);
+        if (flags < 0 || ::fcntl(fd_.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            return LastError();
+        }
+        blocking_ = true;
+        return ERROR_SUCCESS;
+    }
+
     UniqueFd fd_;
+    bool blocking_ = false;  // O_NONBLOCK, set for the open, has been cleared
 };
 
 // A symbolic link read as its own data: the bytes of its text.
@@ -146,8 +166,9 @@ int OpenNoFollow(const std::string& path) {
     return fd;
 }
 
-// Refuses anything but a regular file and puts the descriptor back into blocking mode.
-ErrorCode PrepareRegular(int fd) {
+// Refuses anything but a regular file. O_NONBLOCK stays set: it changes nothing for a
+// regular file on local file systems, and clearing it would cost two calls per file.
+ErrorCode CheckRegular(int fd, off_t& size) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         return LastError();
@@ -155,20 +176,27 @@ ErrorCode PrepareRegular(int fd) {
     if (!S_ISREG(info.st_mode)) {
         return ERROR_ACCESS_DENIED;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        return LastError();
-    }
+    size = info.st_size;
     return ERROR_SUCCESS;
 }
 
 ErrorCode ReadAll(int fd, std::string& contents) {
     contents.clear();
+    bool blocking = false;  // O_NONBLOCK, set for the open, has been cleared
     char buffer[65536];
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR) {
+                continue;
+            }
+            if (errno == EAGAIN && !blocking) {
+                // As FdInputFile::Read: wait from now on.
+                const int flags = ::fcntl(fd, F_GETFL);
+                if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+                    return LastError();
+                }
+                blocking = true;
                 continue;
             }
             return LastError();
@@ -222,10 +250,15 @@ ErrorCode OpenRealInput(const std::string& path, std::unique_ptr<InputFile>& fil
         }
         return ErrorCodeFromErrno(openError);
     }
-    if (const ErrorCode code = PrepareRegular(fd.Get()); code != ERROR_SUCCESS) {
+    off_t size = 0;
+    if (const ErrorCode code = CheckRegular(fd.Get(), size); code != ERROR_SUCCESS) {
         return code;
     }
-    ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    // The kernel's first read-ahead already covers a smaller file; the hint would only
+    // cost a call per file.
+    if (size > kSequentialHintMinimum) {
+        ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    }
     file = std::make_unique<FdInputFile>(std::move(fd));
     return ERROR_SUCCESS;
 }
@@ -254,7 +287,8 @@ ErrorCode ReadRealFile(const std::string& path, std::string& contents) {
     if (!fd.Valid()) {
         return LastError();
     }
-    if (const ErrorCode code = PrepareRegular(fd.Get()); code != ERROR_SUCCESS) {
+    off_t size = 0;
+    if (const ErrorCode code = CheckRegular(fd.Get(), size); code != ERROR_SUCCESS) {
         return code;
     }
     return ReadAll(fd.Get(), contents);
