@@ -321,8 +321,7 @@ FindOutcome DirectoryWalk::NextSubfolder(WalkLevel& level, FindData& entry) {
             if (!ctx_.flags.RunCheck()) {
                 return FindOutcome::Stop;
             }
-            const ErrorCode code =
-                ctx_.fs.FindFirst(level.sourceFolder, kSubfolderPattern, entry, opened);
+            const ErrorCode code = ctx_.fs.FindFirstFolder(level.sourceFolder, entry, opened);
             if (code == ERROR_SUCCESS) {
                 break;
             }

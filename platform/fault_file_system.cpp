@@ -168,6 +168,20 @@ ErrorCode FaultFileSystem::FindFirst(const std::string& folder, const std::strin
     return code;
 }
 
+ErrorCode FaultFileSystem::FindFirstFolder(const std::string& folder, FindData& first,
+                                           std::unique_ptr<Listing>& listing) {
+    listing.reset();
+    if (const ErrorCode code = Check(FsOp::FindFirst, folder)) {
+        return code;
+    }
+    std::unique_ptr<Listing> inner;
+    const ErrorCode code = inner_.FindFirstFolder(folder, first, inner);
+    if (inner) {
+        listing = std::make_unique<FaultListing>(*this, folder, std::move(inner));
+    }
+    return code;
+}
+
 ErrorCode FaultFileSystem::Lookup(const std::string& path, FindData& entry) {
     if (const ErrorCode code = Check(FsOp::Lookup, path)) {
         return code;

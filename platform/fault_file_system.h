@@ -66,6 +66,9 @@ class FaultFileSystem final : public FileSystem {
 
     ErrorCode FindFirst(const std::string& folder, const std::string& pattern, FindData& first,
                         std::unique_ptr<Listing>& listing) override;
+    // Counted and failed as a FindFirst of `folder`; its listing as any other.
+    ErrorCode FindFirstFolder(const std::string& folder, FindData& first,
+                              std::unique_ptr<Listing>& listing) override;
     ErrorCode Lookup(const std::string& path, FindData& entry) override;
     ErrorCode GetAttributes(const std::string& path, uint32_t& attributes) override;
     ErrorCode OpenForReading(const std::string& path, std::unique_ptr<InputFile>& file) override;

@@ -68,6 +68,12 @@ class FileSystem {
     virtual ErrorCode FindFirst(const std::string& folder, const std::string& pattern,
                                 FindData& first, std::unique_ptr<Listing>& listing) = 0;
 
+    // The same listing with the pattern "*", passing over every entry that is not a folder,
+    // so that the walk's pass over the subfolders need not read the data of every file:
+    // where the folder's listing tells an entry's kind, only folders are looked at.
+    virtual ErrorCode FindFirstFolder(const std::string& folder, FindData& first,
+                                      std::unique_ptr<Listing>& listing) = 0;
+
     // The data of exactly the entry `path` names (no pattern matching, no link followed;
     // "dir/." gives the folder's own data, named "."). ERROR_FILE_NOT_FOUND or
     // ERROR_PATH_NOT_FOUND when it is not there.

@@ -51,6 +51,11 @@ ErrorCode RealFileSystem::FindFirst(const std::string& folder, const std::string
     return OpenRealListing(folder, pattern, first, listing);
 }
 
+ErrorCode RealFileSystem::FindFirstFolder(const std::string& folder, FindData& first,
+                                          std::unique_ptr<Listing>& listing) {
+    return OpenRealListing(folder, "*", first, listing, true);
+}
+
 ErrorCode RealFileSystem::Lookup(const std::string& path, FindData& entry) {
     const std::string_view name = LastComponent(path);
     const ErrorCode code = StatEntry(AT_FDCWD, path.c_str(), OwnName(path, name), entry.data);

@@ -16,7 +16,8 @@ namespace {
 
 class RealListing final : public Listing {
   public:
-    RealListing(DIR* dir, std::string pattern) : dir_(dir), pattern_(std::move(pattern)) {}
+    RealListing(DIR* dir, std::string pattern, bool foldersOnly)
+        : dir_(dir), pattern_(std::move(pattern)), foldersOnly_(foldersOnly) {}
     ~RealListing() override { ::closedir(dir_); }
     RealListing(const RealListing&) = delete;
     RealListing& operator=(const RealListing&) = delete;
@@ -26,9 +27,15 @@ class RealListing final : public Listing {
   private:
     // Reads the data of `name`; false when the entry has vanished since readdir.
     bool Fill(const char* name, FindData& entry, ErrorCode& code);
+    // A folders-only listing passes over an entry that its data shows is not a folder.
+    [[nodiscard]] bool PassedOver(const FindData& entry, ErrorCode code) const {
+        return foldersOnly_ && code == ERROR_SUCCESS &&
+               (entry.data.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    }
 
     DIR* dir_;
     std::string pattern_;
+    bool foldersOnly_;
     // An entry whose data could not be read: the next call tries it again, so that a
     // retried listing does not lose it.
     std::string pending_;
@@ -56,7 +63,7 @@ ErrorCode RealListing::Next(FindData& entry) {
     ErrorCode code = ERROR_SUCCESS;
     if (!pending_.empty()) {
         const std::string name = pending_;
-        if (Fill(name.c_str(), entry, code)) {
+        if (Fill(name.c_str(), entry, code) && !PassedOver(entry, code)) {
             return code;
         }
         pending_.clear();
@@ -70,7 +77,10 @@ ErrorCode RealListing::Next(FindData& entry) {
         if (IsDotOrDotDot(item->d_name) || !MatchesWildcard(pattern_, item->d_name)) {
             continue;
         }
-        if (Fill(item->d_name, entry, code)) {
+        if (foldersOnly_ && item->d_type != DT_DIR && item->d_type != DT_UNKNOWN) {
+            continue;
+        }
+        if (Fill(item->d_name, entry, code) && !PassedOver(entry, code)) {
             return code;
         }
     }
@@ -79,7 +89,7 @@ ErrorCode RealListing::Next(FindData& entry) {
 }  // namespace
 
 ErrorCode OpenRealListing(const std::string& folder, const std::string& pattern, FindData& first,
-                          std::unique_ptr<Listing>& listing) {
+                          std::unique_ptr<Listing>& listing, bool foldersOnly) {
     listing.reset();
     const char* path = folder.empty() ? "." : folder.c_str();
     UniqueFd fd(::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -91,7 +101,7 @@ ErrorCode OpenRealListing(const std::string& folder, const std::string& pattern,
         return ErrorCodeFromErrno(errno);
     }
     fd.Release();  // the DIR owns it now
-    auto opened = std::make_unique<RealListing>(dir, pattern);
+    auto opened = std::make_unique<RealListing>(dir, pattern, foldersOnly);
     const ErrorCode code = opened->Next(first);
     if (code == ERROR_NO_MORE_FILES) {
         return ERROR_FILE_NOT_FOUND;

@@ -14,7 +14,9 @@ namespace qs {
 // Opens `folder` ("" is the current directory) and fills `first` with the first entry whose
 // name matches `pattern`. ERROR_PATH_NOT_FOUND when the folder is missing,
 // ERROR_FILE_NOT_FOUND when nothing matches, otherwise the mapped errno.
+// With `foldersOnly`, every entry that is not a folder is passed over, those the directory
+// entry already names as something else without reading their data.
 ErrorCode OpenRealListing(const std::string& folder, const std::string& pattern, FindData& first,
-                          std::unique_ptr<Listing>& listing);
+                          std::unique_ptr<Listing>& listing, bool foldersOnly = false);
 
 }  // namespace qs

@@ -221,5 +221,32 @@ TEST(RealLookup, SymbolicLinkIsReportedFromItsOwnData) {
     EXPECT_EQ(fs.GetAttributes(dir / "dangling", followed), ERROR_FILE_NOT_FOUND);
 }
 
+// The walk's pass over the subfolders: folders only, with their data, links to folders
+// and every other kind passed over, and the same not-found codes as a listing.
+TEST(RealListing, FolderListingGivesOnlyFoldersWithTheirData) {
+    TempDir dir;
+    dir.Build("file\n.hidden-file\nsub/\n.dot-sub/\nsub/inner/\n");
+    dir.Symlink("sub", "link-to-sub");
+    dir.MakeFifo("fifo");
+    RealFileSystem fs;
+
+    FindData entry;
+    std::unique_ptr<Listing> listing;
+    ASSERT_EQ(fs.FindFirstFolder(dir.Path(), entry, listing), ERROR_SUCCESS);
+    Names names;
+    do {
+        EXPECT_TRUE(entry.IsDirectory()) << entry.name;
+        EXPECT_NE(entry.data.writeTime, 0u) << entry.name;
+        names.push_back(entry.name);
+    } while (listing->Next(entry) == ERROR_SUCCESS);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (Names{".dot-sub", "sub"}));
+
+    listing.reset();
+    EXPECT_EQ(fs.FindFirstFolder(dir / "sub/inner", entry, listing), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(listing, nullptr);
+    EXPECT_EQ(fs.FindFirstFolder(dir / "missing", entry, listing), ERROR_PATH_NOT_FOUND);
+}
+
 }  // namespace
 }  // namespace qs

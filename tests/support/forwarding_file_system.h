@@ -18,6 +18,10 @@ class ForwardingFileSystem : public FileSystem {
                         std::unique_ptr<Listing>& listing) override {
         return inner_.FindFirst(folder, pattern, first, listing);
     }
+    ErrorCode FindFirstFolder(const std::string& folder, FindData& first,
+                              std::unique_ptr<Listing>& listing) override {
+        return inner_.FindFirstFolder(folder, first, listing);
+    }
     ErrorCode Lookup(const std::string& path, FindData& entry) override {
         return inner_.Lookup(path, entry);
     }
