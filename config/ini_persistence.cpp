@@ -263,7 +263,8 @@ void ReadLists(ComparisonContext& ctx, const ProfileFile& file, const MruBoxes& 
 
     boxes.filter.list.Insert(0, "*.*");
     for (int k = 1; k <= s.MRULength; ++k) {
-        TakeEntry(file, "F" + std::to_string(k), kPathMaxChars, true, boxes.filter.list);
+        TakeEntry(file, std::string("F").append(std::to_string(k)), kPathMaxChars, true,
+                  boxes.filter.list);
     }
     SelectFirstEntry(boxes.filter);
 }

@@ -148,12 +148,12 @@ void ProfileFile::Parse(std::string_view text) {
             break;
         }
         std::size_t textEnd = newline;
-        std::string end = "\n";
-        if (textEnd > start && text[textEnd - 1] == '\r') {
+        const bool crlf = textEnd > start && text[textEnd - 1] == '\r';
+        if (crlf) {
             --textEnd;
-            end = "\r\n";
         }
-        lines_.push_back(MakeLine(std::string(text.substr(start, textEnd - start)), end));
+        lines_.push_back(
+            MakeLine(std::string(text.substr(start, textEnd - start)), crlf ? "\r\n" : "\n"));
         start = newline + 1;
     }
 }
