@@ -311,6 +311,12 @@ EntryOutcome CompareEntry(ComparisonContext& ctx, ContentsComparer& comparer, co
         if (work.targetFound) {
             work.flags =
                 MetadataFlags(ctx.stats, work.isFolder, work.source.data, work.target.data);
+            // An entry that holds contents against one that holds none (a folder, FIFO,
+            // socket or device) differs in contents without either being opened.
+            if (ctx.stats.CheckFilesDifferent && !work.isFolder &&
+                HoldsContents(work.source) != HoldsContents(work.target)) {
+                work.flags |= EF_CONTENTS;
+            }
             if (!ctx.stats.CheckFilesDifferent || !HoldsContents(work.target)) {
                 work.skipContents = true;
             }

@@ -38,9 +38,15 @@ struct ReadJob {
     std::size_t capacity = 0;
 };
 
-// Fills `piece` with up to `capacity` bytes. A read that comes back short once the listed
-// size is reached is the end of the file; below the listed size reading goes on, so that
-// only a read of 0 or a failure ends a file that is shorter than its listing said.
+// Fills `piece` with up to `capacity` bytes. Below the listed size reading goes on, so that
+// only a read of 0 or a failure ends a file that is shorter than its listing said. A read
+// that comes back short past the listed size ends the piece (the file is longer than
+// listed, an error whatever follows), and so does one that ends at the listed size off a
+// page boundary: a file system that hands out reads in pieces (some network and user-space
+// ones do) cuts them at page multiples, so only a short read that ends on a boundary could
+// hide data that arrived after the listing, and there one more read makes sure.
+constexpr uint64_t kPageSize = 4096;
+
 void FillPiece(ReadJob& job, Piece& piece) {
     piece.length = 0;
     piece.atEnd = false;
@@ -59,7 +65,8 @@ void FillPiece(ReadJob& job, Piece& piece) {
         }
         piece.length += got;
         job.offset += got;
-        if (got < wanted && job.offset >= job.listedSize) {
+        if (got < wanted && (job.offset > job.listedSize ||
+                             (job.offset == job.listedSize && job.offset % kPageSize != 0))) {
             piece.atEnd = true;
             return;
         }

@@ -114,7 +114,7 @@ bool DirectoryWalk::FilesFirst() {
         return HandleEntry();
     }
     if (outcome == FindOutcome::NoMore) {
-        if (ctx_.settings.UseSubDirs) {
+        if (ctx_.stats.UseSubDirs) {
             current_->phase = SUBDIRS_FIRST;
             return true;
         }
@@ -130,7 +130,7 @@ bool DirectoryWalk::FilesNext() {
         return HandleEntry();
     }
     if (outcome == FindOutcome::NoMore) {
-        if (ctx_.settings.UseSubDirs) {
+        if (ctx_.stats.UseSubDirs) {
             current_->handle.reset();
             current_->phase = SUBDIRS_FIRST;
             return true;

@@ -433,7 +433,8 @@ TEST(CompareEntry, AFileAgainstAFolderIsComparedOnItsListingData) {
 
         EXPECT_EQ(CompareOne(fixture, *comparer, source.Path(), target.Path(), "x"),
                   EntryOutcome::Continue);
-        EXPECT_EQ(fixture.MessageTexts(), std::vector<std::string>{" Size, Attributes Different"});
+        EXPECT_EQ(fixture.MessageTexts(),
+                  std::vector<std::string>{" Contents, Size, Attributes Different"});
         EXPECT_EQ(fixture.Message(0).path, target / "x");
         EXPECT_EQ(fixture.Message(0).target.attributes & FILE_ATTRIBUTE_DIRECTORY,
                   FILE_ATTRIBUTE_DIRECTORY);
@@ -564,10 +565,10 @@ TEST(CompareEntryThread, FifosSocketsAndDevicesAreComparedOnTheirListingDataAlon
         {"fifo against fifo", "fifo", "fifo", ""},
         {"socket against socket", "socket", "socket", ""},
         {"device against device", "null", "null", ""},
-        {"file against fifo", "abc", "fifo", " Size Different"},
-        {"fifo against file", "fifo", "abc", " Size Different"},
-        {"empty file against fifo", "", "fifo", ""},
-        {"file against socket", "abc", "socket", " Size Different"},
+        {"file against fifo", "abc", "fifo", " Contents, Size Different"},
+        {"fifo against file", "fifo", "abc", " Contents, Size Different"},
+        {"empty file against fifo", "", "fifo", " Contents Different"},
+        {"file against socket", "abc", "socket", " Contents, Size Different"},
     };
     const auto comparer = ContentsComparer::Create();
     ASSERT_NE(comparer, nullptr);
