@@ -70,16 +70,29 @@ uint32_t MetadataFlags(const ComparisonStats& report, bool isFolder, const Entry
     return flags;
 }
 
+// A target folder that is a symbolic link is not a copy of the source folder: looked up
+// through its "." entry it would show what it leads to, perhaps the source itself.
+bool TargetFolderIsLink(ComparisonContext& ctx, const EntryWork& work) {
+    FindData own;
+    return ctx.fs.Lookup(work.targetPath, own) == ERROR_SUCCESS && own.IsLink();
+}
+
 // Finds the target entry (walk form; the pair form has it already). False when a run
-// check found the run no longer active.
-bool LookUpTarget(ComparisonContext& ctx, EntryWork& work, bool walkForm) {
+// check found the run no longer active. Nothing is found behind a linked target folder.
+bool LookUpTarget(ComparisonContext& ctx, EntryWork& work, const WalkEntry* walk) {
     const ComparisonStats& report = ctx.stats;
     for (;;) {
         if (!ctx.flags.RunCheck()) {
             return false;
         }
-        const ErrorCode code =
-            walkForm ? ctx.fs.Lookup(work.lookupPath, work.target) : ERROR_SUCCESS;
+        ErrorCode code = ERROR_SUCCESS;
+        if (walk != nullptr) {
+            code = walk->targetBehindLink ? ERROR_PATH_NOT_FOUND
+                                          : ctx.fs.Lookup(work.lookupPath, work.target);
+            if (code == ERROR_SUCCESS && work.isFolder && TargetFolderIsLink(ctx, work)) {
+                code = ERROR_PATH_NOT_FOUND;
+            }
+        }
         if (code == ERROR_SUCCESS) {
             work.targetFound = true;
             return true;
@@ -306,7 +319,7 @@ EntryOutcome CompareEntry(ComparisonContext& ctx, ContentsComparer& comparer, co
 
     work.lookupPath = work.isFolder ? JoinPath(work.targetPath, ".") : work.targetPath;
     work.skipContents = work.isFolder || !HoldsContents(work.source);
-    bool active = LookUpTarget(ctx, work, walk != nullptr);
+    bool active = LookUpTarget(ctx, work, walk);
     if (active) {
         if (work.targetFound) {
             work.flags =

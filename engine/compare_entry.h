@@ -22,6 +22,7 @@ struct WalkEntry {
     const std::string& sourceFolder;
     const std::string& targetFolder;
     const FindData& source;
+    bool targetBehindLink = false;  // the target folder is reached through a link
 };
 
 // Pair form: two files named directly, both already looked up.

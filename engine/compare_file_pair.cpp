@@ -8,12 +8,22 @@
 namespace qs {
 namespace {
 
-// The exact entry `path` names. False when it could not be had and the failure was
-// recorded; the run check skips the lookup once the run is no longer active.
-bool LookUpNamedFile(ComparisonContext& ctx, const std::string& path, FindData& data,
-                     bool countSource) {
+// The entry `path` names, or, when it is a symbolic link, the file it leads to: a file the
+// user names is compared by what it holds, as a folder the user names is walked through
+// its links. `path` becomes the followed path. A link that leads nowhere is compared as
+// itself. False when the entry could not be had and the failure was recorded; the run
+// check skips the lookup once the run is no longer active.
+bool LookUpNamedFile(ComparisonContext& ctx, std::string& path, FindData& data, bool countSource) {
     while (ctx.flags.RunCheck()) {
-        const ErrorCode code = ctx.fs.Lookup(path, data);
+        ErrorCode code = ctx.fs.Lookup(path, data);
+        std::string followed;
+        if (code == ERROR_SUCCESS && data.IsLink() &&
+            ctx.fs.ResolveLinks(path, followed) == ERROR_SUCCESS) {
+            code = ctx.fs.Lookup(followed, data);
+            if (code == ERROR_SUCCESS) {
+                path = std::move(followed);
+            }
+        }
         if (code == ERROR_SUCCESS) {
             if (countSource) {
                 ++ctx.stats.sourceFilesFound;
@@ -46,8 +56,8 @@ void CompareFilePair(ComparisonContext& ctx, const std::string& sourcePath,
     }
     PairRecord pair{sourcePath, targetPath, FindData{}, FindData{}};
     ShowMessageCount(ctx);
-    if (!LookUpNamedFile(ctx, sourcePath, pair.source, true) ||
-        !LookUpNamedFile(ctx, targetPath, pair.target, false)) {
+    if (!LookUpNamedFile(ctx, pair.sourcePath, pair.source, true) ||
+        !LookUpNamedFile(ctx, pair.targetPath, pair.target, false)) {
         return;
     }
     ctx.host.UpdateMruLists();

@@ -55,6 +55,7 @@ class DirectoryWalk {
     bool Ended(FindOutcome outcome);
     bool HandleEntry();
     bool Descend();
+    bool TargetIsLink(const std::string& targetFolder);
     bool GoUp();
     bool EndWalk();
 
@@ -163,7 +164,8 @@ bool DirectoryWalk::HandleEntry() {
         ++ctx_.stats.sourceFilesFound;
     }
     ctx_.status.SetCaption("Quillstead - Comparing ...");
-    const WalkEntry walk{current_->sourceFolder, current_->targetFolder, entry_};
+    const WalkEntry walk{current_->sourceFolder, current_->targetFolder, entry_,
+                         current_->targetBehindLink};
     const EntryOutcome outcome = CompareEntry(ctx_, *comparer_, &walk, nullptr);
     ctx_.status.SetCaption("Quillstead - Searching ...");
     ShowSearchPath();
@@ -186,6 +188,12 @@ void DirectoryWalk::SearchPathTooLong(const char* prompt, const std::string& det
 
 // Into the subfolder just found: the new level receives both folders. The target folder
 // is not looked up; when it is missing, every entry below it is reported as not found.
+// Below the target root, which the user named, no link is followed into the target tree.
+bool DirectoryWalk::TargetIsLink(const std::string& targetFolder) {
+    FindData own;
+    return ctx_.fs.Lookup(targetFolder, own) == ERROR_SUCCESS && own.IsLink();
+}
+
 bool DirectoryWalk::Descend() {
     const std::string sourceFolder = JoinPath(current_->sourceFolder, entry_.name);
     searchPath_ = JoinPath(sourceFolder, filter_);
@@ -215,6 +223,7 @@ bool DirectoryWalk::Descend() {
     }
     level->sourceFolder = sourceFolder;
     level->targetFolder = std::move(targetFolder);
+    level->targetBehindLink = level->parent->targetBehindLink || TargetIsLink(level->targetFolder);
     current_ = std::move(level);
     return true;
 }

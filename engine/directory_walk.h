@@ -22,6 +22,9 @@ struct WalkLevel {
     std::string targetFolder;
     std::unique_ptr<Listing> handle;
     int phase = FILES_FIRST;
+    // The target folder, or one above it below the target root, is a symbolic link: what
+    // lies behind it is not part of the target tree, so nothing below is found there.
+    bool targetBehindLink = false;
     std::unique_ptr<WalkLevel> parent;
 };
 

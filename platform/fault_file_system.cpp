@@ -275,6 +275,13 @@ ErrorCode FaultFileSystem::FullPath(const std::string& path, std::string& full) 
     return inner_.FullPath(path, full);
 }
 
+ErrorCode FaultFileSystem::ResolveLinks(const std::string& path, std::string& resolved) {
+    if (const ErrorCode code = Check(FsOp::ResolveLinks, path)) {
+        return code;
+    }
+    return inner_.ResolveLinks(path, resolved);
+}
+
 std::vector<std::string> FaultFileSystem::OpticalDiscRoots() {
     return inner_.OpticalDiscRoots();
 }

@@ -40,6 +40,7 @@ enum class FsOp {
     SetCurrentDirectory,
     GetCurrentDirectory,
     FullPath,
+    ResolveLinks,
 };
 
 class FaultFileSystem final : public FileSystem {
@@ -81,6 +82,7 @@ class FaultFileSystem final : public FileSystem {
     ErrorCode SetCurrentDirectory(const std::string& path) override;
     ErrorCode GetCurrentDirectory(std::string& path) override;
     ErrorCode FullPath(const std::string& path, std::string& full) override;
+    ErrorCode ResolveLinks(const std::string& path, std::string& resolved) override;
     std::vector<std::string> OpticalDiscRoots() override;
 
   private:

@@ -115,6 +115,10 @@ class FileSystem {
     // and the path need not exist. ERROR_FILENAME_EXCED_RANGE past the path limit.
     virtual ErrorCode FullPath(const std::string& path, std::string& full) = 0;
 
+    // The absolute path of what `path` leads to, every symbolic link in it followed.
+    // ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND when a link leads nowhere.
+    virtual ErrorCode ResolveLinks(const std::string& path, std::string& resolved) = 0;
+
     // Mount points of mounted iso9660 and udf file systems, in mount order (often none).
     virtual std::vector<std::string> OpticalDiscRoots() = 0;
 };

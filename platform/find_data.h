@@ -40,6 +40,7 @@ struct FindData {
     bool IsDirectory() const { return (data.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
     // FIFOs, sockets and devices are never opened for contents.
     bool IsSpecial() const { return (data.attributes & FILE_ATTRIBUTE_DEVICE) != 0; }
+    bool IsLink() const { return (data.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
 };
 
 }  // namespace qs

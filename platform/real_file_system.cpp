@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
 #include <string_view>
 
 #include "platform/entry_stat.h"
@@ -126,6 +128,16 @@ ErrorCode RealFileSystem::GetCurrentDirectory(std::string& path) {
         }
         buffer.resize(buffer.size() * 2);
     }
+}
+
+ErrorCode RealFileSystem::ResolveLinks(const std::string& path, std::string& resolved) {
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr),
+                                                           &std::free);
+    if (!real) {
+        return errno == ENOENT ? ERROR_FILE_NOT_FOUND : ErrorCodeFromErrno(errno);
+    }
+    resolved = real.get();
+    return ERROR_SUCCESS;
 }
 
 ErrorCode RealFileSystem::FullPath(const std::string& path, std::string& full) {

@@ -27,6 +27,7 @@ class RealFileSystem final : public FileSystem {
     ErrorCode SetCurrentDirectory(const std::string& path) override;
     ErrorCode GetCurrentDirectory(std::string& path) override;
     ErrorCode FullPath(const std::string& path, std::string& full) override;
+    ErrorCode ResolveLinks(const std::string& path, std::string& resolved) override;
     std::vector<std::string> OpticalDiscRoots() override;
 };
 

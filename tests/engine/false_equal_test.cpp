@@ -120,7 +120,7 @@ TEST(FalseEqual, AFileWhoseTargetHoldsNoContentsDiffersInContents) {
 // A target folder that is a symbolic link to the source folder holds no copy at all: lose
 // the source and the "backup" is gone with it. Every check is on, and the run must not end
 // with "0 Messages".
-TEST(FalseEqual, DISABLED_ATargetFolderThatLinksToTheSourceIsNotACopy) {
+TEST(FalseEqual, ATargetFolderThatLinksToTheSourceIsNotACopy) {
     TempDir tree;
     tree.Build("src/sub/f=data\ndst/");
     tree.Symlink(tree / "src/sub", "dst/sub");
@@ -138,7 +138,7 @@ TEST(FalseEqual, DISABLED_ATargetFolderThatLinksToTheSourceIsNotACopy) {
 
 // The same link below a filter that does not choose the folder: only the file under it is
 // compared, and it must not be found through the link.
-TEST(FalseEqual, DISABLED_AFileIsNotFoundThroughATargetFolderLink) {
+TEST(FalseEqual, AFileIsNotFoundThroughATargetFolderLink) {
     TempDir tree;
     tree.Build("src/sub/f=data\ndst/");
     tree.Symlink(tree / "src/sub", "dst/sub");
@@ -312,7 +312,7 @@ TEST(FalseEqual, NamesThatDifferOnlyInCaseAreDifferentEntries) {
 // Two files named directly as Source and Target are what the user asked to compare; when
 // both paths are links with the same text (a "current" link in each tree), the files they
 // lead to are compared, not the two texts. A named folder path is followed the same way.
-TEST(FalseEqual, DISABLED_TwoNamedFilesThatAreLinksAreComparedByWhatTheyLeadTo) {
+TEST(FalseEqual, TwoNamedFilesThatAreLinksAreComparedByWhatTheyLeadTo) {
     TempDir tree;
     tree.Build("a/v2=one\nb/v2=two");
     tree.Symlink("v2", "a/current");

@@ -54,6 +54,9 @@ class ForwardingFileSystem : public FileSystem {
     ErrorCode FullPath(const std::string& path, std::string& full) override {
         return inner_.FullPath(path, full);
     }
+    ErrorCode ResolveLinks(const std::string& path, std::string& resolved) override {
+        return inner_.ResolveLinks(path, resolved);
+    }
     std::vector<std::string> OpticalDiscRoots() override { return inner_.OpticalDiscRoots(); }
 
   protected:
