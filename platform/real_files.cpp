@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "platform/unique_fd.h"
 
@@ -294,7 +295,18 @@ ErrorCode ReadRealFile(const std::string& path, std::string& contents) {
     return ReadAll(fd.Get(), contents);
 }
 
-ErrorCode ReplaceRealFile(const std::string& path, const std::string& contents) {
+ErrorCode ReplaceRealFile(const std::string& linkOrPath, const std::string& contents) {
+    // A settings file kept elsewhere and linked into place stays linked: the file the link
+    // leads to is the one replaced. A link that leads nowhere is replaced itself.
+    std::string path = linkOrPath;
+    struct stat own {};
+    if (::lstat(linkOrPath.c_str(), &own) == 0 && S_ISLNK(own.st_mode)) {
+        const std::unique_ptr<char, decltype(&std::free)> real(
+            ::realpath(linkOrPath.c_str(), nullptr), &std::free);
+        if (real) {
+            path = real.get();
+        }
+    }
     std::string temp = path + ".XXXXXX";
     UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (!fd.Valid()) {

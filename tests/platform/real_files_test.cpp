@@ -295,6 +295,27 @@ TEST(RealReplaceFile, WritesNewAndReplacesOldKeepingItsMode) {
     EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"fresh.ini", "settings.ini"}));
 }
 
+// A linked settings file keeps its link; the file behind it gets the new contents.
+TEST(RealReplaceFile, ALinkStaysALinkAndItsFileIsReplaced) {
+    TempDir dir;
+    dir.Build("kept/settings.ini=old\n");
+    dir.Symlink("kept/settings.ini", "link.ini");
+    RealFileSystem fs;
+    ASSERT_EQ(fs.ReplaceFile(dir / "link.ini", "new\n"), ERROR_SUCCESS);
+
+    struct stat info {};
+    ASSERT_EQ(::lstat((dir / "link.ini").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    std::string text;
+    ASSERT_EQ(fs.ReadWholeFile(dir / "kept/settings.ini", text), ERROR_SUCCESS);
+    EXPECT_EQ(text, "new\n");
+
+    dir.Symlink("nowhere/settings.ini", "dangling.ini");
+    ASSERT_EQ(fs.ReplaceFile(dir / "dangling.ini", "own\n"), ERROR_SUCCESS);
+    ASSERT_EQ(fs.ReadWholeFile(dir / "dangling.ini", text), ERROR_SUCCESS);
+    EXPECT_EQ(text, "own\n");
+}
+
 TEST(RealReplaceFile, FailureLeavesTheOldFileAndNoTemporaryFile) {
     TempDir dir;
     dir.Build("occupied/child=x\n");
