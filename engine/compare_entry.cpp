@@ -8,6 +8,7 @@
 #include "engine/contents_comparer.h"
 #include "engine/event_flags.h"
 #include "engine/system_error.h"
+#include "engine/target_prefetch.h"
 
 namespace qs {
 namespace {
@@ -27,7 +28,19 @@ struct EntryWork {
     ErrorCode errorCode = ERROR_SUCCESS;
     int answer = 0;
     const char* fileErrorText = nullptr;
+    TargetPrefetch* prefetch = nullptr;
+    // The target opened ahead with its lookup; used only once the source is open.
+    std::unique_ptr<InputFile> targetFile;
 };
+
+// A prompt let time pass: what was looked up or opened ahead may no longer be what the
+// target holds, so none of it is used.
+void ForgetPrefetched(EntryWork& work) {
+    work.targetFile.reset();
+    if (work.prefetch != nullptr) {
+        work.prefetch->Clear();
+    }
+}
 
 // Only entries that hold contents are read: a folder has none, and a FIFO, socket or
 // device would block the run if opened. Either side decides, so that a target of another
@@ -87,8 +100,12 @@ bool LookUpTarget(ComparisonContext& ctx, EntryWork& work, const WalkEntry* walk
         }
         ErrorCode code = ERROR_SUCCESS;
         if (walk != nullptr) {
-            code = walk->targetBehindLink ? ERROR_PATH_NOT_FOUND
-                                          : ctx.fs.Lookup(work.lookupPath, work.target);
+            if (walk->targetBehindLink) {
+                code = ERROR_PATH_NOT_FOUND;
+            } else if (work.isFolder || work.prefetch == nullptr ||
+                       !work.prefetch->Take(work.lookupPath, work.target, work.targetFile)) {
+                code = ctx.fs.Lookup(work.lookupPath, work.target);
+            }
             if (code == ERROR_SUCCESS && work.isFolder && TargetFolderIsLink(ctx, work)) {
                 code = ERROR_PATH_NOT_FOUND;
             }
@@ -109,6 +126,7 @@ bool LookUpTarget(ComparisonContext& ctx, EntryWork& work, const WalkEntry* walk
         }
         const std::string errorPath = work.isFolder ? work.targetPath + "/" : work.targetPath;
         work.answer = PromptSystemError(ctx, code, &errorPath, true, PromptOwner::StatusWindow);
+        ForgetPrefetched(work);
         if (work.answer != PromptRetry) {
             work.flags = EF_SYSTEM_ERROR;
             work.errorPath = errorPath;
@@ -121,17 +139,23 @@ bool LookUpTarget(ComparisonContext& ctx, EntryWork& work, const WalkEntry* walk
 
 // Opens one file for the contents comparison, offering Retry and Skip. False when a run
 // check found the run no longer active; a failure not retried sets EF_SYSTEM_ERROR.
-bool OpenForContents(ComparisonContext& ctx, EntryWork& work, const std::string& path,
+bool OpenForContents(ComparisonContext& ctx, EntryWork& work, bool isTarget,
                      std::unique_ptr<InputFile>& file) {
+    const std::string& path = isTarget ? work.targetPath : work.sourcePath;
     for (;;) {
         if (!ctx.flags.RunCheck()) {
             return false;
+        }
+        if (isTarget && work.targetFile) {
+            file = std::move(work.targetFile);
+            return true;
         }
         const ErrorCode code = ctx.fs.OpenForReading(path, file);
         if (code == ERROR_SUCCESS) {
             return true;
         }
         work.answer = PromptSystemError(ctx, code, &path, true, PromptOwner::StatusWindow);
+        ForgetPrefetched(work);
         if (work.answer != PromptRetry) {
             work.flags = EF_SYSTEM_ERROR;  // the metadata flags are dropped
             work.errorPath = path;
@@ -147,10 +171,10 @@ bool CompareContents(ComparisonContext& ctx, ContentsComparer& comparer, EntryWo
                      uint64_t& finalPosition) {
     std::unique_ptr<InputFile> sourceFile;
     std::unique_ptr<InputFile> targetFile;
-    if (!OpenForContents(ctx, work, work.sourcePath, sourceFile)) {
+    if (!OpenForContents(ctx, work, false, sourceFile)) {
         return false;
     }
-    if (!work.skipContents && !OpenForContents(ctx, work, work.targetPath, targetFile)) {
+    if (!work.skipContents && !OpenForContents(ctx, work, true, targetFile)) {
         return false;
     }
     if (work.skipContents) {
@@ -185,6 +209,7 @@ bool CompareContents(ComparisonContext& ctx, ContentsComparer& comparer, EntryWo
             work.errorPath = *result.errorPath;
             break;
         case ContentsVerdict::SystemError:
+            ForgetPrefetched(work);
             work.flags = EF_SYSTEM_ERROR;
             work.errorPath = *result.errorPath;
             work.errorCode = result.errorCode;
@@ -309,6 +334,7 @@ EntryOutcome CompareEntry(ComparisonContext& ctx, ContentsComparer& comparer, co
         work.sourcePath = JoinPath(walk->sourceFolder, walk->source.name);
         work.targetPath = JoinPath(walk->targetFolder, walk->source.name);
         work.source = walk->source;
+        work.prefetch = walk->prefetch;
     } else {
         work.sourcePath = pair->sourcePath;
         work.targetPath = pair->targetPath;

@@ -11,6 +11,7 @@
 namespace qs {
 
 class ContentsComparer;  // engine/contents_comparer.h: the run's read buffers
+class TargetPrefetch;    // engine/target_prefetch.h: target work done ahead of the walk
 
 inline constexpr std::size_t BLOCK_SIZE = 16384;
 
@@ -23,6 +24,8 @@ struct WalkEntry {
     const std::string& targetFolder;
     const FindData& source;
     bool targetBehindLink = false;  // the target folder is reached through a link
+    // What was looked up and opened ahead for the folder's entries, if anything.
+    TargetPrefetch* prefetch = nullptr;
 };
 
 // Pair form: two files named directly, both already looked up.

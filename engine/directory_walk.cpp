@@ -1,12 +1,15 @@
 #include "engine/directory_walk.h"
 
 #include <new>
+#include <string>
+#include <vector>
 
 #include "engine/add_message.h"
 #include "engine/compare_entry.h"
 #include "engine/contents_comparer.h"
 #include "engine/event_flags.h"
 #include "engine/system_error.h"
+#include "engine/target_prefetch.h"
 #include "platform/path_limits.h"
 #include "results/error_file.h"
 
@@ -42,7 +45,11 @@ class DirectoryWalk {
   public:
     DirectoryWalk(ComparisonContext& ctx, std::unique_ptr<ContentsComparer> comparer,
                   const std::string& filter)
-        : ctx_(ctx), comparer_(std::move(comparer)), filter_(filter) {}
+        : ctx_(ctx), comparer_(std::move(comparer)), filter_(filter) {
+        if (ctx_.fs.AllowsSpeculation()) {
+            prefetch_.reset(new (std::nothrow) TargetPrefetch(ctx_.fs));
+        }
+    }
 
     // Walks from `root`; returns whether EndOfRun is to follow.
     bool Run(std::unique_ptr<WalkLevel> root, std::string searchPath);
@@ -66,6 +73,8 @@ class DirectoryWalk {
     void SearchPathTooLong(const char* prompt, const std::string& details, const std::string& path,
                            const char* message, bool isFolder);
     void ShowSearchPath() { ctx_.status.SetPaths(searchPath_, " "); }
+    void LookAhead();
+    void ForgetLookAhead();
 
     ComparisonContext& ctx_;
     std::unique_ptr<ContentsComparer> comparer_;  // the run's read buffers
@@ -73,6 +82,10 @@ class DirectoryWalk {
     std::unique_ptr<WalkLevel> current_;
     std::string searchPath_;
     FindData entry_;
+    // Target lookups and opens for the next entries of the files listing, when the file
+    // system allows work ahead of need.
+    std::unique_ptr<TargetPrefetch> prefetch_;
+    std::vector<std::string> upcoming_;
 };
 
 bool DirectoryWalk::Run(std::unique_ptr<WalkLevel> root, std::string searchPath) {
@@ -130,6 +143,7 @@ bool DirectoryWalk::FilesNext() {
     if (outcome == FindOutcome::Found) {
         return HandleEntry();
     }
+    ForgetLookAhead();
     if (outcome == FindOutcome::NoMore) {
         if (ctx_.stats.UseSubDirs) {
             current_->handle.reset();
@@ -164,8 +178,9 @@ bool DirectoryWalk::HandleEntry() {
         ++ctx_.stats.sourceFilesFound;
     }
     ctx_.status.SetCaption("Quillstead - Comparing ...");
+    LookAhead();
     const WalkEntry walk{current_->sourceFolder, current_->targetFolder, entry_,
-                         current_->targetBehindLink};
+                         current_->targetBehindLink, prefetch_.get()};
     const EntryOutcome outcome = CompareEntry(ctx_, *comparer_, &walk, nullptr);
     ctx_.status.SetCaption("Quillstead - Searching ...");
     ShowSearchPath();
@@ -174,6 +189,23 @@ bool DirectoryWalk::HandleEntry() {
         return false;
     }
     return outcome == EntryOutcome::Continue;
+}
+
+// Hands the names the files listing comes to next to the prefetch. Nothing is looked up
+// behind a linked target folder.
+void DirectoryWalk::LookAhead() {
+    if (!prefetch_ || current_->targetBehindLink || !current_->handle) {
+        return;
+    }
+    current_->handle->Upcoming(prefetch_->Ahead(), upcoming_);
+    prefetch_->Follow(current_->targetFolder, entry_.name, upcoming_,
+                      ctx_.stats.CheckFilesDifferent != 0);
+}
+
+void DirectoryWalk::ForgetLookAhead() {
+    if (prefetch_) {
+        prefetch_->Clear();
+    }
 }
 
 void DirectoryWalk::SearchPathTooLong(const char* prompt, const std::string& details,
@@ -251,6 +283,7 @@ bool DirectoryWalk::GoUp() {
 // Closes every listing, frees the levels and the buffers; returns whether EndOfRun is to follow.
 bool DirectoryWalk::EndWalk() {
     ctx_.status.SetCaption("Quillstead");
+    prefetch_.reset();
     while (current_) {
         current_->handle.reset();
         current_ = std::move(current_->parent);
@@ -269,6 +302,7 @@ bool DirectoryWalk::EndWalk() {
 // Asks about a failed listing call (no Skip). Retry sets `retry`; any other answer
 // records the error and ends the walk.
 FindOutcome DirectoryWalk::ListingFailed(ErrorCode code, const std::string& path, bool& retry) {
+    ForgetLookAhead();  // the prompt lets time pass
     retry = PromptSystemError(ctx_, code, &path, false, PromptOwner::StatusWindow) == PromptRetry;
     if (retry) {
         return FindOutcome::Stop;

@@ -6,9 +6,11 @@
 // folder listed or the path opened.
 //
 // All members may be called from any thread (one mutex guards the rules and counts); the
-// hook runs outside that mutex, so it may itself add rules.
+// hook runs outside that mutex, so it may itself add rules. Work ahead of need is refused
+// unless a test allows it, so that the counts and the nth calls are the comparison's own.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -60,6 +62,9 @@ class FaultFileSystem final : public FileSystem {
     void OnCall(std::function<void(FsOp, const std::string&)> hook);
     // How many times `op` was called on `path`, failed calls included.
     [[nodiscard]] int Calls(FsOp op, const std::string& path) const;
+    // Lets the comparison look up and open targets ahead on another thread (off at first).
+    void AllowSpeculation(bool allowed) { speculation_.store(allowed); }
+    [[nodiscard]] bool AllowsSpeculation() const override { return speculation_.load(); }
 
     // The fault check every wrapped call makes: runs the hook, counts the call and returns
     // the code of the rule that applies, or 0.
@@ -101,6 +106,7 @@ class FaultFileSystem final : public FileSystem {
     std::map<std::pair<FsOp, std::string>, int> calls_;
     std::map<std::string, uint64_t> resizes_;
     std::function<void(FsOp, const std::string&)> hook_;
+    std::atomic<bool> speculation_{false};
 };
 
 }  // namespace qs

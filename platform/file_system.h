@@ -26,6 +26,14 @@ class Listing {
     virtual ~Listing() = default;
     // The next matching entry: 0, ERROR_NO_MORE_FILES at the end, or another code.
     virtual ErrorCode Next(FindData& entry) = 0;
+    // The names of up to `count` entries that the following calls of Next will come to, in
+    // their order, without reading their data: a name may still vanish before it is reached
+    // (Next then passes over it), and a failure met while looking ahead is returned by Next
+    // once the names before it are used up. A listing that cannot look ahead gives none.
+    virtual void Upcoming(std::size_t count, std::vector<std::string>& names) {
+        static_cast<void>(count);
+        names.clear();
+    }
 };
 
 // A file opened for reading contents, sequentially.
@@ -59,6 +67,11 @@ enum class WriteMode {
 class FileSystem {
   public:
     virtual ~FileSystem() = default;
+
+    // Whether work may be done ahead of need on another thread (a lookup or an open whose
+    // result may go unused). A file system whose calls are counted or failed by number, as
+    // in tests, says no, so that every call it sees is one the comparison asked for.
+    [[nodiscard]] virtual bool AllowsSpeculation() const { return false; }
 
     // Starts a listing of the entries of `folder` whose names match the wildcard `pattern`
     // (matching as in wildcard.h; the folder part is never a pattern) and fills `first`

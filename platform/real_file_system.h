@@ -11,6 +11,7 @@ namespace qs {
 
 class RealFileSystem final : public FileSystem {
   public:
+    [[nodiscard]] bool AllowsSpeculation() const override { return true; }
     ErrorCode FindFirst(const std::string& folder, const std::string& pattern, FindData& first,
                         std::unique_ptr<Listing>& listing) override;
     ErrorCode FindFirstFolder(const std::string& folder, FindData& first,

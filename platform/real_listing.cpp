@@ -3,8 +3,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
+#include <vector>
 
 #include "platform/entry_stat.h"
 #include "platform/unique_fd.h"
@@ -23,6 +26,7 @@ class RealListing final : public Listing {
     RealListing& operator=(const RealListing&) = delete;
 
     ErrorCode Next(FindData& entry) override;
+    void Upcoming(std::size_t count, std::vector<std::string>& names) override;
 
   private:
     // Reads the data of `name`; false when the entry has vanished since readdir.
@@ -32,6 +36,10 @@ class RealListing final : public Listing {
         return foldersOnly_ && code == ERROR_SUCCESS &&
                (entry.data.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
     }
+    // The next name to try: one read ahead, else the folder's next that matches. nullptr
+    // with `code` at the end or on a failure.
+    const char* NextCandidate(ErrorCode& code);
+    const char* ReadMatching(ErrorCode& code);
 
     DIR* dir_;
     std::string pattern_;
@@ -39,6 +47,11 @@ class RealListing final : public Listing {
     // An entry whose data could not be read: the next call tries it again, so that a
     // retried listing does not lose it.
     std::string pending_;
+    // Names read ahead for Upcoming, not reached yet, and what stopped the reading ahead
+    // (the end or a failure), which Next returns once they are used up.
+    std::deque<std::string> ahead_;
+    ErrorCode aheadCode_ = ERROR_SUCCESS;
+    std::string candidate_;
 };
 
 bool IsDotOrDotDot(const char* name) {
@@ -59,6 +72,38 @@ bool RealListing::Fill(const char* name, FindData& entry, ErrorCode& code) {
     return true;
 }
 
+const char* RealListing::ReadMatching(ErrorCode& code) {
+    for (;;) {
+        errno = 0;
+        const dirent* item = ::readdir(dir_);
+        if (item == nullptr) {
+            code = errno == 0 ? ERROR_NO_MORE_FILES : ErrorCodeFromErrno(errno);
+            return nullptr;
+        }
+        if (IsDotOrDotDot(item->d_name) || !MatchesWildcard(pattern_, item->d_name)) {
+            continue;
+        }
+        if (foldersOnly_ && item->d_type != DT_DIR && item->d_type != DT_UNKNOWN) {
+            continue;
+        }
+        return item->d_name;
+    }
+}
+
+const char* RealListing::NextCandidate(ErrorCode& code) {
+    if (!ahead_.empty()) {
+        candidate_ = std::move(ahead_.front());
+        ahead_.pop_front();
+        return candidate_.c_str();
+    }
+    if (aheadCode_ != ERROR_SUCCESS) {
+        code = aheadCode_;
+        aheadCode_ = ERROR_SUCCESS;
+        return nullptr;
+    }
+    return ReadMatching(code);
+}
+
 ErrorCode RealListing::Next(FindData& entry) {
     ErrorCode code = ERROR_SUCCESS;
     if (!pending_.empty()) {
@@ -69,20 +114,32 @@ ErrorCode RealListing::Next(FindData& entry) {
         pending_.clear();
     }
     for (;;) {
-        errno = 0;
-        const dirent* item = ::readdir(dir_);
-        if (item == nullptr) {
-            return errno == 0 ? ERROR_NO_MORE_FILES : ErrorCodeFromErrno(errno);
-        }
-        if (IsDotOrDotDot(item->d_name) || !MatchesWildcard(pattern_, item->d_name)) {
-            continue;
-        }
-        if (foldersOnly_ && item->d_type != DT_DIR && item->d_type != DT_UNKNOWN) {
-            continue;
-        }
-        if (Fill(item->d_name, entry, code) && !PassedOver(entry, code)) {
+        const char* name = NextCandidate(code);
+        if (name == nullptr) {
             return code;
         }
+        if (Fill(name, entry, code) && !PassedOver(entry, code)) {
+            return code;
+        }
+    }
+}
+
+void RealListing::Upcoming(std::size_t count, std::vector<std::string>& names) {
+    const std::size_t fromPending = pending_.empty() ? 0 : 1;
+    const std::size_t wanted = count > fromPending ? count - fromPending : 0;
+    while (ahead_.size() < wanted && aheadCode_ == ERROR_SUCCESS) {
+        const char* name = ReadMatching(aheadCode_);
+        if (name != nullptr) {
+            ahead_.emplace_back(name);
+        }
+    }
+    names.resize(std::min(count, fromPending + ahead_.size()));
+    std::size_t at = 0;
+    if (fromPending != 0 && at < names.size()) {
+        names[at++] = pending_;
+    }
+    for (auto name = ahead_.begin(); at < names.size(); ++name) {
+        names[at++] = *name;
     }
 }
 
@@ -92,7 +149,13 @@ ErrorCode OpenRealListing(const std::string& folder, const std::string& pattern,
                           std::unique_ptr<Listing>& listing, bool foldersOnly) {
     listing.reset();
     const char* path = folder.empty() ? "." : folder.c_str();
-    UniqueFd fd(::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // Listing a folder would otherwise change its last-access time, which the next run
+    // compares; O_NOATIME is refused (EPERM) on a folder of another owner.
+    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    UniqueFd fd(::open(path, kFlags | O_NOATIME));
+    if (!fd.Valid() && errno == EPERM) {
+        fd = UniqueFd(::open(path, kFlags));
+    }
     if (!fd.Valid()) {
         return errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorCodeFromErrno(errno);
     }

@@ -153,6 +153,20 @@ TEST_F(ConsoleRun, DeepTreeIsWalkedUnderALowOpenFileLimit) {
         << result.output;
 }
 
+// Comparing must not change what the next comparison looks at: listing a folder leaves
+// its last-access time as it was, so a second run of an identical pair finds nothing too.
+TEST_F(ConsoleRun, ASecondRunOfAnIdenticalPairFindsNothingEither) {
+    tree.Build("same-a/sub/f=x\nsame-b/sub/f=x\n");
+    for (const char* path : {"same-a/sub/f", "same-b/sub/f", "same-a/sub", "same-b/sub"}) {
+        tree.SetTimes(path, 1577934245, 1577934245);  // both times alike: a listing would move
+    }
+    const std::vector<std::string> arguments{"/S:" + tree / "same-a", "/T:" + tree / "same-b",
+                                             "/D:FDNZBLMUTI", "/N"};
+    EXPECT_EQ(Run(arguments).exitCode, 1);
+    const ProgramResult second = Run(arguments);
+    EXPECT_EQ(second.exitCode, 1) << second.output;
+}
+
 TEST_F(ConsoleRun, NoSaveLeavesNoIniFile) {
     Run({"/S:" + tree / "a", "/T:" + tree / "b", "/N"});
     EXPECT_FALSE(std::ifstream(work / "start/quillstead.ini").good());

@@ -1,7 +1,9 @@
 // A file system that passes every call to another one: tests derive from it and override
-// only the calls whose answers they choose.
+// only the calls whose answers they choose. Work ahead of need is refused unless a test
+// allows it, so that a test sees only the calls the comparison asked for.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,9 @@ namespace qs::test {
 class ForwardingFileSystem : public FileSystem {
   public:
     explicit ForwardingFileSystem(FileSystem& inner) : inner_(inner) {}
+
+    void AllowSpeculation(bool allowed) { speculation_.store(allowed); }
+    [[nodiscard]] bool AllowsSpeculation() const override { return speculation_.load(); }
 
     ErrorCode FindFirst(const std::string& folder, const std::string& pattern, FindData& first,
                         std::unique_ptr<Listing>& listing) override {
@@ -61,6 +66,9 @@ class ForwardingFileSystem : public FileSystem {
 
   protected:
     FileSystem& inner_;
+
+  private:
+    std::atomic<bool> speculation_{false};
 };
 
 }  // namespace qs::test
