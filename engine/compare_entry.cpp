@@ -1,6 +1,7 @@
 #include "engine/compare_entry.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <memory>
 
@@ -29,8 +30,10 @@ struct EntryWork {
     int answer = 0;
     const char* fileErrorText = nullptr;
     TargetPrefetch* prefetch = nullptr;
-    // The target opened ahead with its lookup; used only once the source is open.
+    // The target opened ahead with its lookup; used only once the source is open, and
+    // only if it is still fresh then (a pause or a slow source open lets time pass).
     std::unique_ptr<InputFile> targetFile;
+    std::chrono::steady_clock::time_point targetDone;
 };
 
 // A prompt let time pass: what was looked up or opened ahead may no longer be what the
@@ -103,7 +106,8 @@ bool LookUpTarget(ComparisonContext& ctx, EntryWork& work, const WalkEntry* walk
             if (walk->targetBehindLink) {
                 code = ERROR_PATH_NOT_FOUND;
             } else if (work.isFolder || work.prefetch == nullptr ||
-                       !work.prefetch->Take(work.lookupPath, work.target, work.targetFile)) {
+                       !work.prefetch->Take(work.lookupPath, work.target, work.targetFile,
+                                            &work.targetDone)) {
                 code = ctx.fs.Lookup(work.lookupPath, work.target);
             }
             if (code == ERROR_SUCCESS && work.isFolder && TargetFolderIsLink(ctx, work)) {
@@ -147,8 +151,11 @@ bool OpenForContents(ComparisonContext& ctx, EntryWork& work, bool isTarget,
             return false;
         }
         if (isTarget && work.targetFile) {
-            file = std::move(work.targetFile);
-            return true;
+            if (work.prefetch->IsFresh(work.targetDone)) {
+                file = std::move(work.targetFile);
+                return true;
+            }
+            work.targetFile.reset();
         }
         const ErrorCode code = ctx.fs.OpenForReading(path, file);
         if (code == ERROR_SUCCESS) {

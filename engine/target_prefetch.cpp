@@ -28,14 +28,28 @@ constexpr uint64_t kPageSize = 4096;
 // A target opened ahead together with its first read: the bytes of that read are handed
 // out first, then the file is read on; a read that found the end at once (an empty file)
 // is handed out as one read of 0. Each call answers what the plain file would have
-// answered at the moment of the read ahead.
+// answered at the moment of the read ahead. Bytes older than the age limit when first
+// asked for (the run was paused, or the source was slow to open) are not used: the file
+// is read again from its start, as the plain file would be read now.
 class ReadAheadFile final : public InputFile {
   public:
     ReadAheadFile(std::unique_ptr<InputFile> inner, std::unique_ptr<unsigned char[]> bytes,
-                  std::size_t length)
-        : inner_(std::move(inner)), bytes_(std::move(bytes)), length_(length) {}
+                  std::size_t length, std::chrono::milliseconds maxAge)
+        : inner_(std::move(inner)),
+          bytes_(std::move(bytes)),
+          length_(length),
+          maxAge_(maxAge),
+          readAt_(std::chrono::steady_clock::now()) {}
 
     ErrorCode Read(void* buffer, std::size_t size, std::size_t& bytesRead) override {
+        if (!served_ && std::chrono::steady_clock::now() - readAt_ > maxAge_) {
+            consumed_ = length_;
+            served_ = true;
+            if (const ErrorCode code = inner_->Seek(0); code != ERROR_SUCCESS) {
+                bytesRead = 0;
+                return code;
+            }
+        }
         if (consumed_ < length_) {
             bytesRead = std::min(size, length_ - consumed_);
             std::memcpy(buffer, bytes_.get() + consumed_, bytesRead);
@@ -67,6 +81,8 @@ class ReadAheadFile final : public InputFile {
     std::unique_ptr<InputFile> inner_;
     std::unique_ptr<unsigned char[]> bytes_;
     std::size_t length_;
+    std::chrono::milliseconds maxAge_;
+    std::chrono::steady_clock::time_point readAt_;
     std::size_t consumed_ = 0;
     bool served_ = false;
 };
@@ -74,7 +90,8 @@ class ReadAheadFile final : public InputFile {
 // Reads the start of a small file just opened. Only a read that came back short of what it
 // asked for (the whole file, as far as a read can tell) is kept; otherwise the file is
 // handed on as it was opened, or not at all when the read failed.
-std::unique_ptr<InputFile> ReadStart(std::unique_ptr<InputFile> file, uint64_t listedSize) {
+std::unique_ptr<InputFile> ReadStart(std::unique_ptr<InputFile> file, uint64_t listedSize,
+                                     std::chrono::milliseconds maxAge) {
     if (listedSize >= kReadAheadLimit) {
         return file;
     }
@@ -90,7 +107,7 @@ std::unique_ptr<InputFile> ReadStart(std::unique_ptr<InputFile> file, uint64_t l
     if (got == wanted) {
         return nullptr;  // longer than listed: the comparison reads it all itself
     }
-    return std::make_unique<ReadAheadFile>(std::move(file), std::move(bytes), got);
+    return std::make_unique<ReadAheadFile>(std::move(file), std::move(bytes), got, maxAge);
 }
 
 }  // namespace
@@ -205,8 +222,13 @@ void TargetPrefetch::Follow(const std::string& targetFolder, const std::string& 
     }
 }
 
+bool TargetPrefetch::IsFresh(std::chrono::steady_clock::time_point done) const {
+    return std::chrono::steady_clock::now() - done <= options_.maxAge;
+}
+
 bool TargetPrefetch::Take(const std::string& path, FindData& entry,
-                          std::unique_ptr<InputFile>& file) {
+                          std::unique_ptr<InputFile>& file,
+                          std::chrono::steady_clock::time_point* done) {
     std::vector<std::unique_ptr<InputFile>> closing;
     std::unique_lock lock(lock_);
     auto slot = std::find_if(slots_.begin(), slots_.end(),
@@ -227,11 +249,13 @@ bool TargetPrefetch::Take(const std::string& path, FindData& entry,
             return false;  // the lookup failed: the caller makes it again
         }
     }
-    const bool usable = slot->state == SlotState::Ready &&
-                        std::chrono::steady_clock::now() - slot->done <= options_.maxAge;
+    const bool usable = slot->state == SlotState::Ready && IsFresh(slot->done);
     if (usable) {
         entry = std::move(slot->data);
         file = std::move(slot->file);
+        if (done != nullptr) {
+            *done = slot->done;
+        }
     }
     Drop(slot, std::next(slot), closing);
     lock.unlock();
@@ -279,7 +303,7 @@ void TargetPrefetch::Run() {
         const bool found = fs_.Lookup(path, data) == ERROR_SUCCESS;
         if (found && openFiles && IsRegularFile(data)) {
             if (fs_.OpenForReading(path, file) == ERROR_SUCCESS) {
-                file = ReadStart(std::move(file), data.data.size);
+                file = ReadStart(std::move(file), data.data.size, options_.maxAge);
             } else {
                 file.reset();  // the comparison opens it itself and meets the failure there
             }

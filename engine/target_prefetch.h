@@ -58,7 +58,12 @@ class TargetPrefetch {
     // Takes what was done for exactly `path`: true with its lookup data, and its open file
     // when it was opened (else `file` is left empty); false when the caller is to make the
     // calls itself. Waits for a lookup of `path` under way.
-    bool Take(const std::string& path, FindData& entry, std::unique_ptr<InputFile>& file);
+    // `done` receives when the work was done, for IsFresh at the moment the file is used.
+    bool Take(const std::string& path, FindData& entry, std::unique_ptr<InputFile>& file,
+              std::chrono::steady_clock::time_point* done = nullptr);
+
+    // Whether work done at `done` is still young enough to be used.
+    [[nodiscard]] bool IsFresh(std::chrono::steady_clock::time_point done) const;
 
     // Drops everything held or queued; work under way is discarded when it ends.
     void Clear();
