@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -28,6 +26,8 @@ using test::CopyRunSwitches;
 using test::EngineFixture;
 using test::FileSystemKind;
 using test::LookupOverride;
+using test::MakeSocket;
+using test::Pattern;
 using test::TempDir;
 
 // The counters a difference message adds to, in the order of the message's pieces.
@@ -519,18 +519,6 @@ TEST(CompareEntry, SymbolicLinksAreComparedAsTheirOwnText) {
         EXPECT_EQ(fixture.stats.bytesCompared, sourceText.size());
         EXPECT_EQ(fixture.host.Prompts().size(), 0u);
     }
-}
-
-// A socket for tests: bound to a path and closed again, which leaves the entry behind.
-void MakeSocket(const std::string& path) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(path.size(), sizeof address.sun_path);
-    std::memcpy(address.sun_path, path.c_str(), path.size());
-    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    ::close(fd);
 }
 
 // Opening a FIFO for reading would wait for a writer. The comparison runs on a thread of

@@ -4,7 +4,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +21,29 @@
 #include "support/forwarding_file_system.h"
 
 namespace qs::test {
+
+// Bytes that repeat no short run, the same for the same size and seed.
+inline std::string Pattern(uint64_t size, uint32_t seed = 12345) {
+    std::string bytes(size, '\0');
+    uint32_t state = seed;
+    for (auto& byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+// A socket for tests: bound to a path and closed again, which leaves the entry behind.
+inline void MakeSocket(const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.c_str(), path.size());
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+}
 
 // What RunComparison copies into the run's record before anything is compared.
 inline void CopyRunSwitches(EngineFixture& fixture) {

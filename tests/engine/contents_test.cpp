@@ -22,6 +22,8 @@ using test::CompareOne;
 using test::ContentsOnly;
 using test::EngineFixture;
 using test::FileSystemKind;
+using test::MakeSocket;
+using test::Pattern;
 using test::TempDir;
 
 constexpr uint64_t kBlock = BLOCK_SIZE;
@@ -29,15 +31,6 @@ constexpr uint64_t kNoDifference = UINT64_MAX;
 
 // Bytes that differ from block to block, so that a block compared against the wrong one
 // of the other side shows.
-std::string Pattern(uint64_t size) {
-    std::string bytes(size, '\0');
-    uint32_t state = 12345;
-    for (auto& byte : bytes) {
-        state = state * 1103515245u + 12345u;
-        byte = static_cast<char>(state >> 24);
-    }
-    return bytes;
-}
 
 struct BoundaryCase {
     std::string name;

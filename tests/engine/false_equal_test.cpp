@@ -3,8 +3,6 @@
 // itself, say), a file that grows between its listing and its reading on a file system
 // whose reads come back short, and a switch changed while a run is on.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,7 +10,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -38,31 +35,13 @@ using test::CopyRunSwitches;
 using test::EngineFixture;
 using test::FileSystemKind;
 using test::ForwardingFileSystem;
+using test::MakeSocket;
+using test::Pattern;
 using test::TempDir;
 
 using Texts = std::vector<std::string>;
 
 // Bytes that differ from block to block.
-std::string Pattern(uint64_t size) {
-    std::string bytes(size, '\0');
-    uint32_t state = 4711;
-    for (auto& byte : bytes) {
-        state = state * 1103515245u + 12345u;
-        byte = static_cast<char>(state >> 24);
-    }
-    return bytes;
-}
-
-void MakeSocket(const std::string& path) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(path.size(), sizeof address.sun_path);
-    std::memcpy(address.sun_path, path.c_str(), path.size());
-    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    ::close(fd);
-}
 
 // Compares tree/src with tree/dst as two folders, the way a run from the boxes does.
 void RunWalk(EngineFixture& f, const TempDir& tree, const std::string& filter) {
