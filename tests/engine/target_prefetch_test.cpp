@@ -22,6 +22,10 @@
 namespace qs {
 namespace {
 
+// For the tests that are not about the age limit: a slow machine (or a sanitizer) must not
+// make what was done ahead too old to be used.
+const PrefetchOptions kUnhurried{16, std::chrono::milliseconds(60000)};
+
 using test::ContentsOnly;
 using test::EngineFixture;
 using test::ForwardingFileSystem;
@@ -151,7 +155,7 @@ TEST(TargetPrefetchThread, KeepsWhatSucceededForTheUpcomingNamesEachUsedOnce) {
     tree.WriteFile("t/.hidden", "x");
     RealFileSystem real;
     ProbeFileSystem fs(real);
-    TargetPrefetch prefetch(fs);
+    TargetPrefetch prefetch(fs, kUnhurried);
     prefetch.Follow(tree / "t", "current", {"file", "folder", "fifo", "link", "missing", ".hidden"},
                     true);
     prefetch.WaitUntilIdle();
@@ -190,7 +194,7 @@ TEST(TargetPrefetchThread, AFileReadAheadAnswersAsThePlainFile) {
     }
     RealFileSystem real;
     for (std::size_t chunk : {std::size_t{1000}, std::size_t{16384}, std::size_t{262144}}) {
-        TargetPrefetch prefetch(real);
+        TargetPrefetch prefetch(real, kUnhurried);
         prefetch.Follow(tree / "t", "current", names, true);
         prefetch.WaitUntilIdle();
         for (std::size_t i = 0; i < sizes.size(); ++i) {
