@@ -19,17 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
+#include "bench_engine.h"
 #include "engine/add_message.h"
-#include "engine/comparison_context.h"
-#include "engine/comparison_stats.h"
 #include "engine/event_flags.h"
-#include "engine/headless_host.h"
-#include "engine/message_store.h"
-#include "engine/run_flags.h"
-#include "engine/run_status.h"
-#include "platform/clock.h"
-#include "platform/real_file_system.h"
 
 namespace qs {
 namespace {
@@ -96,21 +88,7 @@ std::size_t TextBlockSize(std::size_t length) {
     return found->second;
 }
 
-// Everything a run hands the engine; the settings leave the message limit off.
-struct Engine {
-    Settings settings;
-    RunSwitches switches;
-    ComparisonStats stats;
-    RunFlags flags;
-    MessageStore store;
-    RunStatus status;
-    HeadlessHost host{settings};
-    RealFileSystem fs;
-    RealClock clock;
-    ComparisonContext ctx{settings, switches, stats, flags, store, status, host, fs, clock};
-
-    Engine() { settings.UseMessageLimit = 0; }
-};
+using Engine = BenchEngine;
 
 void BM_AddMessageMillion(benchmark::State& state) {
     const std::vector<std::string>& paths = Paths();

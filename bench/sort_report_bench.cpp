@@ -28,17 +28,9 @@
 #include <string_view>
 #include <vector>
 
-#include "config/settings.h"
+#include "bench_engine.h"
 #include "engine/add_message.h"
-#include "engine/comparison_context.h"
-#include "engine/comparison_stats.h"
 #include "engine/event_flags.h"
-#include "engine/headless_host.h"
-#include "engine/message_store.h"
-#include "engine/run_flags.h"
-#include "engine/run_status.h"
-#include "platform/clock.h"
-#include "platform/real_file_system.h"
 #include "results/compare_messages.h"
 #include "results/file_sink.h"
 #include "results/report_text.h"
@@ -105,23 +97,11 @@ std::vector<Message> MakeMessages() {
     return messages;
 }
 
-// Everything a run hands the engine, with the million messages in the store in arrival
-// order; the settings leave the message limit off.
-struct Engine {
-    Settings settings;
-    RunSwitches switches;
-    ComparisonStats stats;
-    RunFlags flags;
-    MessageStore store;
-    RunStatus status;
-    HeadlessHost host{settings};
-    RealFileSystem fs;
-    RealClock clock;
-    ComparisonContext ctx{settings, switches, stats, flags, store, status, host, fs, clock};
+// The engine with the million messages in the store, and their arrival order.
+struct Engine : BenchEngine {
     std::vector<MessageRecord*> arrivalOrder;
 
     Engine() {
-        settings.UseMessageLimit = 0;
         EntryData source;
         source.attributes = FILE_ATTRIBUTE_NORMAL | (0644u << PERMISSION_SHIFT);
         source.writeTime = 133500000000000000ULL;
