@@ -3,7 +3,7 @@
 // ErrorCode (0 on success, otherwise a code of error_codes.h) and never throws.
 //
 // RealFileSystem (real_file_system.h) is the implementation on the running system;
-// FaultFileSystem (fault_file_system.h) wraps another one and injects failures for tests.
+// the tests wrap one in a fault-injecting file system (tests/support) to produce failures.
 // An object may be used from one thread at a time per open handle; the file system object
 // itself may be shared between threads.
 #pragma once

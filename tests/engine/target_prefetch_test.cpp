@@ -15,7 +15,7 @@
 #include "engine/comparison_thread.h"
 #include "engine/run_comparison.h"
 #include "engine_fixture.h"
-#include "platform/fault_file_system.h"
+#include "support/fault_file_system.h"
 #include "support/forwarding_file_system.h"
 #include "support/temp_tree.h"
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fault_file_system.h"
+#include "support/fault_file_system.h"
 #include "platform/real_file_system.h"
 #include "support/temp_tree.h"
 

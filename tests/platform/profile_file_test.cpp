@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/fault_file_system.h"
+#include "support/fault_file_system.h"
 #include "platform/real_file_system.h"
 #include "support/temp_tree.h"
 
