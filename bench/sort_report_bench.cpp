@@ -99,7 +99,8 @@ std::vector<Message> MakeMessages() {
 
 // The engine with the million messages in the store, and their arrival order.
 struct Engine : BenchEngine {
-    std::vector<MessageRecord*> arrivalOrder;
+    std::vector<const MessageRecord*> arrivalOrder;
+    StoreView arrivalView;
 
     Engine() {
         EntryData source;
@@ -119,12 +120,13 @@ struct Engine : BenchEngine {
         stats.targetPath = "/srv/backup/target";
         stats.filter = "*.*";
         stats.summaryReady = 1;
-        arrivalOrder.assign(store.Records(), store.Records() + store.Count());
+        StoreView view;
+        if (store.OrderCopy(arrivalOrder, view)) {
+            arrivalView = view;
+        }
     }
 
-    void RestoreArrivalOrder() {
-        std::memcpy(store.Records(), arrivalOrder.data(), arrivalOrder.size() * sizeof(void*));
-    }
+    void RestoreArrivalOrder() { (void)store.ApplyOrder(arrivalOrder, arrivalView); }
 };
 
 Engine& SharedEngine() {
@@ -147,8 +149,10 @@ void BM_SortMessages(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(SteadyClock::now() - start).count());
     }
     int64_t outOfOrder = 0;
-    MessageRecord** records = engine.store.Records();
-    for (std::size_t i = 1; i < engine.store.Count(); ++i) {
+    std::vector<const MessageRecord*> records;
+    StoreView view;
+    (void)engine.store.OrderCopy(records, view);
+    for (std::size_t i = 1; i < records.size(); ++i) {
         if (CompareMessages(*records[i - 1], *records[i], engine.settings.SortKey,
                             engine.settings.SortDescending) > 0) {
             ++outOfOrder;

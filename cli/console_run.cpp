@@ -1,18 +1,16 @@
 #include "cli/console_run.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "config/command_line.h"
 #include "config/command_text.h"
 #include "config/ini_persistence.h"
 #include "config/settings.h"
 #include "config/settings_window.h"
-#include "engine/comparison_context.h"
-#include "engine/comparison_thread.h"
+#include "engine/comparison_runner.h"
 #include "engine/headless_host.h"
-#include "results/compare_messages.h"
-#include "results/comparison_report.h"
+#include "engine/session.h"
+#include "results/finish_run.h"
 #include "results/report_text.h"
 
 namespace qs {
@@ -30,33 +28,27 @@ int ExitCodeFor(int messagesWritten) {
 
 int RunConsole(const std::vector<std::string>& arguments, FileSystem& fs, Clock& clock,
                ReportSink& out) {
-    Settings settings;
-    RunSwitches switches;
-    ComparisonStats stats;
-    RunFlags flags;
-    MessageStore store;
-    RunStatus status;
-    HeadlessHost host(settings);
-    ComparisonContext ctx{settings, switches, stats, flags, store, status, host, fs, clock};
+    std::string startDirectory;
+    if (PrepareProcess(fs, startDirectory) != ProcessStart::Ready) {
+        return kExitFailedStart;
+    }
+    Session session(fs, clock, startDirectory);
+    HeadlessHost host(session.settings);
+    ComparisonContext ctx = session.Context(host);
     ConsoleWindow window;
     const MruBoxes boxes{host.BoxModel(Box::Source), host.BoxModel(Box::Target),
                          host.BoxModel(Box::Filter)};
 
-    std::string startDirectory;
-    if (fs.GetCurrentDirectory(startDirectory) != ERROR_SUCCESS) {
-        return kExitFailedStart;
-    }
-    ResetSettings(settings, startDirectory);
     // Nobody is there to answer: the console runs as /R /X /Q from the first step on.
-    switches.QuietMode = 1;
+    session.switches.QuietMode = 1;
     LoadSettings(ctx, window, boxes);
 
     std::string commandLine = JoinArguments(arguments);
     CommandLineResult given;
-    ParseCommandLine(commandLine, settings, switches, given,
+    ParseCommandLine(commandLine, session.settings, session.switches, given,
                      [&] { SaveProgramSettings(ctx, window); });
-    switches.StartOnLaunch = 1;
-    switches.ExitWhenDone = 1;
+    session.switches.StartOnLaunch = 1;
+    session.switches.ExitWhenDone = 1;
     if (given.source) {
         host.WriteBoxText(Box::Source, *given.source);
     }
@@ -67,27 +59,21 @@ int RunConsole(const std::vector<std::string>& arguments, FileSystem& fs, Clock&
         host.WriteBoxText(Box::Filter, *given.filter);
     }
 
-    std::thread comparison;
-    if (!StartComparison(ctx, comparison, [](RunEnd) {})) {
-        return kExitFailedStart;
+    {
+        ComparisonRunner runner(session, host);
+        if (runner.Start() != StartOutcome::Started) {
+            return kExitFailedStart;
+        }
+        runner.Join();
     }
-    comparison.join();
 
-    // What the main window does when a run has finished: sort unless the order is event
-    // time ascending (the arrival order), then write the log.
-    if (settings.SortKey != 1 || settings.SortDescending != 0) {
-        SortMessages(store, settings);
-    }
-    ReportRequest request;
-    request.commandLine = &commandLine;
-    if (settings.WriteLogFile != 0) {
-        WriteComparisonReport(ctx, settings.LogPath, MessageScope::AllMessages, true, request);
-    }
-    const ReportInput input{stats, store, settings.AppendLog, &commandLine, nullptr, clock};
+    FinishRun(ctx, &commandLine);
+    const ReportInput input{session.stats, session.store, session.settings.AppendLog,
+                            &commandLine,  nullptr,       clock};
     WriteReportText(out, MessageScope::AllMessages, true, false, input);
 
     SaveSessionState(ctx, window, boxes);
-    return ExitCodeFor(stats.messagesWritten);
+    return ExitCodeFor(session.stats.messagesWritten);
 }
 
 }  // namespace qs

@@ -8,7 +8,6 @@
 #include "cli/stdout_sink.h"
 #include "cli/usage.h"
 #include "platform/clock.h"
-#include "platform/open_file_limit.h"
 #include "platform/real_file_system.h"
 
 int main(int argc, char** argv) {
@@ -18,8 +17,6 @@ int main(int argc, char** argv) {
         std::fputs(qs::kUsageText, stdout);
         return qs::kExitFailedStart;
     }
-    // A deep tree needs one open listing per level.
-    qs::RaiseOpenFileLimit();
     qs::RealFileSystem fs;
     qs::RealClock clock;
     qs::StdoutSink out;

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/error_file.h"
 #include "platform/path_limits.h"
 #include "platform/profile_file.h"
-#include "results/error_file.h"
 
 namespace qs {
 

@@ -1,29 +1,16 @@
 #include "engine/add_message.h"
 
 namespace qs {
-namespace {
-
-// The icon of a row whose path the host has no icon for (a plain document).
-constexpr int32_t kFallbackIconIndex = 3;
-
-constexpr int kCountPart = 1;
-
-}  // namespace
 
 int AddMessage(ComparisonContext& ctx, const std::string& path, const std::string& message,
                bool isFolder, uint32_t eventFlags, const EntryData* source,
                const EntryData* target) {
     const int n = static_cast<int>(ctx.store.Count());
-    int32_t icon = ctx.host.IconIndex(path, isFolder);
-    if (icon == -1) {
-        icon = kFallbackIconIndex;
-    }
     const int32_t key = isFolder ? -(n + 1) : n + 1;
-    if (ctx.store.StoreInsert(n, path, message, key, icon, eventFlags, source, target) < 0) {
+    // The list's delegate finds a row's icon from its path; the record keeps no index.
+    if (ctx.store.StoreInsert(n, path, message, key, 0, eventFlags, source, target) < 0) {
         // The message is dropped; let a user who minimised the program see it again.
-        if (ctx.host.WindowMinimised()) {
-            ctx.host.RestoreMainWindow();
-        }
+        ctx.status.RestoreWindowIfMinimised();
         return n;
     }
     if (ctx.flags.listLimited) {
@@ -35,8 +22,11 @@ int AddMessage(ComparisonContext& ctx, const std::string& path, const std::strin
     return n + 1;
 }
 
-bool MessageLimitReached(const ComparisonContext& ctx, int count) {
-    return ctx.settings.UseMessageLimit != 0 && count >= ctx.settings.MaxMessages;
+bool MessageLimitReached(ComparisonContext& ctx, int count) {
+    const int limit = ctx.flags.live.messageLimit.load();
+    // The report shows the limit that made the decision.
+    ctx.stats.messageLimit = limit;
+    return limit > 0 && count >= limit;
 }
 
 std::string MessageCountText(std::size_t count) {
@@ -49,11 +39,12 @@ std::string ListLimitedText(int maxMessages) {
 }
 
 void ShowMessageCount(ComparisonContext& ctx) {
-    ctx.status.SetStatusBarText(kCountPart, MessageCountText(ctx.store.Count()));
+    ctx.status.SetStatusBarText(StatusPart::Count, MessageCountText(ctx.store.Count()));
 }
 
 void ShowListLimited(ComparisonContext& ctx) {
-    ctx.status.SetStatusBarText(kCountPart, ListLimitedText(ctx.settings.MaxMessages));
+    const int limit = ctx.stats.messageLimit;
+    ctx.status.SetStatusBarText(StatusPart::Count, ListLimitedText(limit < 0 ? -limit : limit));
 }
 
 }  // namespace qs

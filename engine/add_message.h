@@ -15,13 +15,14 @@ int AddMessage(ComparisonContext& ctx, const std::string& path, const std::strin
                bool isFolder, uint32_t eventFlags, const EntryData* source = nullptr,
                const EntryData* target = nullptr);
 
-// True when a count returned by AddMessage has reached the message limit (the current
-// UseMessageLimit and MaxMessages).
-[[nodiscard]] bool MessageLimitReached(const ComparisonContext& ctx, int count);
+// True when a count returned by AddMessage has reached the message limit as the live
+// settings hold it now; the run's record keeps the limit this decision used, so that the
+// report and the stop agree.
+[[nodiscard]] bool MessageLimitReached(ComparisonContext& ctx, int count);
 
 // "%d %s" with "Message" or "Messages" for the store's count.
 [[nodiscard]] std::string MessageCountText(std::size_t count);
-// "List Limited To %d %s" for MaxMessages.
+// "List Limited To %d %s" for a message limit.
 [[nodiscard]] std::string ListLimitedText(int maxMessages);
 
 void ShowMessageCount(ComparisonContext& ctx);  // status-bar part 1

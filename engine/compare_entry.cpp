@@ -192,7 +192,7 @@ bool CompareContents(ComparisonContext& ctx, ContentsComparer& comparer, EntryWo
     }
     const uint64_t sourceSize = work.source.data.size;
     ctx.status.SetSizeText(std::to_string(sourceSize));
-    const bool showCheckedBytes = !ctx.host.WindowMinimised();
+    const bool showCheckedBytes = !ctx.status.WindowMinimised();
     if (showCheckedBytes) {
         ctx.status.SetCheckedBytes(0);
     }
@@ -310,7 +310,7 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 }
 
 std::string DifferenceText(ComparisonContext& ctx, uint32_t flags, bool isFolder) {
-    const bool abbreviated = ctx.settings.Abbreviations != 0;
+    const bool abbreviated = ctx.flags.live.abbreviations.load();
     std::string text;
     for (const DifferencePiece& piece : kDifferencePieces) {
         if ((flags & piece.flag) == 0 || (isFolder && piece.folderCounter == nullptr)) {

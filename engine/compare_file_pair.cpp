@@ -43,15 +43,13 @@ bool LookUpNamedFile(ComparisonContext& ctx, std::string& path, FindData& data, 
 
 void CompareFilePair(ComparisonContext& ctx, const std::string& sourcePath,
                      const std::string& targetPath) {
-    const bool minimised = ctx.host.WindowMinimised();
+    const bool minimised = ctx.status.WindowMinimised();
     if (!minimised) {
         ctx.status.ShowStatusWindow();
     }
     const std::unique_ptr<ContentsComparer> comparer = ContentsComparer::Create();
     if (!comparer) {
-        if (minimised) {
-            ctx.host.RestoreMainWindow();
-        }
+        ctx.status.RestoreWindowIfMinimised();
         return;
     }
     PairRecord pair{sourcePath, targetPath, FindData{}, FindData{}};

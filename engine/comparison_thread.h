@@ -1,8 +1,5 @@
-// The comparison thread's work around RunComparison, and starting it.
+// The comparison thread's work around RunComparison.
 #pragma once
-
-#include <functional>
-#include <thread>
 
 #include "engine/comparison_context.h"
 
@@ -10,20 +7,15 @@ namespace qs {
 
 enum class RunEnd { Finished, FinishedClose };
 
-// Runs on the comparison thread: clears the previous messages (freed in the background),
-// sets the start status texts, takes the start time, makes StartDirectory current,
+// Runs on the comparison thread: sets the start status texts, takes the start time,
 // RunComparison, clears runActive, sets "Ready", stores durationMs. Returns whether the
-// program is to close (closeAfterRun or ExitWhenDone).
+// program is to close (closeAfterRun or ExitWhenDone). The store was reset by whoever
+// started the run, on the thread that owns it.
 RunEnd ComparisonThreadMain(ComparisonContext& ctx);
 
-// Sets runActive (and clears runPaused and mainWindowDisabled) and starts the thread,
-// which calls `finished` with its RunEnd as its last act. False when the thread could
-// not be started (runActive is then false again).
-bool StartComparison(ComparisonContext& ctx, std::thread& thread,
-                     std::function<void(RunEnd)> finished);
-
-// Stop from the status window: after the user confirmed, clears runActive, sets
-// cancelled and resumes a paused run.
+// The controls of a run, from any thread but the comparison thread (the runner calls them
+// on the owner thread). Stop, after the user confirmed: clears runActive, sets cancelled
+// and resumes a paused run.
 void StopComparison(ComparisonContext& ctx);
 // Pause and Resume through the pause gate; return false when nothing changed.
 bool PauseComparison(ComparisonContext& ctx);

@@ -7,11 +7,11 @@
 #include "engine/add_message.h"
 #include "engine/compare_entry.h"
 #include "engine/contents_comparer.h"
+#include "engine/error_file.h"
 #include "engine/event_flags.h"
 #include "engine/system_error.h"
 #include "engine/target_prefetch.h"
 #include "platform/path_limits.h"
-#include "results/error_file.h"
 
 namespace qs {
 namespace {
@@ -31,9 +31,7 @@ std::unique_ptr<WalkLevel> NewWalkLevel(ComparisonContext& ctx,
                                         std::unique_ptr<WalkLevel>& parent) {
     std::unique_ptr<WalkLevel> level(new (std::nothrow) WalkLevel);
     if (!level) {
-        if (ctx.host.WindowMinimised()) {
-            ctx.host.RestoreMainWindow();
-        }
+        ctx.status.RestoreWindowIfMinimised();
         return nullptr;
     }
     level->parent = std::move(parent);
@@ -414,15 +412,13 @@ FindOutcome DirectoryWalk::NextSubfolder(WalkLevel& level, FindData& entry) {
 
 void WalkDirectories(ComparisonContext& ctx, const std::string& sourceFolder,
                      const std::string& targetFolder, const std::string& filter) {
-    const bool minimised = ctx.host.WindowMinimised();
+    const bool minimised = ctx.status.WindowMinimised();
     if (!minimised) {
         ctx.status.ShowStatusWindow();
     }
     std::unique_ptr<ContentsComparer> comparer = ContentsComparer::Create();
     if (!comparer) {
-        if (minimised) {
-            ctx.host.RestoreMainWindow();
-        }
+        ctx.status.RestoreWindowIfMinimised();
         return;
     }
     ctx.host.UpdateMruLists();
@@ -462,7 +458,7 @@ void EndOfRun(ComparisonContext& ctx) {
         cancelled = stats.cancelled != 0;
     }
     stats.summaryReady = 1;
-    ctx.host.EnableSummary();
+    ctx.status.SetSummaryReady(true);
     if (stats.messagesWritten > 0) {
         if (ctx.flags.listLimited) {
             ShowListLimited(ctx);
@@ -470,12 +466,13 @@ void EndOfRun(ComparisonContext& ctx) {
             ShowMessageCount(ctx);
         }
     } else if (cancelled) {
-        ctx.status.SetStatusBarText(1, "Comparison Cancelled");
+        ctx.status.SetStatusBarText(StatusPart::Count, "Comparison Cancelled");
     } else if (stats.sourceDirsFound + stats.sourceFilesFound > 0) {
         ShowMessageCount(ctx);
     } else {
-        ctx.status.SetStatusBarText(
-            1, stats.filter == "*.*" ? "No Files In Source Directory" : "No Matching Source Files");
+        ctx.status.SetStatusBarText(StatusPart::Count, stats.filter == "*.*"
+                                                           ? "No Files In Source Directory"
+                                                           : "No Matching Source Files");
     }
     if (!stats.CheckDirNotFound) {
         stats.targetDirsNotFound = 0;

@@ -1,8 +1,10 @@
-// The host: how the comparison engine reaches the windows (or, headless, a script).
-// Calls that need an answer or an order (box texts, recent lists, prompts) are
-// synchronous: a windowed host carries them over to its window thread and waits.
-// Everything the engine updates per message or per block goes into RunStatus instead
-// and never through the host.
+// The host: how the comparison engine reaches the windows (or, headless, nobody) for the
+// few calls that need an answer or an order: the box texts, the recent lists and the
+// prompts. A windowed host carries each call over to its window thread and waits.
+// Everything the engine updates per message, per file or per block (status texts,
+// progress, the summary, the focus after the run, a request to restore the main window)
+// goes into RunStatus instead and never through the host; the icon of a row is looked up
+// by the list's own delegate.
 #pragma once
 
 #include <string>
@@ -33,28 +35,18 @@ class Host {
     virtual std::string ReadBoxText(Box box) = 0;
     virtual void WriteBoxText(Box box, const std::string& text) = 0;
     virtual void SelectBoxText(Box box) = 0;
-    // The box that receives the focus when the run ends.
-    virtual void SetFocusAfterRun(Box box) = 0;
     // Records the three boxes' current texts in their recent lists.
     virtual void UpdateMruLists() = 0;
 
-    // Icon index for a message row: a file's by its name, a folder's from disk.
-    virtual int IconIndex(const std::string& path, bool isFolder) = 0;
-
     // A message or question (buttons as a mask of the ids above; details shown only with
-    // PromptDetails in the mask); returns the id of the button pressed.
+    // PromptDetails in the mask); returns the id of the button pressed. A windowed host
+    // restores a minimised main window before it shows the prompt.
     virtual int ShowPrompt(const std::string& text, const std::string* details, PromptOwner owner,
                            int buttons, const std::string& caption) = 0;
     // A system error: Abort and Retry, Skip when offered, Details when details are given.
     // Returns PromptSkip, PromptRetry or PromptAbort.
     virtual int ShowErrorPrompt(const std::string& text, const std::string& details, bool offerSkip,
                                 PromptOwner owner) = 0;
-
-    // The main window is minimised or hidden in the tray.
-    virtual bool WindowMinimised() = 0;
-    virtual void RestoreMainWindow() = 0;
-    // Summary command becomes available after a normal end of run.
-    virtual void EnableSummary() {}
 };
 
 }  // namespace qs

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace qs {
 namespace {
@@ -92,6 +93,7 @@ void MessageStore::ResetMessageStore() {
         oldRecords = std::exchange(records_, nullptr);
         oldCount = std::exchange(count_, 0);
         capacity_ = 0;
+        ++epoch_;
     }
     freeing_ = true;
     try {
@@ -113,6 +115,7 @@ void MessageStore::FreeMessageStore() {
     records_ = nullptr;
     count_ = 0;
     capacity_ = 0;
+    ++epoch_;
 }
 
 std::size_t MessageStore::Count() const {
@@ -123,6 +126,39 @@ std::size_t MessageStore::Count() const {
 std::size_t MessageStore::Capacity() const {
     std::lock_guard guard(lock_);
     return capacity_;
+}
+
+uint64_t MessageStore::Epoch() const {
+    std::lock_guard guard(lock_);
+    return epoch_;
+}
+
+StoreView MessageStore::View() const {
+    std::lock_guard guard(lock_);
+    return {epoch_, count_};
+}
+
+bool MessageStore::OrderCopy(std::vector<const MessageRecord*>& order, StoreView& view) const {
+    order.clear();
+    std::lock_guard guard(lock_);
+    view = {epoch_, count_};
+    try {
+        order.assign(records_, records_ + count_);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+bool MessageStore::ApplyOrder(const std::vector<const MessageRecord*>& order, StoreView view) {
+    std::lock_guard guard(lock_);
+    if (view != StoreView{epoch_, count_} || order.size() != count_) {
+        return false;
+    }
+    for (std::size_t i = 0; i < count_; ++i) {
+        records_[i] = const_cast<MessageRecord*>(order[i]);  // the store owns every record
+    }
+    return true;
 }
 
 const MessageRecord* MessageStore::At(std::size_t index) const {

@@ -9,7 +9,6 @@ namespace {
 
 constexpr const char* kNullEntry = "<Null Entry>";
 constexpr const char* kFilterNotValid = "The File Filter is not valid.";
-constexpr int kStatusPart = 0;
 
 Box SideBox(bool sourceSide) {
     return sourceSide ? Box::Source : Box::Target;
@@ -43,7 +42,7 @@ PromptOwner ErrorOwner(ComparisonContext& ctx) {
 
 void SelectForRetyping(ComparisonContext& ctx, Box box) {
     ctx.host.SelectBoxText(box);
-    ctx.host.SetFocusAfterRun(box);
+    ctx.status.SetFocusAfterRun(box);
 }
 
 void ShowCompareError(ComparisonContext& ctx, const std::string& text, const std::string* details,
@@ -141,7 +140,7 @@ int ValidatePath(ComparisonContext& ctx, std::string& buffer, std::size_t maximu
         ctx.host.WriteBoxText(box, buffer);
     }
     if (report && buffer.starts_with("//")) {
-        ctx.status.SetStatusBarText(kStatusPart, "Looking for network path...");
+        ctx.status.SetStatusBarText(StatusPart::State, "Looking for network path...");
     }
     uint32_t attributes = 0;
     if (!LookUpAttributes(ctx, buffer, report, attributes)) {
@@ -155,7 +154,7 @@ int ValidatePath(ComparisonContext& ctx, std::string& buffer, std::size_t maximu
         SetSideIsFile(ctx, sourceSide, kind == kPathFile);
     }
     if (report) {
-        ctx.status.SetStatusBarText(kStatusPart, "Comparing...");
+        ctx.status.SetStatusBarText(StatusPart::State, "Comparing...");
     }
     return kind;
 }

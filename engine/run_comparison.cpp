@@ -39,8 +39,7 @@ void CopyRunSwitches(ComparisonContext& ctx) {
     stats.CheckDirCreationTime = report.CheckDirCreationTime;
     stats.CheckDirAccessTime = report.CheckDirAccessTime;
     stats.CheckDirModTime = report.CheckDirModTime;
-    stats.messageLimit =
-        settings.UseMessageLimit != 0 ? settings.MaxMessages : -settings.MaxMessages;
+    stats.messageLimit = ctx.flags.live.messageLimit.load();
 }
 
 // Validates the filter into `filter` and keeps its text in the run's record; true when

@@ -1,15 +1,34 @@
 // The run flags shared by the comparison thread and the windows, with runLock.
 // runActive, runPaused and closeAfterRun are read and written only under runLock; the
 // comparison thread takes the lock for the test itself and never across a prompt, a file
-// operation or a call into the windows.
+// operation or a call into the windows. Beside them, the three settings a user may change
+// while a run goes on, as atomics the run reads where it decides.
 #pragma once
 
 #include <atomic>
 #include <mutex>
 
+#include "config/settings.h"
 #include "platform/pause_gate.h"
 
 namespace qs {
+
+// The message limit switch, the message limit and the abbreviations switch: a run takes
+// every other setting from a copy made at its start, but these from here, each time it
+// decides. The window thread publishes them whenever the settings change (and the runner
+// at the start of every run); the comparison thread only reads them.
+struct LiveSettings {
+    // MaxMessages while UseMessageLimit is on, -MaxMessages while it is off (the encoding
+    // of ComparisonStats::messageLimit).
+    std::atomic<int> messageLimit{100};
+    std::atomic<bool> abbreviations{false};
+
+    void Publish(const Settings& settings) {
+        messageLimit.store(settings.UseMessageLimit != 0 ? settings.MaxMessages
+                                                         : -settings.MaxMessages);
+        abbreviations.store(settings.Abbreviations != 0);
+    }
+};
 
 struct RunFlags {
     std::mutex runLock;
@@ -19,6 +38,7 @@ struct RunFlags {
     bool listLimited = false;    // written by the comparison thread only
     std::atomic<bool> walkerIdle{true};
     bool mainWindowDisabled = false;
+    LiveSettings live;
 
     // The run check: waits while the run is paused, then tells whether it may go on.
     [[nodiscard]] bool RunCheck() {

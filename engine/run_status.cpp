@@ -3,94 +3,105 @@
 #include <algorithm>
 
 namespace qs {
-namespace {
 
-constexpr int kStatusBarParts = 3;
-
-bool ValidPart(int part) {
-    return part >= 0 && part < kStatusBarParts;
-}
-
-}  // namespace
-
-void RunStatus::SetStatusBarText(int part, const std::string& text) {
-    if (!ValidPart(part)) {
-        return;
-    }
-    {
-        std::lock_guard guard(lock_);
-        statusBar_[part] = text;
-    }
-    Touch();
-}
-
-std::string RunStatus::StatusBarText(int part) const {
-    if (!ValidPart(part)) {
-        return {};
-    }
+RunStatusSnapshot RunStatus::Snapshot() const {
     std::lock_guard guard(lock_);
-    return statusBar_[part];
+    RunStatusSnapshot copy = state_;
+    copy.progressPosition =
+        static_cast<uint32_t>(std::min<uint64_t>(progressPosition_, state_.progressRange));
+    return copy;
+}
+
+uint64_t RunStatus::Generation() const {
+    std::lock_guard guard(lock_);
+    return state_.generation;
+}
+
+void RunStatus::SetStatusBarText(StatusPart part, const std::string& text) {
+    std::lock_guard guard(lock_);
+    state_.statusBar[static_cast<int>(part)] = text;
+    ++state_.generation;
+}
+
+std::string RunStatus::StatusBarText(StatusPart part) const {
+    std::lock_guard guard(lock_);
+    return state_.statusBar[static_cast<int>(part)];
+}
+
+void RunStatus::ShowStatusWindow() {
+    std::lock_guard guard(lock_);
+    state_.statusWindowShown = true;
+    ++state_.generation;
+}
+
+void RunStatus::HideStatusWindow() {
+    std::lock_guard guard(lock_);
+    state_.statusWindowShown = false;
+    ++state_.generation;
 }
 
 void RunStatus::SetCaption(const std::string& caption) {
-    {
-        std::lock_guard guard(lock_);
-        caption_ = caption;
-    }
-    Touch();
-}
-
-std::string RunStatus::Caption() const {
     std::lock_guard guard(lock_);
-    return caption_;
+    state_.caption = caption;
+    ++state_.generation;
 }
 
 void RunStatus::SetPaths(const std::string& source, const std::string& target) {
-    {
-        std::lock_guard guard(lock_);
-        sourcePath_ = source;
-        targetPath_ = target;
-    }
-    Touch();
-}
-
-std::string RunStatus::SourcePathText() const {
     std::lock_guard guard(lock_);
-    return sourcePath_;
-}
-
-std::string RunStatus::TargetPathText() const {
-    std::lock_guard guard(lock_);
-    return targetPath_;
+    state_.sourcePath = source;
+    state_.targetPath = target;
+    ++state_.generation;
 }
 
 void RunStatus::SetSizeText(const std::string& text) {
-    {
-        std::lock_guard guard(lock_);
-        sizeText_ = text;
-    }
-    Touch();
+    std::lock_guard guard(lock_);
+    state_.sizeText = text;
+    ++state_.generation;
 }
 
-std::string RunStatus::SizeText() const {
+void RunStatus::SetCheckedBytes(int64_t bytes) {
     std::lock_guard guard(lock_);
-    return sizeText_;
+    state_.checkedBytes = bytes;
+    ++state_.generation;
 }
 
 void RunStatus::SetProgressRange(uint32_t maximum) {
-    progressRange_.store(maximum, std::memory_order_relaxed);
-    Touch();
+    std::lock_guard guard(lock_);
+    state_.progressRange = maximum;
+    ++state_.generation;
 }
 
 void RunStatus::SetProgressPosition(uint64_t position) {
-    progressPosition_.store(position, std::memory_order_relaxed);
-    Touch();
+    std::lock_guard guard(lock_);
+    progressPosition_ = position;
+    ++state_.generation;
 }
 
-uint32_t RunStatus::ProgressPosition() const {
-    const uint64_t position = progressPosition_.load(std::memory_order_relaxed);
-    return static_cast<uint32_t>(
-        std::min<uint64_t>(position, progressRange_.load(std::memory_order_relaxed)));
+void RunStatus::StepProgress() {
+    std::lock_guard guard(lock_);
+    ++progressPosition_;
+    ++state_.generation;
+}
+
+void RunStatus::SetSummaryReady(bool ready) {
+    std::lock_guard guard(lock_);
+    state_.summaryReady = ready;
+    ++state_.generation;
+}
+
+void RunStatus::SetFocusAfterRun(std::optional<Box> box) {
+    std::lock_guard guard(lock_);
+    state_.focusAfterRun = box;
+    ++state_.generation;
+}
+
+void RunStatus::RestoreWindowIfMinimised() {
+    if (!WindowMinimised()) {
+        return;
+    }
+    std::lock_guard guard(lock_);
+    ++state_.restoreRequests;
+    ++state_.generation;
 }
 
 }  // namespace qs

@@ -1,79 +1,80 @@
-// What the windows show about a run in progress: the status-bar parts and the status
-// window (paths, size text, "Checked:" text, progress bar, caption, visibility). The
-// comparison thread writes it per message and per block without waiting for the window
-// thread; the windows read it on a timer and at the end of the run. Every member is
-// safe to use from any thread.
+// What the windows show about a run: the status-bar parts, the status window (paths, size
+// text, "Checked:" text, progress bar, caption, visibility), whether the summary is ready,
+// which box gets the focus after the run and whether the main window is asked to come back
+// from being minimised. The comparison thread writes it per message and per block without
+// waiting for the window thread; the windows read it as one Snapshot, taken under the one
+// lock that every write takes too, on a timer and at the end of the run. Every member is
+// safe to use from any thread; nothing here blocks for longer than a copy of its texts.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
+
+#include "engine/host.h"
 
 namespace qs {
 
+// The three parts of the status bar.
+enum class StatusPart { State = 0, Count = 1, Sort = 2 };
+
+// Everything a window shows of the run, as it was at one moment.
+struct RunStatusSnapshot {
+    std::string statusBar[3];  // by StatusPart
+    std::string caption;
+    std::string sourcePath;
+    std::string targetPath;
+    std::string sizeText;
+    int64_t checkedBytes = -1;  // the "Checked:" text: a byte count, or blank when negative
+    uint32_t progressRange = 100;
+    uint32_t progressPosition = 0;  // clamped to the range, as a progress bar shows it
+    bool statusWindowShown = false;
+    bool summaryReady = false;
+    std::optional<Box> focusAfterRun;  // the box that gets the focus when the run ends
+    uint32_t restoreRequests = 0;      // how often the main window was asked to come back
+    uint64_t generation = 0;           // counts every change, so a display can tell to repaint
+
+    [[nodiscard]] const std::string& StatusBarText(StatusPart part) const {
+        return statusBar[static_cast<int>(part)];
+    }
+};
+
 class RunStatus {
   public:
-    // Status bar parts 0, 1 and 2.
-    void SetStatusBarText(int part, const std::string& text);
-    [[nodiscard]] std::string StatusBarText(int part) const;
+    [[nodiscard]] RunStatusSnapshot Snapshot() const;
+    [[nodiscard]] uint64_t Generation() const;
 
-    // Status window.
-    void ShowStatusWindow() {
-        statusWindowShown_ = true;
-        Touch();
-    }
-    [[nodiscard]] bool StatusWindowShown() const { return statusWindowShown_; }
-    void HideStatusWindow() {
-        statusWindowShown_ = false;
-        Touch();
-    }
+    void SetStatusBarText(StatusPart part, const std::string& text);
+    [[nodiscard]] std::string StatusBarText(StatusPart part) const;
+
+    void ShowStatusWindow();
+    void HideStatusWindow();
     void SetCaption(const std::string& caption);
-    [[nodiscard]] std::string Caption() const;
     void SetPaths(const std::string& source, const std::string& target);
-    [[nodiscard]] std::string SourcePathText() const;
-    [[nodiscard]] std::string TargetPathText() const;
     void SetSizeText(const std::string& text);
-    [[nodiscard]] std::string SizeText() const;
     // The "Checked:" text: a byte count, or blank when `bytes` is negative.
-    void SetCheckedBytes(int64_t bytes) {
-        checkedBytes_.store(bytes, std::memory_order_relaxed);
-        Touch();
-    }
-    [[nodiscard]] int64_t CheckedBytes() const {
-        return checkedBytes_.load(std::memory_order_relaxed);
-    }
+    void SetCheckedBytes(int64_t bytes);
     void SetProgressRange(uint32_t maximum);
     void SetProgressPosition(uint64_t position);
-    void StepProgress() {
-        progressPosition_.fetch_add(1, std::memory_order_relaxed);
-        Touch();
-    }
-    [[nodiscard]] uint32_t ProgressRange() const {
-        return progressRange_.load(std::memory_order_relaxed);
-    }
-    // Position clamped to the range, as a progress bar shows it.
-    [[nodiscard]] uint32_t ProgressPosition() const;
+    void StepProgress();
 
-    // Counts every change, so that a display can tell whether to repaint.
-    [[nodiscard]] uint64_t Generation() const {
-        return generation_.load(std::memory_order_relaxed);
-    }
+    void SetSummaryReady(bool ready);
+    void SetFocusAfterRun(std::optional<Box> box);
+
+    // Set by the window whenever it is minimised or hidden in the tray, and back.
+    void SetWindowMinimised(bool minimised) { windowMinimised_.store(minimised); }
+    [[nodiscard]] bool WindowMinimised() const { return windowMinimised_.load(); }
+    // Asks the window to come back when it is minimised, so that the user sees what
+    // happened (a dropped message, a failed start); the window acts on its next poll.
+    void RestoreWindowIfMinimised();
 
   private:
-    void Touch() { generation_.fetch_add(1, std::memory_order_relaxed); }
-
     mutable std::mutex lock_;
-    std::string statusBar_[3];
-    std::string caption_;
-    std::string sourcePath_;
-    std::string targetPath_;
-    std::string sizeText_;
-    std::atomic<bool> statusWindowShown_{false};
-    std::atomic<int64_t> checkedBytes_{-1};
-    std::atomic<uint32_t> progressRange_{100};
-    std::atomic<uint64_t> progressPosition_{0};
-    std::atomic<uint64_t> generation_{0};
+    RunStatusSnapshot state_;
+    uint64_t progressPosition_ = 0;  // unclamped; the snapshot clamps
+    std::atomic<bool> windowMinimised_{false};
 };
 
 }  // namespace qs

@@ -53,9 +53,6 @@ int PromptSystemError(Host& host, const RunSwitches& switches, ComparisonStats& 
     if (path != nullptr && !path->empty()) {
         details += "\r\n" + *path;
     }
-    if (host.WindowMinimised()) {
-        host.RestoreMainWindow();
-    }
     const int answer = host.ShowErrorPrompt(text, details, offerSkip, owner);
     if (answer == PromptAbort) {
         stats.cancelled = 1;

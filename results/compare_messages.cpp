@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "results/bounded_sort.h"
 
@@ -165,13 +166,19 @@ int CompareMessages(const MessageRecord& a, const MessageRecord& b, int sortKey,
     return sortDescending ? -result : result;
 }
 
-void SortMessages(MessageStore& store, const Settings& settings) {
+bool SortMessages(MessageStore& store, const Settings& settings) {
     const int sortKey = settings.SortKey;
     const int sortDescending = settings.SortDescending;
-    BoundedSort(store.Records(), store.Count(),
+    std::vector<const MessageRecord*> order;
+    StoreView view;
+    if (!store.OrderCopy(order, view)) {
+        return false;
+    }
+    BoundedSort(order.data(), order.size(),
                 [sortKey, sortDescending](const MessageRecord* a, const MessageRecord* b) {
                     return CompareMessages(*a, *b, sortKey, sortDescending) < 0;
                 });
+    return store.ApplyOrder(order, view);
 }
 
 }  // namespace qs

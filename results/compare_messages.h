@@ -1,9 +1,11 @@
 // The order of the message list: a three-way comparator of two records for the five sort
-// keys, and the in-place sort of the store's pointer array by the current sort state.
+// keys, and the sort of the store's records by the current sort state.
 // "/" is the separator; a backslash is an ordinary character. The comparator allocates
 // nothing and cannot fail; the sort stays in bounds and ends even where the file-path rule
-// is not a consistent order. The sort runs on the calling thread and must not overlap a
-// run that adds messages.
+// is not a consistent order. The sort runs on the calling thread (the window's sort thread
+// or the owner of the store) and must not overlap a run that adds messages; it permutes a
+// copy of the store's order and swaps it in under the store's lock, so that a view reading
+// rows meanwhile sees the old order or the new one, never a half-moved array.
 #pragma once
 
 #include "config/settings.h"
@@ -26,7 +28,8 @@ inline constexpr int kSortKeyEventType = 5;
                                   int sortDescending);
 
 // Sorts every record of `store` by the key and direction `settings` holds when it starts;
-// later changes to `settings` do not affect a sort in progress.
-void SortMessages(MessageStore& store, const Settings& settings);
+// later changes to `settings` do not affect a sort in progress. False when the store was
+// left as it was: no memory for the copy, or the store was reset or grew meanwhile.
+bool SortMessages(MessageStore& store, const Settings& settings);
 
 }  // namespace qs

@@ -2,23 +2,21 @@
 
 #include <memory>
 
-#include "results/error_file.h"
+#include "engine/error_file.h"
 #include "results/file_sink.h"
 #include "results/report_text.h"
 
 namespace qs {
 namespace {
 
-// The report could not go where it was asked to: makes StartDirectory current, puts the
-// dump file's full path into `fileName` and opens that file for appending. Returns null
+// The report could not go where it was asked to: puts the full path of the dump file in
+// StartDirectory into `fileName` and opens that file for appending. Returns null
 // (with its error entry written) when the dump file cannot be opened either.
 std::unique_ptr<OutputFile> OpenDumpFile(ComparisonContext& ctx, std::string& fileName) {
-    // The directory change stays in force: later relative names resolve there too.
-    (void)ctx.fs.SetCurrentDirectory(ctx.settings.StartDirectory);
     std::string dumpPath;
     if (ctx.fs.FullPath(kDumpFileName, dumpPath) != 0) {
-        // Without a full path the name itself still means the file in the current folder;
-        // an empty name would lose every later report.
+        // Without a full path the name itself still means the file in StartDirectory; an
+        // empty name would lose every later report.
         dumpPath = kDumpFileName;
     }
     WriteErrorEntry(ctx, " Attempting to save comparison info in dump file: ", dumpPath);

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "results/date_time_text.h"
+#include "platform/date_time_text.h"
 
 namespace qs {
 namespace {

@@ -89,8 +89,8 @@ TEST(AddMessage, KeysCountTextsAndResultsFollowArrivalOrder) {
         const MessageRecord& record = f.Message(expectedCount - 1);
         EXPECT_EQ(record.sequenceKey, step.key);
         EXPECT_EQ(record.IsFolder(), step.isFolder);
-        EXPECT_EQ(record.iconIndex, 3) << "the fallback when the host has no icon";
-        EXPECT_EQ(f.status.StatusBarText(1), step.countText);
+        EXPECT_EQ(record.iconIndex, 0) << "the list's delegate finds the icon itself";
+        EXPECT_EQ(f.status.StatusBarText(StatusPart::Count), step.countText);
         EXPECT_EQ(f.stats.messagesWritten, expectedCount);
     }
 }
@@ -105,23 +105,6 @@ TEST(AddMessage, KeepsTheEntryDataGiven) {
     EXPECT_EQ(f.Message(0).eventFlags, EF_SIZE);
 }
 
-TEST(AddMessage, UsesTheHostsIconWhenItHasOne) {
-    class IconHost : public HeadlessHost {
-      public:
-        using HeadlessHost::HeadlessHost;
-        int IconIndex(const std::string& path, bool isFolder) override {
-            return isFolder ? 40 : static_cast<int>(path.size());
-        }
-    };
-    EngineFixture f;
-    IconHost host(f.settings);
-    ComparisonContext ctx = f.ContextWith(host);
-    AddMessage(ctx, "/t/file.txt", " m", false, EF_SIZE);
-    AddMessage(ctx, "/t/dir", " m", true, EF_ATTRIBUTES);
-    EXPECT_EQ(f.Message(0).iconIndex, 11);
-    EXPECT_EQ(f.Message(1).iconIndex, 40);
-}
-
 TEST(AddMessage, ShowsTheLimitTextOnceTheListIsLimited) {
     struct Case {
         int maxMessages;
@@ -130,17 +113,18 @@ TEST(AddMessage, ShowsTheLimitTextOnceTheListIsLimited) {
     for (const Case& c :
          {Case{1, "List Limited To 1 Message"}, Case{5, "List Limited To 5 Messages"}}) {
         EngineFixture f;
-        f.settings.MaxMessages = c.maxMessages;
+        // The limit that stopped the run, as the limit check records it.
+        f.stats.messageLimit = c.maxMessages;
         f.flags.listLimited = true;
         AddMessage(f.ctx, "/t/a", " m", false, EF_SIZE);
-        EXPECT_EQ(f.status.StatusBarText(1), c.text);
+        EXPECT_EQ(f.status.StatusBarText(StatusPart::Count), c.text);
     }
 }
 
 TEST(AddMessage, DropsARecordThatCannotBeObtainedAndRestoresTheWindow) {
     EngineFixture f;
     AddMessage(f.ctx, "/t/a", " first", false, EF_SIZE);
-    f.host.SetWindowMinimised(true);
+    f.status.SetWindowMinimised(true);
     const std::string path = "/t/b";
     const std::string message = " second";
     int result = 0;
@@ -151,9 +135,8 @@ TEST(AddMessage, DropsARecordThatCannotBeObtainedAndRestoresTheWindow) {
     EXPECT_EQ(result, 1) << "the unchanged count";
     EXPECT_EQ(f.store.Count(), 1u);
     EXPECT_EQ(f.stats.messagesWritten, 1);
-    EXPECT_EQ(f.status.StatusBarText(1), "1 Message");
-    EXPECT_EQ(f.host.RestoreCount(), 1);
-    EXPECT_FALSE(f.host.WindowMinimised());
+    EXPECT_EQ(f.status.StatusBarText(StatusPart::Count), "1 Message");
+    EXPECT_EQ(f.status.Snapshot().restoreRequests, 1u);
 
     // The run goes on: the next message is stored with the next key.
     EXPECT_EQ(AddMessage(f.ctx, "/t/c", " third", true, EF_ATTRIBUTES), 2);
@@ -184,6 +167,7 @@ TEST(AddMessage, LimitIsReachedAtMaxMessagesOnlyWhenTheLimitIsOn) {
     for (const Case& c : cases) {
         f.settings.UseMessageLimit = c.useLimit;
         f.settings.MaxMessages = c.maxMessages;
+        f.session.PublishLiveSettings();
         EXPECT_EQ(MessageLimitReached(f.ctx, c.count), c.reached)
             << c.useLimit << " " << c.maxMessages << " " << c.count;
     }

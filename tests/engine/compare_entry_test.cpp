@@ -239,6 +239,7 @@ TEST(CompareEntry, EachDifferenceAloneAndCombinedInTheFixedOrder) {
             }
             EngineFixture fixture;
             fixture.settings.Abbreviations = abbreviations;
+            fixture.session.PublishLiveSettings();
             SwitchOff(fixture.settings.report, c.switchedOff, c.isFolder);
             if (c.otherKindOff) {
                 SwitchOff(fixture.settings.report, kDifferenceFlags, !c.isFolder);
@@ -260,11 +261,12 @@ TEST(CompareEntry, EachDifferenceAloneAndCombinedInTheFixedOrder) {
 
             const bool contentsRead = !c.isFolder && (c.switchedOff & EF_CONTENTS) == 0;
             EXPECT_EQ(fixture.stats.bytesCompared, contentsRead ? std::strlen(c.sourceBytes) : 0u);
-            EXPECT_EQ(fixture.status.SourcePathText(), source / "e");
-            EXPECT_EQ(fixture.status.TargetPathText(), target / "e");
-            EXPECT_EQ(fixture.status.ProgressPosition(), fixture.status.ProgressRange());
-            EXPECT_EQ(fixture.status.SizeText(), " ");
-            EXPECT_EQ(fixture.status.CheckedBytes(), -1);
+            EXPECT_EQ(fixture.status.Snapshot().sourcePath, source / "e");
+            EXPECT_EQ(fixture.status.Snapshot().targetPath, target / "e");
+            EXPECT_EQ(fixture.status.Snapshot().progressPosition,
+                      fixture.status.Snapshot().progressRange);
+            EXPECT_EQ(fixture.status.Snapshot().sizeText, " ");
+            EXPECT_EQ(fixture.status.Snapshot().checkedBytes, -1);
 
             const DifferenceCounters expected = CountersFor(c.flags);
             EXPECT_EQ(FileCounters(fixture.stats), c.isFolder ? DifferenceCounters{} : expected);
@@ -384,6 +386,7 @@ TEST(CompareEntry, TargetNotFoundFollowsTheSwitchOfTheEntrysKind) {
                 *c.targetFolder != 0 ? target / c.targetFolder : target.Path();
             EngineFixture fixture;
             fixture.settings.Abbreviations = abbreviations;
+            fixture.session.PublishLiveSettings();
             // The other kind's switch is set the other way: only the entry's own counts.
             fixture.settings.report.CheckFileNotFound = (c.isFolder ? !c.check : c.check) ? 1 : 0;
             fixture.settings.report.CheckDirNotFound = (c.isFolder ? c.check : !c.check) ? 1 : 0;
@@ -808,6 +811,7 @@ TEST(CompareEntry, EveryKindOfMessageReportsTheMessageLimit) {
             ContentsOnly(fixture.settings, true);
             fixture.settings.UseMessageLimit = limit.useLimit;
             fixture.settings.MaxMessages = limit.maxMessages;
+            fixture.session.PublishLiveSettings();
             if (c.kind == Kind::SkippedError || c.kind == Kind::AbortedError) {
                 fixture.faultFs.FailCall(FsOp::OpenForReading, target / "e", 0,
                                          ERROR_ACCESS_DENIED);
@@ -822,8 +826,8 @@ TEST(CompareEntry, EveryKindOfMessageReportsTheMessageLimit) {
                       limit.reached ? EntryOutcome::LimitReached : c.withoutLimit);
             EXPECT_EQ(fixture.MessageTexts(), std::vector<std::string>{c.message});
             EXPECT_EQ(fixture.stats.messagesWritten, 1);
-            EXPECT_EQ(fixture.status.SizeText(), " ");
-            EXPECT_EQ(fixture.status.CheckedBytes(), -1);
+            EXPECT_EQ(fixture.status.Snapshot().sizeText, " ");
+            EXPECT_EQ(fixture.status.Snapshot().checkedBytes, -1);
             if (c.kind == Kind::FileError) {
                 EXPECT_EQ(fixture.Message(0).path, source / "e");
                 EXPECT_EQ(fixture.Message(0).eventFlags, EF_FILE_ERROR);
@@ -889,7 +893,7 @@ TEST(CompareEntry, StopDuringAnEntryRecordsNothing) {
               EntryOutcome::Stop);
     EXPECT_EQ(fixture.store.Count(), 0u);
     EXPECT_EQ(fixture.faultFs.Calls(FsOp::Lookup, target / "e"), 0);
-    EXPECT_EQ(fixture.status.TargetPathText(), "");
+    EXPECT_EQ(fixture.status.Snapshot().targetPath, "");
 }
 
 // What the status window shows while a file's contents are read, and after.
@@ -905,15 +909,15 @@ TEST(CompareEntry, TheStatusWindowShowsTheSizeAndTheBytesChecked) {
         target.WriteFile("e", bytes);
         EngineFixture fixture(FileSystemKind::Faulty);
         ContentsOnly(fixture.settings);
-        fixture.host.SetWindowMinimised(minimised);
+        fixture.status.SetWindowMinimised(minimised);
         std::string sizeText;
         int64_t checked = -2;
         uint32_t range = 0;
         fixture.faultFs.OnCall([&](FsOp op, const std::string& path) {
             if (op == FsOp::Read && path == source / "e" && range == 0) {
-                sizeText = fixture.status.SizeText();
-                checked = fixture.status.CheckedBytes();
-                range = fixture.status.ProgressRange();
+                sizeText = fixture.status.Snapshot().sizeText;
+                checked = fixture.status.Snapshot().checkedBytes;
+                range = fixture.status.Snapshot().progressRange;
             }
         });
 
@@ -922,9 +926,9 @@ TEST(CompareEntry, TheStatusWindowShowsTheSizeAndTheBytesChecked) {
         EXPECT_EQ(sizeText, "100000");
         EXPECT_EQ(checked, minimised ? -1 : 0);
         EXPECT_EQ(range, 100000 / BLOCK_SIZE + 1);
-        EXPECT_EQ(fixture.status.ProgressPosition(), range);  // the bar ends full
-        EXPECT_EQ(fixture.status.SizeText(), " ");
-        EXPECT_EQ(fixture.status.CheckedBytes(), -1);
+        EXPECT_EQ(fixture.status.Snapshot().progressPosition, range);  // the bar ends full
+        EXPECT_EQ(fixture.status.Snapshot().sizeText, " ");
+        EXPECT_EQ(fixture.status.Snapshot().checkedBytes, -1);
         EXPECT_EQ(fixture.stats.bytesCompared, 100000u);
         EXPECT_EQ(fixture.store.Count(), 0u);
     }
@@ -945,7 +949,7 @@ TEST(CompareEntry, FolderPathsEndingInASeparatorGetNoSecondOne) {
               (std::vector<std::string>{" Contents Different", " Target Directory Not Found"}));
     EXPECT_EQ(fixture.Message(0).path, target / "f");
     EXPECT_EQ(fixture.Message(1).path, target / "d/");
-    EXPECT_EQ(fixture.status.SourcePathText(), source / "d");
+    EXPECT_EQ(fixture.status.Snapshot().sourcePath, source / "d");
 }
 
 // Names are bytes: whatever a name holds, it is looked up exactly (a wildcard character
@@ -983,7 +987,7 @@ TEST(CompareEntry, NamesAreComparedAndReportedByteForByte) {
         ContentsOnly(fixture.settings);
 
         CompareOne(fixture, *comparer, source.Path(), target.Path(), name);
-        EXPECT_EQ(fixture.status.SourcePathText(), source / name);
+        EXPECT_EQ(fixture.status.Snapshot().sourcePath, source / name);
         CompareOne(fixture, *comparer, source / "files", target / "files", name);
         CompareOne(fixture, *comparer, source / "folders", target / "folders", name);
         EXPECT_EQ(fixture.MessageTexts(),
@@ -1141,7 +1145,7 @@ TEST(CompareFilePair, TwoNamedFilesAreLookedUpAndCompared) {
         CopyRunSwitches(fixture);
         fixture.SetBoxes(sourcePath, targetPath, "*.txt");
         fixture.switches.QuietMode = c.quiet;
-        fixture.host.SetWindowMinimised(c.minimised);
+        fixture.status.SetWindowMinimised(c.minimised);
         for (const int answer : c.answers) {
             fixture.host.ScriptAnswers({answer});
         }
@@ -1156,8 +1160,9 @@ TEST(CompareFilePair, TwoNamedFilesAreLookedUpAndCompared) {
         EXPECT_EQ(fixture.stats.sourceFilesFound, c.sourceFilesFound);
         EXPECT_EQ(fixture.stats.systemErrors, c.systemErrors);
         EXPECT_EQ(fixture.stats.cancelled, c.cancelled);
-        EXPECT_EQ(fixture.status.StatusWindowShown(), !c.minimised);
-        EXPECT_EQ(fixture.status.StatusBarText(1), *c.message != 0 ? "1 Message" : "0 Messages");
+        EXPECT_EQ(fixture.status.Snapshot().statusWindowShown, !c.minimised);
+        EXPECT_EQ(fixture.status.StatusBarText(StatusPart::Count),
+                  *c.message != 0 ? "1 Message" : "0 Messages");
         const std::vector<ShownPrompt> prompts = fixture.host.Prompts();
         ASSERT_EQ(prompts.size(), c.answers.size());
         for (const ShownPrompt& prompt : prompts) {
@@ -1170,7 +1175,8 @@ TEST(CompareFilePair, TwoNamedFilesAreLookedUpAndCompared) {
         // The recent lists and the caption are set only once both files were found.
         EXPECT_EQ(fixture.host.BoxModel(Box::Source).list.Find(sourcePath) == 0, c.compared);
         EXPECT_EQ(fixture.host.BoxModel(Box::Filter).list.Find("*.txt") >= 0, c.compared);
-        EXPECT_EQ(fixture.status.Caption(), c.compared ? "Quillstead - Comparing ..." : "");
+        EXPECT_EQ(fixture.status.Snapshot().caption,
+                  c.compared ? "Quillstead - Comparing ..." : "");
         if (*c.message == 0) {
             continue;
         }

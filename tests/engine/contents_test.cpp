@@ -114,8 +114,8 @@ void RunBoundaryTable(const ContentsOptions& options) {
             EXPECT_EQ(fixture.stats.contentsDifferent, 1);
             EXPECT_EQ(fixture.stats.fileSizeDifferent, c.checkSize ? 1 : 0);
         }
-        EXPECT_EQ(fixture.status.SizeText(), " ");
-        EXPECT_EQ(fixture.status.CheckedBytes(), -1);
+        EXPECT_EQ(fixture.status.Snapshot().sizeText, " ");
+        EXPECT_EQ(fixture.status.Snapshot().checkedBytes, -1);
     }
 }
 

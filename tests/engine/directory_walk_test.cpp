@@ -1,4 +1,5 @@
 #include "engine/directory_walk.h"
+#include "engine/comparison_runner.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -128,7 +129,7 @@ TEST(DirectoryWalk, FilesOfAFolderComeFirstThenItsSubfoldersDepthFirst) {
     EXPECT_EQ(f.stats.sourceDirsFound, 6);
     EXPECT_EQ(f.stats.targetFilesNotFound, 10);
     EXPECT_EQ(f.stats.targetDirsNotFound, 6);
-    EXPECT_EQ(f.status.StatusBarText(1), "16 Messages");
+    EXPECT_EQ(f.status.StatusBarText(StatusPart::Count), "16 Messages");
     EXPECT_FALSE(f.flags.IsRunActive()) << "the walk's end clears runActive";
 }
 
@@ -213,7 +214,7 @@ TEST(DirectoryWalk, EverythingBelowAMissingTargetFolderIsReportedAsTheSwitchesSa
         EXPECT_EQ(f.stats.targetFilesNotFound, c.checkFile * 2);
         EXPECT_EQ(f.stats.sourceFilesFound, 3);
         EXPECT_EQ(f.stats.sourceDirsFound, 2);
-        EXPECT_EQ(f.status.StatusBarText(1), c.status);
+        EXPECT_EQ(f.status.StatusBarText(StatusPart::Count), c.status);
     }
 }
 
@@ -242,7 +243,8 @@ TEST(DirectoryWalk, EndOfRunTexts) {
     };
     for (const Case& c : cases) {
         EngineFixture f;
-        f.settings.MaxMessages = c.maxMessages;
+        // The limit that ended the run, as the run's record keeps it.
+        f.stats.messageLimit = c.maxMessages;
         for (int i = 0; i < c.messages; ++i) {
             AddMessage(f.ctx, "/p", " Target File Not Found", false, EF_FILE_NOT_FOUND);
         }
@@ -251,7 +253,8 @@ TEST(DirectoryWalk, EndOfRunTexts) {
         f.stats.sourceFilesFound = c.found;
         f.stats.filter = c.filter;
         EndOfRun(f.ctx);
-        EXPECT_EQ(f.status.StatusBarText(1), c.status) << c.messages << " " << c.filter;
+        EXPECT_EQ(f.status.StatusBarText(StatusPart::Count), c.status)
+            << c.messages << " " << c.filter;
         EXPECT_EQ(f.stats.summaryReady, 1);
     }
 }
@@ -302,7 +305,7 @@ TEST(DirectoryWalk, RunsThatCompareNothingSayWhy) {
         f.settings.UseSubDirs = c.useSubDirs;
         RunWalk(f, tree, c.filter);
         EXPECT_EQ(f.store.Count(), 0u) << c.tree;
-        EXPECT_EQ(f.status.StatusBarText(1), c.status) << c.tree;
+        EXPECT_EQ(f.status.StatusBarText(StatusPart::Count), c.status) << c.tree;
         EXPECT_EQ(f.stats.sourceFilesFound + f.stats.sourceDirsFound, c.found);
         EXPECT_EQ(f.stats.summaryReady, 1);
     }
@@ -335,10 +338,11 @@ TEST(DirectoryWalk, MessageLimitEndsTheWalk) {
         ContentsOnly(f.settings);
         f.settings.UseMessageLimit = c.useLimit;
         f.settings.MaxMessages = c.maxMessages;
+        f.session.PublishLiveSettings();
         RunWalk(f, tree, "f*");  // the folder "sub" is walked, not compared
         EXPECT_EQ(f.store.Count(), c.messages) << c.maxMessages;
         EXPECT_EQ(f.flags.listLimited, c.limited);
-        EXPECT_EQ(f.status.StatusBarText(1), c.status);
+        EXPECT_EQ(f.status.StatusBarText(StatusPart::Count), c.status);
         EXPECT_EQ(f.stats.contentsDifferent, static_cast<int>(c.messages));
         // After the limit nothing more is listed or compared.
         EXPECT_EQ(f.stats.sourceFilesFound, static_cast<int>(c.messages));
@@ -388,7 +392,7 @@ TEST(DirectoryWalk, SourceSearchPathTooLongEndsTheWalkAtTheLimit) {
         if (!c.tooLong) {
             EXPECT_EQ(f.store.Count(), 0u);
             EXPECT_EQ(f.stats.systemErrors, 0);
-            EXPECT_EQ(f.status.StatusBarText(1), "0 Messages");
+            EXPECT_EQ(f.status.StatusBarText(StatusPart::Count), "0 Messages");
             continue;
         }
         ASSERT_EQ(f.store.Count(), 1u);
@@ -397,7 +401,7 @@ TEST(DirectoryWalk, SourceSearchPathTooLongEndsTheWalkAtTheLimit) {
         EXPECT_EQ(f.Message(0).eventFlags, EF_SYSTEM_ERROR);
         EXPECT_FALSE(f.Message(0).IsFolder());
         EXPECT_EQ(f.stats.systemErrors, 1);
-        EXPECT_EQ(f.status.StatusBarText(1), "1 Message");
+        EXPECT_EQ(f.status.StatusBarText(StatusPart::Count), "1 Message");
         const auto prompts = f.host.Prompts();
         if (c.quiet) {
             EXPECT_TRUE(prompts.empty());
@@ -493,7 +497,7 @@ TEST(DirectoryWalk, RootSearchPathLongerThanTheLimitIsRefusedBeforeTheWalk) {
         EXPECT_TRUE(f.flags.walkerIdle.load());
         if (!c.refused) {
             EXPECT_EQ(f.store.Count(), 0u);
-            EXPECT_EQ(f.status.StatusBarText(1), "No Matching Source Files");
+            EXPECT_EQ(f.status.StatusBarText(StatusPart::Count), "No Matching Source Files");
             EXPECT_EQ(f.stats.summaryReady, 1);
             continue;
         }
@@ -589,6 +593,7 @@ TEST(DirectoryWalk, ListingErrorsAreOfferedForRetryAndEndTheWalkOtherwise) {
         f.switches.QuietMode = c.run.quiet;
         f.settings.UseMessageLimit = c.run.maxMessages > 0 ? 1 : 0;
         f.settings.MaxMessages = c.run.maxMessages > 0 ? c.run.maxMessages : 100;
+        f.session.PublishLiveSettings();
         f.faultFs.FailCall(c.fault.op, tree / c.fault.folder, c.fault.nth, c.fault.code);
         for (int answer : c.run.answers) {
             f.host.ScriptAnswers({answer});
@@ -619,7 +624,7 @@ TEST(DirectoryWalk, ListingErrorsAreOfferedForRetryAndEndTheWalkOtherwise) {
         EXPECT_EQ(f.stats.cancelled, c.outcome.cancelled);
         EXPECT_EQ(f.stats.systemErrors, c.outcome.systemErrors);
         EXPECT_EQ(f.stats.filesSkipped, 0);
-        EXPECT_EQ(f.status.StatusBarText(1), c.outcome.status);
+        EXPECT_EQ(f.status.StatusBarText(StatusPart::Count), c.outcome.status);
         EXPECT_EQ(f.stats.summaryReady, 1);
         EXPECT_TRUE(f.flags.walkerIdle.load());
     }
@@ -651,7 +656,7 @@ TEST(DirectoryWalk, StopDuringTheWalkRecordsNothingForTheInterruptedEntry) {
         EXPECT_EQ(f.faultFs.Calls(FsOp::FindFirst, tree / "src/sub"), 0);
         EXPECT_EQ(f.stats.cancelled, 1);
         EXPECT_EQ(f.stats.sourceFilesFound + f.stats.sourceDirsFound, c.stopAtLookup);
-        EXPECT_EQ(f.status.StatusBarText(1), c.status);
+        EXPECT_EQ(f.status.StatusBarText(StatusPart::Count), c.status);
         EXPECT_EQ(f.stats.summaryReady, 1);
         EXPECT_FALSE(idleDuringWalk);
         EXPECT_TRUE(f.flags.walkerIdle.load());
@@ -674,7 +679,8 @@ TEST(DirectoryWalk, QuitDuringTheWalkEndsItWithoutEndOfRun) {
     RunWalk(f, tree, "*.*");
     EXPECT_EQ(f.store.Count(), 0u);
     EXPECT_EQ(f.stats.summaryReady, 0);
-    EXPECT_EQ(f.status.StatusBarText(1), "0 Messages") << "left as the walk's start set it";
+    EXPECT_EQ(f.status.StatusBarText(StatusPart::Count), "0 Messages")
+        << "left as the walk's start set it";
     EXPECT_TRUE(f.flags.walkerIdle.load());
 }
 
@@ -683,12 +689,12 @@ TEST(DirectoryWalk, StatusWindowIsShownUnlessMinimisedAndTheCaptionIsResetAtTheE
         TempDir tree;
         tree.Build("src/a\nsrc/sub/b\ndst/a\ndst/sub/b");
         EngineFixture f;
-        f.host.SetWindowMinimised(minimised);
+        f.status.SetWindowMinimised(minimised);
         RunWalk(f, tree, "*.*");
-        EXPECT_EQ(f.status.StatusWindowShown(), !minimised);
-        EXPECT_EQ(f.status.Caption(), "Quillstead");
-        EXPECT_EQ(f.status.SourcePathText(), tree / "src/*.*");
-        EXPECT_EQ(f.status.TargetPathText(), " ");
+        EXPECT_EQ(f.status.Snapshot().statusWindowShown, !minimised);
+        EXPECT_EQ(f.status.Snapshot().caption, "Quillstead");
+        EXPECT_EQ(f.status.Snapshot().sourcePath, tree / "src/*.*");
+        EXPECT_EQ(f.status.Snapshot().targetPath, " ");
         // The three texts went into their recent lists.
         EXPECT_EQ(f.host.BoxModel(Box::Source).list.Count(), 1u);
     }
@@ -813,7 +819,9 @@ struct PausedWalk {
 TEST(DirectoryWalkThread, PauseHoldsTheWalkUntilResumeOrStop) {
     for (const bool resume : {true, false}) {
         PausedWalk w;
-        ASSERT_TRUE(StartComparison(w.f.ctx, w.thread, nullptr));
+        ComparisonRunner runner(w.f.session, w.f.host);
+        w.f.flags.SetRunActive(false);
+        ASSERT_EQ(runner.Start(), StartOutcome::Started);
         ASSERT_TRUE(w.WaitForPause());
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_EQ(w.Lookups(), 2) << "a paused walk went on";
@@ -821,18 +829,18 @@ TEST(DirectoryWalkThread, PauseHoldsTheWalkUntilResumeOrStop) {
         EXPECT_TRUE(w.f.flags.IsRunActive());
 
         if (resume) {
-            EXPECT_TRUE(ResumeComparison(w.f.ctx));
+            EXPECT_TRUE(runner.Resume());
         } else {
-            StopComparison(w.f.ctx);
+            runner.Stop();
         }
-        w.thread.join();
+        runner.Join();
 
         EXPECT_TRUE(w.f.flags.walkerIdle.load());
         EXPECT_FALSE(w.f.flags.IsRunActive());
         EXPECT_EQ(w.f.store.Count(), resume ? 3u : 1u);
         EXPECT_EQ(w.f.stats.cancelled, resume ? 0 : 1);
-        EXPECT_EQ(w.f.status.StatusBarText(1), resume ? "3 Messages" : "1 Message");
-        EXPECT_EQ(w.f.status.StatusBarText(0), "Ready");
+        EXPECT_EQ(w.f.status.StatusBarText(StatusPart::Count), resume ? "3 Messages" : "1 Message");
+        EXPECT_EQ(w.f.status.StatusBarText(StatusPart::State), "Ready");
         EXPECT_EQ(w.f.stats.summaryReady, 1);
     }
 }

@@ -1,28 +1,31 @@
-// A comparison context built from parts the fixture owns, for engine tests: default
-// Settings, RunSwitches, ComparisonStats, RunFlags (runActive set, as StartComparison
-// leaves it), MessageStore, RunStatus, a HeadlessHost answering prompts from its script,
-// the real file system (or a FaultFileSystem over it) and a clock that only moves when a
-// test moves it. StartDirectory is the process's current directory, so a run that makes it
-// current changes nothing. One fixture per test; the parts may be changed freely before a
-// run, and read after it.
+// A session for engine tests, built as the programs build theirs: default settings,
+// switches, record, run flags (runActive set, as the runner leaves them when a run starts),
+// message store and run status, a ScriptedHost answering prompts from its script, the
+// real file system (or a FaultFileSystem over it) seen from a start directory (the process's
+// current directory unless a test names another), and a clock that only moves when a test
+// moves it. `ctx` is the session's context over that host. One fixture per test; the parts
+// may be changed freely before a run, and read after it. A test that changes the message
+// limit or the abbreviations publishes them (PublishLiveSettings), as the window does.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "config/settings.h"
 #include "engine/comparison_context.h"
 #include "engine/comparison_stats.h"
-#include "engine/headless_host.h"
 #include "engine/message_store.h"
 #include "engine/run_flags.h"
 #include "engine/run_status.h"
+#include "engine/session.h"
 #include "platform/clock.h"
-#include "support/fault_file_system.h"
 #include "platform/real_file_system.h"
+#include "support/fault_file_system.h"
+#include "support/scripted_host.h"
 
 namespace qs::test {
 
@@ -46,12 +49,11 @@ enum class FileSystemKind { Real, Faulty };
 
 class EngineFixture {
   public:
-    explicit EngineFixture(FileSystemKind kind = FileSystemKind::Real)
-        : ctx{settings, switches, stats, flags, store, status, host, Chosen(kind), clock} {
-        std::string current;
-        if (realFs.GetCurrentDirectory(current) == ERROR_SUCCESS) {
-            settings.StartDirectory = current;
-        }
+    explicit EngineFixture(FileSystemKind kind = FileSystemKind::Real,
+                           const std::string& startDirectory = {})
+        : session(Chosen(kind), clock,
+                  startDirectory.empty() ? CurrentDirectory() : startDirectory),
+          ctx(session.Context(host)) {
         flags.SetRunActive(true);
     }
 
@@ -66,11 +68,11 @@ class EngineFixture {
     }
     [[nodiscard]] std::string BoxText(Box box) { return host.BoxModel(box).text; }
 
-    // A context over the same parts with another host (a test's own HeadlessHost subclass
-    // that blocks or acts inside a prompt); that host's boxes are the ones a run reads.
+    // A context over the same session with another host (a test's own ScriptedHost
+    // subclass that blocks or acts inside a prompt); that host's boxes are the ones a run
+    // reads.
     [[nodiscard]] ComparisonContext ContextWith(Host& otherHost) {
-        return ComparisonContext{settings, switches,  stats,  flags, store,
-                                 status,   otherHost, ctx.fs, clock};
+        return session.Context(otherHost);
     }
 
     // The record at `index`, or an empty record outside the list.
@@ -89,16 +91,34 @@ class EngineFixture {
         return texts;
     }
 
-    Settings settings;
-    RunSwitches switches;
-    ComparisonStats stats;
-    RunFlags flags;
-    MessageStore store;
-    RunStatus status;
-    HeadlessHost host{settings};
+    // The box the run gave the focus to: "", "Source", "Target" or "Filter".
+    [[nodiscard]] std::string FocusAfterRun() const {
+        const std::optional<Box> box = status.Snapshot().focusAfterRun;
+        if (!box) {
+            return "";
+        }
+        switch (*box) {
+            case Box::Source:
+                return "Source";
+            case Box::Target:
+                return "Target";
+            case Box::Filter:
+                return "Filter";
+        }
+        return "";
+    }
+
     RealFileSystem realFs;
     FaultFileSystem faultFs{realFs};
     FixedClock clock;
+    Session session;
+    Settings& settings = session.settings;
+    RunSwitches& switches = session.switches;
+    ComparisonStats& stats = session.stats;
+    RunFlags& flags = session.flags;
+    MessageStore& store = session.store;
+    RunStatus& status = session.status;
+    ScriptedHost host{settings};
     ComparisonContext ctx;
 
   private:
@@ -107,6 +127,10 @@ class EngineFixture {
             return realFs;
         }
         return faultFs;
+    }
+    std::string CurrentDirectory() {
+        std::string current;
+        return realFs.GetCurrentDirectory(current) == ERROR_SUCCESS ? current : std::string("/");
     }
 };
 

@@ -114,7 +114,7 @@ TEST(FalseEqual, ATargetFolderThatLinksToTheSourceIsNotACopy) {
     EngineFixture f;
     RunWalk(f, tree, "*.*");
 
-    EXPECT_NE(f.status.StatusBarText(1), "0 Messages");
+    EXPECT_NE(f.status.StatusBarText(StatusPart::Count), "0 Messages");
     ASSERT_GE(f.store.Count(), 1u);
     // The folder entry itself: the target has a link where the source has a folder, as a
     // target file in place of a folder is a target folder not found.

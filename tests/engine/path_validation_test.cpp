@@ -22,16 +22,16 @@ constexpr const char* kCaption = "Quillstead - 'Compare' Error";
 
 // A host that acts inside an error prompt (the user fixes the cause, or looks at the
 // status bar) before answering from its script.
-class ActingHost : public HeadlessHost {
+class ActingHost : public ScriptedHost {
   public:
-    using HeadlessHost::HeadlessHost;
+    using ScriptedHost::ScriptedHost;
     std::function<void()> onErrorPrompt;
     int ShowErrorPrompt(const std::string& text, const std::string& details, bool offerSkip,
                         PromptOwner owner) override {
         if (onErrorPrompt) {
             onErrorPrompt();
         }
-        return HeadlessHost::ShowErrorPrompt(text, details, offerSkip, owner);
+        return ScriptedHost::ShowErrorPrompt(text, details, offerSkip, owner);
     }
 };
 
@@ -67,7 +67,7 @@ TEST(PathValidation, CleansTheBoxTextAndTellsFolderFromFile) {
             EXPECT_EQ(isFile, c.kind == kPathFile ? 1 : 0);
             EXPECT_EQ(f.store.Count(), 0u);
             EXPECT_TRUE(f.host.Prompts().empty());
-            EXPECT_EQ(f.status.StatusBarText(0), "Comparing...");
+            EXPECT_EQ(f.status.StatusBarText(StatusPart::State), "Comparing...");
         }
     }
 }
@@ -123,7 +123,7 @@ TEST(PathValidation, EmptyPathIsRefusedWithThePromptMessageAndCount) {
         EXPECT_EQ(f.Message(0).eventFlags, EF_SYSTEM_ERROR);
         EXPECT_TRUE(f.Message(0).IsFolder());
         EXPECT_EQ(f.stats.systemErrors, 1);
-        EXPECT_EQ(f.host.FocusAfterRun(), c.focus);
+        EXPECT_EQ(f.FocusAfterRun(), c.focus);
         EXPECT_TRUE(f.host.BoxSelected(box));
     }
 }
@@ -152,7 +152,7 @@ TEST(PathValidation, OverLongPathIsRefusedWholeNotCutToFit) {
         EXPECT_TRUE(f.Message(0).IsFolder());
         EXPECT_EQ(f.stats.systemErrors, 1);
         EXPECT_TRUE(f.host.BoxSelected(box));
-        EXPECT_EQ(f.host.FocusAfterRun(), sourceSide ? "Source" : "Target");
+        EXPECT_EQ(f.FocusAfterRun(), sourceSide ? "Source" : "Target");
         EXPECT_EQ(f.BoxText(box), text) << "the box keeps what the user typed";
     }
 }
@@ -239,7 +239,7 @@ TEST(PathValidation, NetworkPathShowsTheLookupInTheStatusBar) {
     f.faultFs.FailCall(FsOp::GetAttributes, share, 1, ERROR_NOT_READY);
     host.BoxModel(Box::Source).text = share;
     std::string duringLookup;
-    host.onErrorPrompt = [&] { duringLookup = f.status.StatusBarText(0); };
+    host.onErrorPrompt = [&] { duringLookup = f.status.StatusBarText(StatusPart::State); };
     host.ScriptAnswers({PromptAbort});
     std::string buffer;
     ValidatePath(ctx, buffer, kPathMaxChars, true, true, true);
@@ -355,7 +355,7 @@ TEST(FilterValidation, RefusesBadFiltersWithTheirMessages) {
         EXPECT_EQ(f.Message(0).eventFlags, EF_SYSTEM_ERROR);
         EXPECT_FALSE(f.Message(0).IsFolder());
         EXPECT_EQ(f.stats.systemErrors, 1);
-        EXPECT_EQ(f.host.FocusAfterRun(), "Filter");
+        EXPECT_EQ(f.FocusAfterRun(), "Filter");
         EXPECT_TRUE(f.host.BoxSelected(Box::Filter));
     }
 }

@@ -19,16 +19,16 @@ using test::TempDir;
 using Texts = std::vector<std::string>;
 
 // A host that looks at the run from inside each message prompt.
-class WatchingHost : public HeadlessHost {
+class WatchingHost : public ScriptedHost {
   public:
-    using HeadlessHost::HeadlessHost;
+    using ScriptedHost::ScriptedHost;
     std::function<void()> onPrompt;
     int ShowPrompt(const std::string& text, const std::string* details, PromptOwner owner,
                    int buttons, const std::string& caption) override {
         if (onPrompt) {
             onPrompt();
         }
-        return HeadlessHost::ShowPrompt(text, details, owner, buttons, caption);
+        return ScriptedHost::ShowPrompt(text, details, owner, buttons, caption);
     }
 };
 
@@ -131,6 +131,7 @@ TEST(RunComparison, StartsFromACleanRecordWithTheRunsCopiesOfTheSwitches) {
         f.settings.UseSubDirs = c.useSubDirs;
         f.settings.UseMessageLimit = c.useLimit;
         f.settings.MaxMessages = c.maxMessages;
+        f.session.PublishLiveSettings();
         f.settings.report.CheckFileAccessTime = 0;
         f.settings.report.CheckDirModTime = 0;
         f.switches.QuietMode = 1;

@@ -126,14 +126,6 @@ TEST(SystemError, QuietModeShowsAndCountsNothing) {
     EXPECT_EQ(f.stats.cancelled, 0);
 }
 
-TEST(SystemError, PromptRestoresAMinimisedWindowFirst) {
-    EngineFixture f;
-    f.host.SetWindowMinimised(true);
-    PromptSystemError(f.ctx, ERROR_ACCESS_DENIED, nullptr, false, PromptOwner::MainWindow);
-    EXPECT_EQ(f.host.RestoreCount(), 1);
-    EXPECT_FALSE(f.host.WindowMinimised());
-}
-
 TEST(SystemError, RecordAddsTheSqueezedTextWithTheSkipFlag) {
     EngineFixture f;
     std::string accessDenied;

@@ -442,7 +442,7 @@ TEST(DirectoryWalkPrefetchThread, StopInTheMiddleRecordsNothingMoreAndClosesEver
     EXPECT_EQ(f.stats.sourceFilesFound, 20);
     EXPECT_EQ(f.stats.cancelled, 1);
     EXPECT_EQ(f.store.Count(), 0u);
-    EXPECT_EQ(f.status.StatusBarText(1), "Comparison Cancelled");
+    EXPECT_EQ(f.status.StatusBarText(StatusPart::Count), "Comparison Cancelled");
     EXPECT_EQ(fs.OpenFiles(), 0);
     const int aheadLookups = fs.AheadCalls(FsOp::Lookup);
     EXPECT_LE(aheadLookups, 20 + 16) << "no further than the window ahead";

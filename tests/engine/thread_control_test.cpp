@@ -1,4 +1,4 @@
-#include "engine/comparison_thread.h"
+#include "engine/comparison_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +23,9 @@ using test::FileSystemKind;
 using test::TempDir;
 
 // A host whose error prompts stay open until the test answers them, as a user would.
-class GatedHost : public HeadlessHost {
+class GatedHost : public ScriptedHost {
   public:
-    using HeadlessHost::HeadlessHost;
+    using ScriptedHost::ScriptedHost;
 
     int ShowErrorPrompt(const std::string& text, const std::string& details, bool offerSkip,
                         PromptOwner owner) override {
@@ -35,7 +35,7 @@ class GatedHost : public HeadlessHost {
             changed_.notify_all();
             changed_.wait(lock, [&] { return answered_ >= mine; });
         }
-        return HeadlessHost::ShowErrorPrompt(text, details, offerSkip, owner);
+        return ScriptedHost::ShowErrorPrompt(text, details, offerSkip, owner);
     }
 
     void WaitForOpenPrompts(int count) {
@@ -67,31 +67,48 @@ class GatedHost : public HeadlessHost {
     int answered_ = 0;
 };
 
-// One started run over a fixture: joins its thread on every way out of a test.
+// Moves the clock on while the run reads the Source box, between its start and its end.
+class TickingHost : public GatedHost {
+  public:
+    TickingHost(const Settings& settings, test::FixedClock& clock, uint32_t step)
+        : GatedHost(settings), clock_(clock), step_(step) {}
+    std::string ReadBoxText(Box box) override {
+        if (box == Box::Source) {
+            clock_.Advance(step_);
+        }
+        return GatedHost::ReadBoxText(box);
+    }
+
+  private:
+    test::FixedClock& clock_;
+    uint32_t step_;
+};
+
+// One run started by the session's runner: joins its thread on every way out of a test.
 class StartedRun {
   public:
-    StartedRun(EngineFixture& f, GatedHost& host) : host_(host), ctx_(f.ContextWith(host)) {}
+    StartedRun(EngineFixture& f, GatedHost& host)
+        : host_(host), ctx_(f.ContextWith(host)), runner_(f.session, host) {
+        f.flags.SetRunActive(false);  // as a session is before its first run
+    }
     ~StartedRun() {
-        StopComparison(ctx_);
+        runner_.Stop();
         host_.AnswerAll();
         Join();
     }
 
     bool Start() {
-        return StartComparison(ctx_, thread_, [this](RunEnd end) { end_ = end; });
+        return runner_.Start([this](RunEnd end) { end_ = end; }) == StartOutcome::Started;
     }
-    void Join() {
-        if (thread_.joinable()) {
-            thread_.join();
-        }
-    }
+    void Join() { runner_.Join(); }
     ComparisonContext& Ctx() { return ctx_; }
+    ComparisonRunner& Runner() { return runner_; }
     [[nodiscard]] std::optional<RunEnd> End() const { return end_; }
 
   private:
     GatedHost& host_;
     ComparisonContext ctx_;
-    std::thread thread_;
+    ComparisonRunner runner_;
     std::optional<RunEnd> end_;
 };
 
@@ -123,20 +140,16 @@ TEST(ThreadComparison, RunClearsTheOldMessagesAndEndsWithReadyAndItsDuration) {
         f.store.StoreInsert(i, "/old", " old", i + 1, 3, 1, nullptr, nullptr);
     }
     // Time passes between the start tick and the end; freeing the old records does not count.
-    f.faultFs.OnCall([&](FsOp op, const std::string&) {
-        if (op == FsOp::SetCurrentDirectory) {
-            f.clock.Advance(250);
-        }
-    });
-    GatedHost host(f.settings);
+    TickingHost host(f.settings, f.clock, 250);
     StartedRun run(f, host);
     ASSERT_TRUE(run.Start());
     run.Join();
 
     EXPECT_EQ(run.End(), RunEnd::Finished);
     EXPECT_EQ(f.stats.durationMs, 250u);
-    EXPECT_EQ(f.faultFs.Calls(FsOp::SetCurrentDirectory, f.settings.StartDirectory), 1);
-    EXPECT_EQ(f.status.StatusBarText(0), "Ready");
+    EXPECT_EQ(f.faultFs.Calls(FsOp::SetCurrentDirectory, f.settings.StartDirectory), 0)
+        << "a run leaves the process's current directory alone";
+    EXPECT_EQ(f.status.StatusBarText(StatusPart::State), "Ready");
     EXPECT_FALSE(f.flags.IsRunActive());
     EXPECT_TRUE(f.flags.walkerIdle.load());
     ASSERT_EQ(f.store.Count(), 3u);
@@ -149,12 +162,7 @@ TEST(ThreadComparison, DurationIsUnsignedAcrossATickWrap) {
     f.flags.SetRunActive(false);
     f.switches.QuietMode = 1;
     f.clock.SetTick(0xFFFFFF00u);
-    f.faultFs.OnCall([&](FsOp op, const std::string&) {
-        if (op == FsOp::SetCurrentDirectory) {
-            f.clock.Advance(0x200);
-        }
-    });
-    GatedHost host(f.settings);
+    TickingHost host(f.settings, f.clock, 0x200);
     StartedRun run(f, host);
     ASSERT_TRUE(run.Start());
     run.Join();
@@ -202,8 +210,8 @@ TEST(ThreadComparison, StartSetsTheRunFlags) {
         EXPECT_FALSE(r.f.flags.pause.Paused());
         EXPECT_FALSE(r.f.flags.mainWindowDisabled);
     }
-    EXPECT_EQ(r.f.status.StatusBarText(0), "Comparing ...");
-    EXPECT_EQ(r.f.status.StatusBarText(1), " ");
+    EXPECT_EQ(r.f.status.StatusBarText(StatusPart::State), "Comparing ...");
+    EXPECT_EQ(r.f.status.StatusBarText(StatusPart::Count), " ");
     EXPECT_FALSE(r.f.flags.walkerIdle.load());
 }
 
@@ -211,9 +219,7 @@ TEST(ThreadComparison, StartWhileARunIsOnLeavesThatRunAlone) {
     MissingSourceRun r;
     ASSERT_TRUE(r.run.Start());
     r.host.WaitForOpenPrompts(1);
-    std::thread second;
-    EXPECT_FALSE(StartComparison(r.run.Ctx(), second, nullptr));
-    EXPECT_FALSE(second.joinable());
+    EXPECT_EQ(r.run.Runner().Start(), StartOutcome::AlreadyRunning);
     EXPECT_TRUE(r.f.flags.IsRunActive());
 }
 
@@ -235,7 +241,7 @@ TEST(ThreadComparison, PauseThenStopEndsTheRunWithoutRecordingTheInterruptedStep
     EXPECT_EQ(r.f.stats.cancelled, 1);
     EXPECT_EQ(r.f.stats.systemErrors, 0);
     EXPECT_FALSE(r.f.flags.pause.Paused());
-    EXPECT_EQ(r.f.status.StatusBarText(0), "Ready");
+    EXPECT_EQ(r.f.status.StatusBarText(StatusPart::State), "Ready");
 }
 
 TEST(ThreadComparison, PauseThenResumeGoesOnWhereTheRunStood) {

@@ -280,17 +280,19 @@ TEST_F(SortMessagesTest, InconsistentFilePathOrderKeepsEveryRecord) {
                                     folder ? -(row + 1) : row + 1, 0, 0, nullptr, nullptr),
                   0);
     }
-    std::vector<const MessageRecord*> before(store.Records(), store.Records() + store.Count());
+    std::vector<const MessageRecord*> before;
+    StoreView view;
+    ASSERT_TRUE(store.OrderCopy(before, view));
     std::sort(before.begin(), before.end());
     for (int key = 1; key <= 5; ++key) {
         for (int descending = 0; descending <= 1; ++descending) {
             SCOPED_TRACE(key * 10 + descending);
             settings.SortKey = key;
             settings.SortDescending = descending;
-            SortMessages(store, settings);
-            ASSERT_EQ(store.Count(), before.size());
-            std::vector<const MessageRecord*> after(store.Records(),
-                                                    store.Records() + store.Count());
+            EXPECT_TRUE(SortMessages(store, settings));
+            std::vector<const MessageRecord*> after;
+            ASSERT_TRUE(store.OrderCopy(after, view));
+            ASSERT_EQ(after.size(), before.size());
             std::sort(after.begin(), after.end());
             EXPECT_EQ(after, before);
         }

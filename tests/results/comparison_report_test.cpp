@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
 #include "results/report_text.h"
+
 #include "results_fixture.h"
 
 namespace qs {
@@ -14,7 +16,6 @@ namespace {
 
 using test::FileSystemKind;
 using test::ResultsFixture;
-using test::ScopedCurrentDirectory;
 using test::TempDir;
 
 const std::string kCommandLine = "/S:/src /T:/dst /R /X";
@@ -92,7 +93,7 @@ TEST(ComparisonReport, NoMessagesWithoutSummaryTouchesNoFile) {
     std::string name = "summary.txt";
     f.Report(name, true, MessageScope::NoMessages, false);
     EXPECT_TRUE(f.Names().empty());
-    EXPECT_EQ(f.faultFs.Calls(FsOp::OpenForWriting, "summary.txt"), 0);
+    EXPECT_EQ(f.faultFs.Calls(FsOp::OpenForWriting, f.InFolder("summary.txt")), 0);
     EXPECT_EQ(name, "summary.txt");
 
     f.Report(name, true, MessageScope::NoMessages, true);
@@ -154,7 +155,8 @@ TEST(ComparisonReport, AnUnwritableErrorFileStillLetsTheReportFallBack) {
         SCOPED_TRACE(c.name);
         ReportFixture f(FileSystemKind::Faulty);
         f.switches.QuietMode = c.quiet ? 1 : 0;
-        f.faultFs.FailCall(FsOp::OpenForWriting, "qs_error.txt", c.nth, ERROR_SHARING_VIOLATION);
+        f.faultFs.FailCall(FsOp::OpenForWriting, f.InFolder("qs_error.txt"), c.nth,
+                           ERROR_SHARING_VIOLATION);
         for (int answer : c.answers) {
             f.host.ScriptAnswers({answer});
         }
@@ -168,34 +170,38 @@ TEST(ComparisonReport, AnUnwritableErrorFileStillLetsTheReportFallBack) {
     }
 }
 
-TEST(ComparisonReport, DumpFileLivesInStartDirectoryWhichBecomesCurrent) {
+// Relative names mean StartDirectory whatever the process's current directory is, and no
+// report changes that current directory.
+TEST(ComparisonReport, RelativeNamesAndTheDumpFileLiveInStartDirectoryWhateverIsCurrent) {
     ReportFixture f;
     TempDir elsewhere;
-    {
-        ScopedCurrentDirectory inElsewhere(f.realFs, elsewhere.Path());
-        elsewhere.MakeDir("held");
-        std::string name = "held";  // a folder cannot be opened as a file
-        f.Report(name, true);
-        std::string current;
-        ASSERT_EQ(f.realFs.GetCurrentDirectory(current), 0u);
-        EXPECT_EQ(current, f.dir.Path());
-        EXPECT_EQ(name, f.DumpPath());
-        // The first entry is written where the report was asked for, before the change.
-        EXPECT_EQ(f.Contents(elsewhere / "qs_error.txt"),
-                  ResultsFixture::Entry(" Unable to open requested file: ", "held"));
-    }
-    EXPECT_EQ(
-        f.ErrorFile(),
-        ResultsFixture::Entry(" Attempting to save comparison info in dump file: ", f.DumpPath()));
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(elsewhere.Path());
+    elsewhere.MakeDir("held");
+    f.dir.MakeDir("held");
+    std::string name = "held";  // a folder cannot be opened as a file
+    f.Report(name, true);
+    const std::filesystem::path current = std::filesystem::current_path();
+    std::filesystem::current_path(previous);
+
+    EXPECT_EQ(current, std::filesystem::path(elsewhere.Path()));
+    EXPECT_EQ(name, f.DumpPath());
+    EXPECT_EQ(f.ErrorFile(),
+              ResultsFixture::Entry(" Unable to open requested file: ", "held") +
+                  ResultsFixture::Entry(" Attempting to save comparison info in dump file: ",
+                                        f.DumpPath()));
     EXPECT_EQ(f.Contents(f.DumpPath()), f.Expected(true));
     EXPECT_FALSE(f.Exists(elsewhere / "qs_dump.txt"));
+    EXPECT_FALSE(f.Exists(elsewhere / "qs_error.txt"));
 }
 
 // Without a full path the dump file keeps its plain name, which now means StartDirectory;
 // the caller's name never becomes empty.
 TEST(ComparisonReport, DumpFileWithoutAFullPathKeepsItsName) {
     ReportFixture f(FileSystemKind::Faulty);
-    f.faultFs.FailCall(FsOp::FullPath, "qs_dump.txt", 1, ERROR_FILENAME_EXCED_RANGE);
+    // The first full path of the dump file is the append check's; the second is the
+    // fall-back's own.
+    f.faultFs.FailCall(FsOp::FullPath, f.InFolder("qs_dump.txt"), 2, ERROR_FILENAME_EXCED_RANGE);
     f.settings.LogPath = "missing/quillstead.log";
     f.Log();
     EXPECT_EQ(f.settings.LogPath, "qs_dump.txt");
@@ -251,14 +257,14 @@ TEST(ComparisonReport, AFailedMoveToTheEndDropsTheReport) {
         f.dir.WriteFile("quillstead.log", "old log");
         f.dir.WriteFile("qs_dump.txt", "old dump");
         const std::string failing = c.dump ? f.DumpPath() : std::string(c.logPath);
-        f.faultFs.FailCall(FsOp::SeekToEnd, failing, 1, ERROR_IO_DEVICE);
+        f.faultFs.FailCall(FsOp::SeekToEnd, f.InFolder(failing), 1, ERROR_IO_DEVICE);
         f.Log();
         EXPECT_EQ(f.Contents(f.dir / "quillstead.log"), "old log");
         EXPECT_EQ(f.Contents(f.DumpPath()), "old dump");
         const std::string error = f.ErrorFile();
         EXPECT_EQ(error.substr(error.size() - failing.size() - 29),
                   " Unable to set file pointer: " + failing);
-        EXPECT_EQ(f.faultFs.Calls(FsOp::Write, failing), 0);
+        EXPECT_EQ(f.faultFs.Calls(FsOp::Write, f.InFolder(failing)), 0);
     }
 }
 
@@ -272,9 +278,9 @@ TEST(ComparisonReport, ALongLogIsWrittenInLargePiecesAndFlushedOnce) {
     f.Log();
     const std::string expected = f.Expected(false);
     EXPECT_EQ(f.Contents(f.dir / "quillstead.log"), expected);
-    EXPECT_LE(f.faultFs.Calls(FsOp::Write, "quillstead.log"),
+    EXPECT_LE(f.faultFs.Calls(FsOp::Write, f.InFolder("quillstead.log")),
               static_cast<int>(expected.size() / (60 * 1024)) + 1);
-    EXPECT_EQ(f.faultFs.Calls(FsOp::Flush, "quillstead.log"), 1);
+    EXPECT_EQ(f.faultFs.Calls(FsOp::Flush, f.InFolder("quillstead.log")), 1);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "results/error_file.h"
+#include "engine/error_file.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,7 @@ TEST(ErrorFile, FailedOpenOrPositionAsksRetryOrAbort) {
         SCOPED_TRACE(c.name);
         ResultsFixture f(FileSystemKind::Faulty);
         f.switches.QuietMode = c.quiet ? 1 : 0;
-        f.faultFs.FailCall(c.op, "qs_error.txt", c.nth, ERROR_SHARING_VIOLATION);
+        f.faultFs.FailCall(c.op, f.InFolder("qs_error.txt"), c.nth, ERROR_SHARING_VIOLATION);
         for (int answer : c.answers) {
             f.host.ScriptAnswers({answer});
         }

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sequence_clock.h"
+#include "support/sequence_clock.h"
 
 namespace qs {
 namespace {

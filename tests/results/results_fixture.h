@@ -1,6 +1,7 @@
-// Report and error file tests: an engine context whose current directory is a fresh
-// temporary folder (restored on destruction, so no test leaks its directory change), with
-// StartDirectory pointing there too, and small readers of what landed on disk.
+// Report and error file tests: an engine session whose start directory is a fresh
+// temporary folder (the process's current directory is left alone, so every relative name
+// must be resolved against the start directory), and small readers of what landed on disk;
+// a relative path given to them means a file in that folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,33 +15,25 @@
 
 namespace qs::test {
 
-// Makes `dir` current and restores the previous current directory on destruction.
-class ScopedCurrentDirectory {
-  public:
-    ScopedCurrentDirectory(FileSystem& fs, const std::string& dir) : fs_(fs) {
-        EXPECT_EQ(fs_.GetCurrentDirectory(previous_), 0u);
-        EXPECT_EQ(fs_.SetCurrentDirectory(dir), 0u);
-    }
-    ~ScopedCurrentDirectory() { EXPECT_EQ(fs_.SetCurrentDirectory(previous_), 0u); }
-    ScopedCurrentDirectory(const ScopedCurrentDirectory&) = delete;
-    ScopedCurrentDirectory& operator=(const ScopedCurrentDirectory&) = delete;
-
-  private:
-    FileSystem& fs_;
-    std::string previous_;
+// The fixture folder, made before the session that starts in it.
+struct FixtureFolder {
+    TempDir dir;
 };
 
-class ResultsFixture : public EngineFixture {
+class ResultsFixture : public FixtureFolder, public EngineFixture {
   public:
     explicit ResultsFixture(FileSystemKind kind = FileSystemKind::Real)
-        : EngineFixture(kind), cwd(realFs, dir.Path()) {
-        settings.StartDirectory = dir.Path();
+        : EngineFixture(kind, dir.Path()) {}
+
+    // `path`, with a relative one taken in the fixture folder.
+    std::string InFolder(const std::string& path) const {
+        return path.empty() || path.front() == '/' ? path : dir.Path() + "/" + path;
     }
 
     // The bytes of a file, or "<missing>" when it cannot be read.
     std::string Contents(const std::string& path) {
         std::string text;
-        return realFs.ReadWholeFile(path, text) == 0 ? text : std::string("<missing>");
+        return realFs.ReadWholeFile(InFolder(path), text) == 0 ? text : std::string("<missing>");
     }
     // The names in the fixture folder, sorted: what a test has left there.
     std::set<std::string> Names() {
@@ -52,15 +45,12 @@ class ResultsFixture : public EngineFixture {
     }
     bool Exists(const std::string& path) {
         FindData entry;
-        return realFs.Lookup(path, entry) == 0;
+        return realFs.Lookup(InFolder(path), entry) == 0;
     }
     // One error file entry as it is written at the fixture clock's time.
     static std::string Entry(const std::string& text, const std::string& detail) {
         return "\r\nFriday, 3 May 2024 05:14:30 PM\r\n" + text + detail;
     }
-
-    TempDir dir;
-    ScopedCurrentDirectory cwd;
 };
 
 }  // namespace qs::test

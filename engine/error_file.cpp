@@ -1,10 +1,10 @@
-#include "results/error_file.h"
+#include "engine/error_file.h"
 
 #include <memory>
 
 #include "engine/system_error.h"
+#include "platform/date_time_text.h"
 #include "platform/file_system.h"
-#include "results/date_time_text.h"
 
 namespace qs {
 namespace {

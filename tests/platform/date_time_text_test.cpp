@@ -1,4 +1,4 @@
-#include "results/date_time_text.h"
+#include "platform/date_time_text.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "sequence_clock.h"
+#include "support/sequence_clock.h"
 
 namespace qs {
 namespace {

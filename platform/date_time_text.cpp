@@ -1,4 +1,4 @@
-#include "results/date_time_text.h"
+#include "platform/date_time_text.h"
 
 #include <cinttypes>
 #include <cstdio>

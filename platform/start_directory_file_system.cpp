@@ -1,0 +1,81 @@
+#include "platform/start_directory_file_system.h"
+
+#include <utility>
+
+namespace qs {
+
+StartDirectoryFileSystem::StartDirectoryFileSystem(FileSystem& inner, std::string startDirectory)
+    : inner_(inner), start_(std::move(startDirectory)) {}
+
+std::string StartDirectoryFileSystem::Resolve(const std::string& path) const {
+    if (path.empty() || path.front() == '/' || start_.empty()) {
+        return path;
+    }
+    // Joined as the system would join it to a current directory: no "." or ".." is
+    // resolved here, so a link on the way is followed exactly as before.
+    return start_.back() == '/' ? start_ + path : start_ + "/" + path;
+}
+
+ErrorCode StartDirectoryFileSystem::FindFirst(const std::string& folder, const std::string& pattern,
+                                              FindData& first, std::unique_ptr<Listing>& listing) {
+    return inner_.FindFirst(Resolve(folder), pattern, first, listing);
+}
+
+ErrorCode StartDirectoryFileSystem::FindFirstFolder(const std::string& folder, FindData& first,
+                                                    std::unique_ptr<Listing>& listing) {
+    return inner_.FindFirstFolder(Resolve(folder), first, listing);
+}
+
+ErrorCode StartDirectoryFileSystem::Lookup(const std::string& path, FindData& entry) {
+    return inner_.Lookup(Resolve(path), entry);
+}
+
+ErrorCode StartDirectoryFileSystem::GetAttributes(const std::string& path, uint32_t& attributes) {
+    return inner_.GetAttributes(Resolve(path), attributes);
+}
+
+ErrorCode StartDirectoryFileSystem::OpenForReading(const std::string& path,
+                                                   std::unique_ptr<InputFile>& file) {
+    return inner_.OpenForReading(Resolve(path), file);
+}
+
+ErrorCode StartDirectoryFileSystem::OpenForWriting(const std::string& path, WriteMode mode,
+                                                   std::unique_ptr<OutputFile>& file) {
+    return inner_.OpenForWriting(Resolve(path), mode, file);
+}
+
+ErrorCode StartDirectoryFileSystem::ReadWholeFile(const std::string& path, std::string& contents) {
+    return inner_.ReadWholeFile(Resolve(path), contents);
+}
+
+ErrorCode StartDirectoryFileSystem::ReplaceFile(const std::string& path,
+                                                const std::string& contents) {
+    return inner_.ReplaceFile(Resolve(path), contents);
+}
+
+bool StartDirectoryFileSystem::CanOpenForReading(const std::string& path) {
+    return inner_.CanOpenForReading(Resolve(path));
+}
+
+ErrorCode StartDirectoryFileSystem::MakeWritable(const std::string& path) {
+    return inner_.MakeWritable(Resolve(path));
+}
+
+ErrorCode StartDirectoryFileSystem::SetCurrentDirectory(const std::string& path) {
+    return path == start_ ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+}
+
+ErrorCode StartDirectoryFileSystem::GetCurrentDirectory(std::string& path) {
+    path = start_;
+    return ERROR_SUCCESS;
+}
+
+ErrorCode StartDirectoryFileSystem::FullPath(const std::string& path, std::string& full) {
+    return inner_.FullPath(Resolve(path), full);
+}
+
+ErrorCode StartDirectoryFileSystem::ResolveLinks(const std::string& path, std::string& resolved) {
+    return inner_.ResolveLinks(Resolve(path), resolved);
+}
+
+}  // namespace qs

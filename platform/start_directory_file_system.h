@@ -1,0 +1,55 @@
+// A file system that resolves every relative path against a start directory fixed when it
+// is made, and passes the call on to another file system. The program's relative paths
+// (a Source typed as "photos", the log file "quillstead.log", the INI, error and dump
+// files) are meant relative to the folder it was started in, whatever a file dialog or
+// another library may do to the process's current directory later; nothing here changes
+// that current directory. An absolute path passes through unchanged. Thread-safe as far as
+// the inner file system is; the start directory never changes.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace qs {
+
+class StartDirectoryFileSystem final : public FileSystem {
+  public:
+    // `startDirectory` must be absolute.
+    StartDirectoryFileSystem(FileSystem& inner, std::string startDirectory);
+
+    [[nodiscard]] const std::string& StartDirectory() const { return start_; }
+    // `path` as the inner file system is to see it.
+    [[nodiscard]] std::string Resolve(const std::string& path) const;
+
+    [[nodiscard]] bool AllowsSpeculation() const override { return inner_.AllowsSpeculation(); }
+    ErrorCode FindFirst(const std::string& folder, const std::string& pattern, FindData& first,
+                        std::unique_ptr<Listing>& listing) override;
+    ErrorCode FindFirstFolder(const std::string& folder, FindData& first,
+                              std::unique_ptr<Listing>& listing) override;
+    ErrorCode Lookup(const std::string& path, FindData& entry) override;
+    ErrorCode GetAttributes(const std::string& path, uint32_t& attributes) override;
+    ErrorCode OpenForReading(const std::string& path, std::unique_ptr<InputFile>& file) override;
+    ErrorCode OpenForWriting(const std::string& path, WriteMode mode,
+                             std::unique_ptr<OutputFile>& file) override;
+    ErrorCode ReadWholeFile(const std::string& path, std::string& contents) override;
+    ErrorCode ReplaceFile(const std::string& path, const std::string& contents) override;
+    bool CanOpenForReading(const std::string& path) override;
+    ErrorCode MakeWritable(const std::string& path) override;
+    // The start directory stays where it is: a change is refused.
+    ErrorCode SetCurrentDirectory(const std::string& path) override;
+    // The start directory.
+    ErrorCode GetCurrentDirectory(std::string& path) override;
+    // Relative paths are joined to the start directory.
+    ErrorCode FullPath(const std::string& path, std::string& full) override;
+    ErrorCode ResolveLinks(const std::string& path, std::string& resolved) override;
+    std::vector<std::string> OpticalDiscRoots() override { return inner_.OpticalDiscRoots(); }
+
+  private:
+    FileSystem& inner_;
+    const std::string start_;
+};
+
+}  // namespace qs

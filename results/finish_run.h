@@ -1,0 +1,22 @@
+// The end of a comparison run on the thread that owns the list, the same in the console and
+// the window program: the list is sorted unless its order is the arrival order (event time
+// ascending), then the log is written when WriteLogFile is on, with the dump and error-file
+// fall-backs of the report writer. Call it after the comparison thread has ended, before
+// anything else reads or changes the list.
+#pragma once
+
+#include <string>
+
+#include "engine/comparison_context.h"
+
+namespace qs {
+
+struct FinishedRun {
+    bool sorted = false;     // the list's order was changed
+    bool logWanted = false;  // WriteLogFile was on, so a log was written or attempted
+};
+
+// `commandLine` is the text shown in the report header, or null.
+FinishedRun FinishRun(ComparisonContext& ctx, const std::string* commandLine);
+
+}  // namespace qs
