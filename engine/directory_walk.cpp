@@ -181,7 +181,7 @@ bool DirectoryWalk::HandleEntry() {
     LookAhead();
     const WalkEntry walk{current_->sourceFolder, current_->targetFolder, entry_,
                          current_->targetBehindLink, prefetch_.get()};
-    const EntryOutcome outcome = CompareEntry(ctx_, *comparer_, &walk, nullptr);
+    const EntryOutcome outcome = CompareEntry(ctx_, *comparer_, walk);
     ctx_.status.SetCaption("Quillstead - Searching ...");
     ShowSearchPath();
     if (outcome == EntryOutcome::LimitReached) {

@@ -146,7 +146,7 @@ EntryOutcome CompareWithData(EngineFixture& fixture, ContentsComparer& comparer,
                           fixture.clock};
     CopyRunSwitches(fixture);
     const WalkEntry walk{source.Path(), target.Path(), entry};
-    return CompareEntry(ctx, comparer, &walk, nullptr);
+    return CompareEntry(ctx, comparer, walk);
 }
 
 struct DifferenceCase {
