@@ -96,27 +96,32 @@ bool TargetFolderIsLink(ComparisonContext& ctx, const EntryWork& work) {
     return ctx.fs.Lookup(work.targetPath, own) == ERROR_SUCCESS && own.IsLink();
 }
 
+// One lookup of a walk entry's target, taken from the prefetch when it has the entry.
+// Nothing is found behind a linked target folder.
+ErrorCode LookUpWalkTarget(ComparisonContext& ctx, EntryWork& work) {
+    if (work.targetBehindLink) {
+        return ERROR_PATH_NOT_FOUND;
+    }
+    ErrorCode code = ERROR_SUCCESS;
+    if (work.isFolder || work.prefetch == nullptr ||
+        !work.prefetch->Take(work.lookupPath, work.target, work.targetFile, &work.targetDone)) {
+        code = ctx.fs.Lookup(work.lookupPath, work.target);
+    }
+    if (code == ERROR_SUCCESS && work.isFolder && TargetFolderIsLink(ctx, work)) {
+        code = ERROR_PATH_NOT_FOUND;
+    }
+    return code;
+}
+
 // Finds the target entry unless the caller gave it. False when a run check found the run
-// no longer active. Nothing is found behind a linked target folder.
+// no longer active.
 bool LookUpTarget(ComparisonContext& ctx, EntryWork& work) {
     const ComparisonStats& report = ctx.stats;
     for (;;) {
         if (!ctx.flags.RunCheck()) {
             return false;
         }
-        ErrorCode code = ERROR_SUCCESS;
-        if (!work.targetGiven) {
-            if (work.targetBehindLink) {
-                code = ERROR_PATH_NOT_FOUND;
-            } else if (work.isFolder || work.prefetch == nullptr ||
-                       !work.prefetch->Take(work.lookupPath, work.target, work.targetFile,
-                                            &work.targetDone)) {
-                code = ctx.fs.Lookup(work.lookupPath, work.target);
-            }
-            if (code == ERROR_SUCCESS && work.isFolder && TargetFolderIsLink(ctx, work)) {
-                code = ERROR_PATH_NOT_FOUND;
-            }
-        }
+        const ErrorCode code = work.targetGiven ? ERROR_SUCCESS : LookUpWalkTarget(ctx, work);
         if (code == ERROR_SUCCESS) {
             work.targetFound = true;
             return true;
