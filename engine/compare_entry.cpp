@@ -29,6 +29,9 @@ struct EntryWork {
     ErrorCode errorCode = ERROR_SUCCESS;
     int answer = 0;
     const char* fileErrorText = nullptr;
+    // Pair form: the caller looked the target up already and `target` holds its data.
+    bool targetGiven = false;
+    bool targetBehindLink = false;  // walk form: nothing below the target folder is found
     TargetPrefetch* prefetch = nullptr;
     // The target opened ahead with its lookup; used only once the source is open, and
     // only if it is still fresh then (a pause or a slow source open lets time pass).
@@ -93,27 +96,32 @@ bool TargetFolderIsLink(ComparisonContext& ctx, const EntryWork& work) {
     return ctx.fs.Lookup(work.targetPath, own) == ERROR_SUCCESS && own.IsLink();
 }
 
-// Finds the target entry (walk form; the pair form has it already). False when a run
-// check found the run no longer active. Nothing is found behind a linked target folder.
-bool LookUpTarget(ComparisonContext& ctx, EntryWork& work, const WalkEntry* walk) {
+// One lookup of a walk entry's target, taken from the prefetch when it has the entry.
+// Nothing is found behind a linked target folder.
+ErrorCode LookUpWalkTarget(ComparisonContext& ctx, EntryWork& work) {
+    if (work.targetBehindLink) {
+        return ERROR_PATH_NOT_FOUND;
+    }
+    ErrorCode code = ERROR_SUCCESS;
+    if (work.isFolder || work.prefetch == nullptr ||
+        !work.prefetch->Take(work.lookupPath, work.target, work.targetFile, &work.targetDone)) {
+        code = ctx.fs.Lookup(work.lookupPath, work.target);
+    }
+    if (code == ERROR_SUCCESS && work.isFolder && TargetFolderIsLink(ctx, work)) {
+        code = ERROR_PATH_NOT_FOUND;
+    }
+    return code;
+}
+
+// Finds the target entry unless the caller gave it. False when a run check found the run
+// no longer active.
+bool LookUpTarget(ComparisonContext& ctx, EntryWork& work) {
     const ComparisonStats& report = ctx.stats;
     for (;;) {
         if (!ctx.flags.RunCheck()) {
             return false;
         }
-        ErrorCode code = ERROR_SUCCESS;
-        if (walk != nullptr) {
-            if (walk->targetBehindLink) {
-                code = ERROR_PATH_NOT_FOUND;
-            } else if (work.isFolder || work.prefetch == nullptr ||
-                       !work.prefetch->Take(work.lookupPath, work.target, work.targetFile,
-                                            &work.targetDone)) {
-                code = ctx.fs.Lookup(work.lookupPath, work.target);
-            }
-            if (code == ERROR_SUCCESS && work.isFolder && TargetFolderIsLink(ctx, work)) {
-                code = ERROR_PATH_NOT_FOUND;
-            }
-        }
+        const ErrorCode code = work.targetGiven ? ERROR_SUCCESS : LookUpWalkTarget(ctx, work);
         if (code == ERROR_SUCCESS) {
             work.targetFound = true;
             return true;
@@ -228,6 +236,41 @@ bool CompareContents(ComparisonContext& ctx, ContentsComparer& comparer, EntryWo
     return true;
 }
 
+struct DifferencePiece {
+    uint32_t flag;
+    const char* full;
+    const char* abbreviated;
+    int ComparisonStats::*fileCounter;
+    int ComparisonStats::*folderCounter;  // null: files only
+};
+
+constexpr DifferencePiece kDifferencePieces[] = {
+    {EF_CONTENTS, " Contents,", " C,", &ComparisonStats::contentsDifferent, nullptr},
+    {EF_SIZE, " Size,", " S,", &ComparisonStats::fileSizeDifferent, nullptr},
+    {EF_CREATION_TIME, " Creation Time,", " CT,", &ComparisonStats::fileCreationTimeDifferent,
+     &ComparisonStats::dirCreationTimeDifferent},
+    {EF_MOD_TIME, " Last Modification Time,", " MT,", &ComparisonStats::fileModTimeDifferent,
+     &ComparisonStats::dirModTimeDifferent},
+    {EF_ACCESS_TIME, " Last Access Time,", " AT,", &ComparisonStats::fileAccessTimeDifferent,
+     &ComparisonStats::dirAccessTimeDifferent},
+    {EF_ATTRIBUTES, " Attributes,", " A,", &ComparisonStats::fileAttributesDifferent,
+     &ComparisonStats::dirAttributesDifferent},
+};
+
+// Whether `piece` is part of the difference message of an entry of this kind.
+bool Names(const DifferencePiece& piece, uint32_t flags, bool isFolder) {
+    return (flags & piece.flag) != 0 && (!isFolder || piece.folderCounter != nullptr);
+}
+
+// Counts each difference of a message into the file or folder counters.
+void CountDifferences(ComparisonStats& stats, uint32_t flags, bool isFolder) {
+    for (const DifferencePiece& piece : kDifferencePieces) {
+        if (Names(piece, flags, isFolder)) {
+            ++(stats.*(isFolder ? piece.folderCounter : piece.fileCounter));
+        }
+    }
+}
+
 void ClearSizeTexts(ComparisonContext& ctx) {
     ctx.status.SetSizeText(" ");
     ctx.status.SetCheckedBytes(-1);
@@ -268,91 +311,27 @@ EntryOutcome Record(ComparisonContext& ctx, EntryWork& work) {
         ++ctx.stats.targetDirsNotFound;
         text = " Target Directory Not Found";
     } else {
-        text = DifferenceText(ctx, work.flags, work.isFolder);
+        CountDifferences(ctx.stats, work.flags, work.isFolder);
+        text = DifferenceText(work.flags, work.isFolder, ctx.flags.live.abbreviations.load());
     }
     const int count = AddMessage(ctx, work.lookupPath, text, work.isFolder, work.flags,
                                  &work.source.data, &work.target.data);
     return MessageLimitReached(ctx, count) ? EntryOutcome::LimitReached : EntryOutcome::Continue;
 }
 
-struct DifferencePiece {
-    uint32_t flag;
-    const char* full;
-    const char* abbreviated;
-    int ComparisonStats::*fileCounter;
-    int ComparisonStats::*folderCounter;  // null: files only
-};
-
-constexpr DifferencePiece kDifferencePieces[] = {
-    {EF_CONTENTS, " Contents,", " C,", &ComparisonStats::contentsDifferent, nullptr},
-    {EF_SIZE, " Size,", " S,", &ComparisonStats::fileSizeDifferent, nullptr},
-    {EF_CREATION_TIME, " Creation Time,", " CT,", &ComparisonStats::fileCreationTimeDifferent,
-     &ComparisonStats::dirCreationTimeDifferent},
-    {EF_MOD_TIME, " Last Modification Time,", " MT,", &ComparisonStats::fileModTimeDifferent,
-     &ComparisonStats::dirModTimeDifferent},
-    {EF_ACCESS_TIME, " Last Access Time,", " AT,", &ComparisonStats::fileAccessTimeDifferent,
-     &ComparisonStats::dirAccessTimeDifferent},
-    {EF_ATTRIBUTES, " Attributes,", " A,", &ComparisonStats::fileAttributesDifferent,
-     &ComparisonStats::dirAttributesDifferent},
-};
-
-}  // namespace
-
-std::string JoinPath(const std::string& folder, const std::string& name) {
-    std::string path;
-    path.reserve(folder.size() + 1 + name.size());
-    path = folder;
-    if (path.empty() || path.back() != '/') {
-        path += '/';
-    }
-    path += name;
-    return path;
-}
-
-std::string DifferenceText(ComparisonContext& ctx, uint32_t flags, bool isFolder) {
-    const bool abbreviated = ctx.flags.live.abbreviations.load();
-    std::string text;
-    for (const DifferencePiece& piece : kDifferencePieces) {
-        if ((flags & piece.flag) == 0 || (isFolder && piece.folderCounter == nullptr)) {
-            continue;
-        }
-        text += abbreviated ? piece.abbreviated : piece.full;
-        ++(ctx.stats.*(isFolder ? piece.folderCounter : piece.fileCounter));
-    }
-    if (!text.empty()) {
-        text.pop_back();  // the comma of the last piece
-    }
-    text += " Different";
-    return text;
-}
-
-EntryOutcome CompareEntry(ComparisonContext& ctx, ContentsComparer& comparer, const WalkEntry* walk,
-                          const PairRecord* pair) {
+// The steps both forms share, once the source and target of `work` are known.
+EntryOutcome CompareWork(ComparisonContext& ctx, ContentsComparer& comparer, EntryWork& work) {
     ctx.status.SetProgressPosition(0);
     ctx.status.SetProgressRange(100);
     uint64_t finalPosition = 100;
     if (!ctx.flags.RunCheck()) {
         return EntryOutcome::Stop;
     }
-
-    EntryWork work;
-    if (walk != nullptr) {
-        work.isFolder = walk->source.IsDirectory();
-        work.sourcePath = JoinPath(walk->sourceFolder, walk->source.name);
-        work.targetPath = JoinPath(walk->targetFolder, walk->source.name);
-        work.source = walk->source;
-        work.prefetch = walk->prefetch;
-    } else {
-        work.sourcePath = pair->sourcePath;
-        work.targetPath = pair->targetPath;
-        work.source = pair->source;
-        work.target = pair->target;
-    }
     ctx.status.SetPaths(work.sourcePath, work.targetPath);
 
     work.lookupPath = work.isFolder ? JoinPath(work.targetPath, ".") : work.targetPath;
     work.skipContents = work.isFolder || !HoldsContents(work.source);
-    bool active = LookUpTarget(ctx, work, walk);
+    bool active = LookUpTarget(ctx, work);
     if (active) {
         if (work.targetFound) {
             work.flags =
@@ -381,6 +360,56 @@ EntryOutcome CompareEntry(ComparisonContext& ctx, ContentsComparer& comparer, co
         work.flags = 0;
     }
     return Record(ctx, work);
+}
+
+}  // namespace
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    path = folder;
+    if (path.empty() || path.back() != '/') {
+        path += '/';
+    }
+    path += name;
+    return path;
+}
+
+std::string DifferenceText(uint32_t flags, bool isFolder, bool abbreviated) {
+    std::string text;
+    for (const DifferencePiece& piece : kDifferencePieces) {
+        if (Names(piece, flags, isFolder)) {
+            text += abbreviated ? piece.abbreviated : piece.full;
+        }
+    }
+    if (!text.empty()) {
+        text.pop_back();  // the comma of the last piece
+    }
+    text += " Different";
+    return text;
+}
+
+EntryOutcome CompareEntry(ComparisonContext& ctx, ContentsComparer& comparer,
+                          const WalkEntry& walk) {
+    EntryWork work;
+    work.isFolder = walk.source.IsDirectory();
+    work.sourcePath = JoinPath(walk.sourceFolder, walk.source.name);
+    work.targetPath = JoinPath(walk.targetFolder, walk.source.name);
+    work.source = walk.source;
+    work.targetBehindLink = walk.targetBehindLink;
+    work.prefetch = walk.prefetch;
+    return CompareWork(ctx, comparer, work);
+}
+
+EntryOutcome CompareEntry(ComparisonContext& ctx, ContentsComparer& comparer,
+                          const PairRecord& pair) {
+    EntryWork work;
+    work.sourcePath = pair.sourcePath;
+    work.targetPath = pair.targetPath;
+    work.source = pair.source;
+    work.target = pair.target;
+    work.targetGiven = true;
+    return CompareWork(ctx, comparer, work);
 }
 
 }  // namespace qs

@@ -1,5 +1,7 @@
 // Compares one source entry (a file or a folder) with its counterpart under the target
-// and turns the outcome into at most one message. Runs on the comparison thread.
+// and turns the outcome into at most one message: the target not found, the differences
+// found, a file error or a system error (asked about with Abort, Retry and Skip unless
+// quiet). An entry interrupted by Stop records nothing. Runs on the comparison thread.
 #pragma once
 
 #include <cstdint>
@@ -36,16 +38,21 @@ struct PairRecord {
     FindData target;
 };
 
-EntryOutcome CompareEntry(ComparisonContext& ctx, ContentsComparer& comparer, const WalkEntry* walk,
-                          const PairRecord* pair);
+// Walk form: looks the entry up under the target folder, then compares.
+EntryOutcome CompareEntry(ComparisonContext& ctx, ContentsComparer& comparer,
+                          const WalkEntry& walk);
+
+// Pair form: compares the two files of `pair` on the data they were looked up with.
+EntryOutcome CompareEntry(ComparisonContext& ctx, ContentsComparer& comparer,
+                          const PairRecord& pair);
 
 // Compares two single files named as Source and Target.
 void CompareFilePair(ComparisonContext& ctx, const std::string& sourcePath,
                      const std::string& targetPath);
 
 // The text of a difference message for `flags` (" Size, Last Modification Time Different",
-// " S, MT Different"); counts each piece into the file or folder counters of ctx.stats.
-std::string DifferenceText(ComparisonContext& ctx, uint32_t flags, bool isFolder);
+// " S, MT Different"); a folder has no contents or size piece.
+[[nodiscard]] std::string DifferenceText(uint32_t flags, bool isFolder, bool abbreviated);
 
 // folder + "/" (unless it already ends in "/") + name.
 [[nodiscard]] std::string JoinPath(const std::string& folder, const std::string& name);

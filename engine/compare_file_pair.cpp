@@ -60,7 +60,7 @@ void CompareFilePair(ComparisonContext& ctx, const std::string& sourcePath,
     }
     ctx.host.UpdateMruLists();
     ctx.status.SetCaption("Quillstead - Comparing ...");
-    CompareEntry(ctx, *comparer, nullptr, &pair);
+    CompareEntry(ctx, *comparer, pair);
 }
 
 }  // namespace qs

@@ -26,6 +26,11 @@ bool IsDotName(const FindData& entry) {
     return !entry.name.empty() && entry.name[0] == '.';
 }
 
+// A folder the walk descends into: every one whose name does not begin with ".".
+bool IsSubfolder(const FindData& entry) {
+    return entry.IsDirectory() && !IsDotName(entry);
+}
+
 // A zero level in FILES_FIRST below `parent`, or nullptr when memory runs out.
 std::unique_ptr<WalkLevel> NewWalkLevel(ComparisonContext& ctx,
                                         std::unique_ptr<WalkLevel>& parent) {
@@ -67,7 +72,8 @@ class DirectoryWalk {
     FindOutcome FindFirstMatch(const std::string& searchPath, FindData& entry, WalkLevel& level);
     FindOutcome FindNextMatch(Listing& handle, FindData& entry, const std::string& searchPath);
     FindOutcome NextSubfolder(WalkLevel& level, FindData& entry);
-    FindOutcome ListingFailed(ErrorCode code, const std::string& path, bool& retry);
+    template <typename ListingCall>
+    FindOutcome ListWithRetry(const std::string& path, ErrorCode endCode, ListingCall call);
     void SearchPathTooLong(const char* prompt, const std::string& details, const std::string& path,
                            const char* message, bool isFolder);
     void ShowSearchPath() { ctx_.status.SetPaths(searchPath_, " "); }
@@ -179,7 +185,7 @@ bool DirectoryWalk::HandleEntry() {
     LookAhead();
     const WalkEntry walk{current_->sourceFolder, current_->targetFolder, entry_,
                          current_->targetBehindLink, prefetch_.get()};
-    const EntryOutcome outcome = CompareEntry(ctx_, *comparer_, &walk, nullptr);
+    const EntryOutcome outcome = CompareEntry(ctx_, *comparer_, walk);
     ctx_.status.SetCaption("Quillstead - Searching ...");
     ShowSearchPath();
     if (outcome == EntryOutcome::LimitReached) {
@@ -297,58 +303,41 @@ bool DirectoryWalk::EndWalk() {
     return true;
 }
 
-// Asks about a failed listing call (no Skip). Retry sets `retry`; any other answer
-// records the error and ends the walk.
-FindOutcome DirectoryWalk::ListingFailed(ErrorCode code, const std::string& path, bool& retry) {
-    ForgetLookAhead();  // the prompt lets time pass
-    retry = PromptSystemError(ctx_, code, &path, false, PromptOwner::StatusWindow) == PromptRetry;
-    if (retry) {
-        return FindOutcome::Stop;
+// Makes one listing call until it yields an entry (Found) or reports `endCode` (NoMore).
+// Each attempt begins with a run check. Any other failure is asked about (no Skip): Retry
+// makes the call again; any other answer records the error and ends the walk.
+template <typename ListingCall>
+FindOutcome DirectoryWalk::ListWithRetry(const std::string& path, ErrorCode endCode,
+                                         ListingCall call) {
+    for (;;) {
+        if (!ctx_.flags.RunCheck()) {
+            return FindOutcome::Stop;
+        }
+        const ErrorCode code = call();
+        if (code == ERROR_SUCCESS) {
+            return FindOutcome::Found;
+        }
+        if (code == endCode) {
+            return FindOutcome::NoMore;
+        }
+        ForgetLookAhead();  // the prompt lets time pass
+        if (PromptSystemError(ctx_, code, &path, false, PromptOwner::StatusWindow) != PromptRetry) {
+            const int count = RecordSystemError(ctx_, code, path, false, false);
+            return MessageLimitReached(ctx_, count) ? FindOutcome::LimitReached : FindOutcome::Stop;
+        }
     }
-    const int count = RecordSystemError(ctx_, code, path, false, false);
-    return MessageLimitReached(ctx_, count) ? FindOutcome::LimitReached : FindOutcome::Stop;
 }
 
 FindOutcome DirectoryWalk::FindFirstMatch(const std::string& searchPath, FindData& entry,
                                           WalkLevel& level) {
-    for (;;) {
-        if (!ctx_.flags.RunCheck()) {
-            return FindOutcome::Stop;
-        }
-        const ErrorCode code = ctx_.fs.FindFirst(level.sourceFolder, filter_, entry, level.handle);
-        if (code == ERROR_SUCCESS) {
-            return FindOutcome::Found;
-        }
-        if (code == ERROR_FILE_NOT_FOUND) {
-            return FindOutcome::NoMore;
-        }
-        bool retry = false;
-        const FindOutcome outcome = ListingFailed(code, searchPath, retry);
-        if (!retry) {
-            return outcome;
-        }
-    }
+    return ListWithRetry(searchPath, ERROR_FILE_NOT_FOUND, [&] {
+        return ctx_.fs.FindFirst(level.sourceFolder, filter_, entry, level.handle);
+    });
 }
 
 FindOutcome DirectoryWalk::FindNextMatch(Listing& handle, FindData& entry,
                                          const std::string& searchPath) {
-    for (;;) {
-        if (!ctx_.flags.RunCheck()) {
-            return FindOutcome::Stop;
-        }
-        const ErrorCode code = handle.Next(entry);
-        if (code == ERROR_SUCCESS) {
-            return FindOutcome::Found;
-        }
-        if (code == ERROR_NO_MORE_FILES) {
-            return FindOutcome::NoMore;
-        }
-        bool retry = false;
-        const FindOutcome outcome = ListingFailed(code, searchPath, retry);
-        if (!retry) {
-            return outcome;
-        }
-    }
+    return ListWithRetry(searchPath, ERROR_NO_MORE_FILES, [&] { return handle.Next(entry); });
 }
 
 // The level's next subfolder (a folder whose name does not begin with "."). The listing
@@ -357,55 +346,34 @@ FindOutcome DirectoryWalk::FindNextMatch(Listing& handle, FindData& entry,
 FindOutcome DirectoryWalk::NextSubfolder(WalkLevel& level, FindData& entry) {
     const std::string listingPath = JoinPath(level.sourceFolder, kSubfolderPattern);
     std::unique_ptr<Listing> opened;
-    if (level.phase == SUBDIRS_FIRST) {
-        for (;;) {
-            if (!ctx_.flags.RunCheck()) {
-                return FindOutcome::Stop;
-            }
-            const ErrorCode code = ctx_.fs.FindFirstFolder(level.sourceFolder, entry, opened);
-            if (code == ERROR_SUCCESS) {
-                break;
-            }
-            if (code == ERROR_FILE_NOT_FOUND) {
-                return FindOutcome::NoMore;
-            }
-            bool retry = false;
-            const FindOutcome outcome = ListingFailed(code, listingPath, retry);
-            if (!retry) {
-                return outcome;
-            }
-        }
-        if (entry.IsDirectory() && !IsDotName(entry)) {
+    const auto keepOpened = [&level, &opened] {
+        if (opened) {
             level.handle = std::move(opened);
             level.phase = SUBDIRS_NEXT;
+        }
+    };
+    if (level.phase == SUBDIRS_FIRST) {
+        const FindOutcome outcome = ListWithRetry(listingPath, ERROR_FILE_NOT_FOUND, [&] {
+            return ctx_.fs.FindFirstFolder(level.sourceFolder, entry, opened);
+        });
+        if (outcome != FindOutcome::Found) {
+            return outcome;
+        }
+        if (IsSubfolder(entry)) {
+            keepOpened();
             return FindOutcome::Found;
         }
     }
     Listing& handle = opened ? *opened : *level.handle;
-    for (;;) {
-        if (!ctx_.flags.RunCheck()) {
-            return FindOutcome::Stop;
-        }
-        const ErrorCode code = handle.Next(entry);
-        if (code == ERROR_SUCCESS) {
-            if (!entry.IsDirectory() || IsDotName(entry)) {
-                continue;
-            }
-            if (opened) {
-                level.handle = std::move(opened);
-                level.phase = SUBDIRS_NEXT;
-            }
-            return FindOutcome::Found;
-        }
-        if (code == ERROR_NO_MORE_FILES) {
-            return FindOutcome::NoMore;
-        }
-        bool retry = false;
-        const FindOutcome outcome = ListingFailed(code, listingPath, retry);
-        if (!retry) {
-            return outcome;
-        }
+    FindOutcome outcome = FindOutcome::Found;
+    do {
+        outcome =
+            ListWithRetry(listingPath, ERROR_NO_MORE_FILES, [&] { return handle.Next(entry); });
+    } while (outcome == FindOutcome::Found && !IsSubfolder(entry));
+    if (outcome == FindOutcome::Found) {
+        keepOpened();
     }
+    return outcome;
 }
 
 }  // namespace

@@ -10,8 +10,8 @@ namespace {
 constexpr const char* kNullEntry = "<Null Entry>";
 constexpr const char* kFilterNotValid = "The File Filter is not valid.";
 
-Box SideBox(bool sourceSide) {
-    return sourceSide ? Box::Source : Box::Target;
+Box SideBox(PathSide side) {
+    return side == PathSide::Source ? Box::Source : Box::Target;
 }
 
 bool IsTrailingWhiteSpace(char c) {
@@ -31,8 +31,8 @@ bool TrimText(std::string& text) {
     return text.size() != before;
 }
 
-int KindOf(uint32_t attributes) {
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? kPathFolder : kPathFile;
+PathKind KindOf(uint32_t attributes) {
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::Folder : PathKind::File;
 }
 
 // During a run the status window exists and owns the run's error prompts.
@@ -53,18 +53,19 @@ void ShowCompareError(ComparisonContext& ctx, const std::string& text, const std
 }
 
 void RefuseTooLongPath(ComparisonContext& ctx, const std::string& text, std::size_t maximumLength,
-                       bool sourceSide) {
-    const std::string message = std::string(sourceSide ? " Source" : " Target") +
+                       PathSide side) {
+    const std::string message = std::string(side == PathSide::Source ? " Source" : " Target") +
                                 " path cannot exceed " + std::to_string(maximumLength) +
                                 " characters";
     ShowCompareError(ctx, message, nullptr, PromptOk);
     AddMessage(ctx, text, message, true, EF_SYSTEM_ERROR);
     ++ctx.stats.systemErrors;
-    SelectForRetyping(ctx, SideBox(sourceSide));
+    SelectForRetyping(ctx, SideBox(side));
 }
 
-void RefuseEmptyPath(ComparisonContext& ctx, bool sourceSide) {
-    ReportBadPath(ctx, sourceSide,
+void RefuseEmptyPath(ComparisonContext& ctx, PathSide side) {
+    const bool sourceSide = side == PathSide::Source;
+    ReportBadPath(ctx, side,
                   sourceSide ? "You have not specified a source path."
                              : "You have not specified a target path.");
     AddMessage(ctx, kNullEntry,
@@ -96,8 +97,8 @@ bool LookUpAttributes(ComparisonContext& ctx, const std::string& text, bool repo
     }
 }
 
-void SetSideIsFile(ComparisonContext& ctx, bool sourceSide, bool isFile) {
-    (sourceSide ? ctx.stats.sourceIsFile : ctx.stats.targetIsFile) = isFile ? 1 : 0;
+void SetSideIsFile(ComparisonContext& ctx, PathSide side, bool isFile) {
+    (side == PathSide::Source ? ctx.stats.sourceIsFile : ctx.stats.targetIsFile) = isFile ? 1 : 0;
 }
 
 bool IsValidFilterText(const std::string& filter) {
@@ -114,10 +115,11 @@ bool RefuseFilter(ComparisonContext& ctx, const std::string& path, const std::st
 
 }  // namespace
 
-int ValidatePath(ComparisonContext& ctx, std::string& buffer, std::size_t maximumLength,
-                 bool sourceSide, bool report, bool fromBox) {
-    const Box box = SideBox(sourceSide);
-    report = report && fromBox;
+PathKind ValidatePath(ComparisonContext& ctx, std::string& buffer, std::size_t maximumLength,
+                      PathCheck check) {
+    const Box box = SideBox(check.side);
+    const bool fromBox = check.fromBox;
+    const bool report = check.report && fromBox;
     // The whole box text is read: a text cut to the buffer's size could name another
     // folder, so an over-long text is refused instead.
     if (fromBox) {
@@ -125,16 +127,16 @@ int ValidatePath(ComparisonContext& ctx, std::string& buffer, std::size_t maximu
     }
     if (buffer.size() > maximumLength) {
         if (report) {
-            RefuseTooLongPath(ctx, buffer, maximumLength, sourceSide);
+            RefuseTooLongPath(ctx, buffer, maximumLength, check.side);
         }
-        return kPathInvalid;
+        return PathKind::Invalid;
     }
     const bool changed = TrimText(buffer);
     if (buffer.empty()) {
         if (report) {
-            RefuseEmptyPath(ctx, sourceSide);
+            RefuseEmptyPath(ctx, check.side);
         }
-        return kPathInvalid;
+        return PathKind::Invalid;
     }
     if (fromBox && changed) {
         ctx.host.WriteBoxText(box, buffer);
@@ -144,14 +146,14 @@ int ValidatePath(ComparisonContext& ctx, std::string& buffer, std::size_t maximu
     }
     uint32_t attributes = 0;
     if (!LookUpAttributes(ctx, buffer, report, attributes)) {
-        return kPathInvalid;
+        return PathKind::Invalid;
     }
-    const int kind = KindOf(attributes);
+    const PathKind kind = KindOf(attributes);
     if (fromBox) {
-        if (kind == kPathFolder && !buffer.ends_with('/')) {
+        if (kind == PathKind::Folder && !buffer.ends_with('/')) {
             ctx.host.WriteBoxText(box, buffer + "/");
         }
-        SetSideIsFile(ctx, sourceSide, kind == kPathFile);
+        SetSideIsFile(ctx, check.side, kind == PathKind::File);
     }
     if (report) {
         ctx.status.SetStatusBarText(StatusPart::State, "Comparing...");
@@ -159,17 +161,17 @@ int ValidatePath(ComparisonContext& ctx, std::string& buffer, std::size_t maximu
     return kind;
 }
 
-int ValidatePathQuiet(FileSystem& fs, std::string& buffer, std::size_t maximumLength) {
+PathKind ValidatePathQuiet(FileSystem& fs, std::string& buffer, std::size_t maximumLength) {
     if (buffer.size() > maximumLength) {
-        return kPathInvalid;
+        return PathKind::Invalid;
     }
     TrimText(buffer);
     if (buffer.empty()) {
-        return kPathInvalid;
+        return PathKind::Invalid;
     }
     uint32_t attributes = 0;
     if (fs.GetAttributes(buffer, attributes) != ERROR_SUCCESS) {
-        return kPathInvalid;
+        return PathKind::Invalid;
     }
     return KindOf(attributes);
 }
@@ -203,11 +205,12 @@ bool ValidateFilter(ComparisonContext& ctx, std::string& buffer, std::size_t max
     return RefuseFilter(ctx, buffer, " The Filter Is Not Valid");
 }
 
-void ReportBadPath(ComparisonContext& ctx, bool sourceSide, const std::string& details) {
+void ReportBadPath(ComparisonContext& ctx, PathSide side, const std::string& details) {
     ShowCompareError(ctx,
-                     sourceSide ? "The Source Path is not valid." : "The Target Path is not valid.",
+                     side == PathSide::Source ? "The Source Path is not valid."
+                                              : "The Target Path is not valid.",
                      &details, PromptOk | PromptDetails);
-    SelectForRetyping(ctx, SideBox(sourceSide));
+    SelectForRetyping(ctx, SideBox(side));
 }
 
 std::string FilterRuleText(const std::string& filter) {

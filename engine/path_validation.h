@@ -13,28 +13,37 @@
 
 namespace qs {
 
-inline constexpr int kPathInvalid = 0;
-inline constexpr int kPathFolder = 1;
-inline constexpr int kPathFile = 2;
+// What a checked path names.
+enum class PathKind { Invalid, Folder, File };
+
+enum class PathSide { Source, Target };
+
+// How ValidatePath gets and checks its text.
+struct PathCheck {
+    PathSide side = PathSide::Source;
+    // Read the text from the side's box first, and write the cleaned text back to it.
+    bool fromBox = false;
+    // Prompt, record, count and set the status-bar texts; only for a text from the box.
+    bool report = false;
+};
 
 // The caption of every prompt that refuses an input of a comparison.
 inline constexpr const char* kCompareErrorCaption = "Quillstead - 'Compare' Error";
 
-// Returns kPathInvalid, kPathFolder or kPathFile. With `fromBox` the text is first read
-// from the Source (sourceSide) or Target box into `buffer`; without it the buffer's own
-// text is checked and `report` counts as off. The buffer keeps the cleaned text (a folder
-// gets no trailing separator there; the box does).
-int ValidatePath(ComparisonContext& ctx, std::string& buffer, std::size_t maximumLength,
-                 bool sourceSide, bool report, bool fromBox);
+// With `check.fromBox` the text is first read from the side's box into `buffer`; without
+// it the buffer's own text is checked and `check.report` counts as off. The buffer keeps
+// the cleaned text (a folder gets no trailing separator there; the box does).
+PathKind ValidatePath(ComparisonContext& ctx, std::string& buffer, std::size_t maximumLength,
+                      PathCheck check);
 
 // The silent form used by browse and explore: trims, and tells folder, file or invalid.
-int ValidatePathQuiet(FileSystem& fs, std::string& buffer, std::size_t maximumLength);
+PathKind ValidatePathQuiet(FileSystem& fs, std::string& buffer, std::size_t maximumLength);
 
 // Reads the Filter box into `buffer` and checks it; true when valid.
 bool ValidateFilter(ComparisonContext& ctx, std::string& buffer, std::size_t maximumLength);
 
 // The "not valid" prompt for one side, then selects that box and makes it focusAfterRun.
-void ReportBadPath(ComparisonContext& ctx, bool sourceSide, const std::string& details);
+void ReportBadPath(ComparisonContext& ctx, PathSide side, const std::string& details);
 
 // The details text shown for a refused filter.
 [[nodiscard]] std::string FilterRuleText(const std::string& filter);

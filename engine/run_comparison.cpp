@@ -50,15 +50,15 @@ bool ValidateAndKeepFilter(ComparisonContext& ctx, std::string& filter) {
     return valid;
 }
 
-void RefuseMismatchedKinds(ComparisonContext& ctx, int sourceKind) {
-    const std::string message = sourceKind == kPathFolder
+void RefuseMismatchedKinds(ComparisonContext& ctx, PathKind sourceKind) {
+    const std::string message = sourceKind == PathKind::Folder
                                     ? " Cannot compare Target Path file to Source Path directory."
                                     : " Cannot compare Target Path directory to Source Path file.";
     if (ctx.switches.QuietMode == 0) {
         ctx.host.ShowPrompt("Mismatched comparison parameters.", &message, PromptOwner::MainWindow,
                             PromptOk | PromptDetails, kCompareErrorCaption);
     }
-    AddMessage(ctx, ctx.stats.targetPath, message, sourceKind == kPathFile, EF_SYSTEM_ERROR);
+    AddMessage(ctx, ctx.stats.targetPath, message, sourceKind == PathKind::File, EF_SYSTEM_ERROR);
     ++ctx.stats.systemErrors;
 }
 
@@ -90,12 +90,14 @@ void RunComparison(ComparisonContext& ctx) {
     std::string source;
     std::string target;
     std::string filter;
-    const int sourceKind = ValidatePath(ctx, source, kPathMaxChars, true, true, true);
-    const int targetKind = ValidatePath(ctx, target, kPathMaxChars, false, true, true);
+    const PathKind sourceKind = ValidatePath(
+        ctx, source, kPathMaxChars, {.side = PathSide::Source, .fromBox = true, .report = true});
+    const PathKind targetKind = ValidatePath(
+        ctx, target, kPathMaxChars, {.side = PathSide::Target, .fromBox = true, .report = true});
     ctx.stats.sourcePath = source;
     ctx.stats.targetPath = target;
 
-    if (sourceKind == kPathInvalid || targetKind == kPathInvalid) {
+    if (sourceKind == PathKind::Invalid || targetKind == PathKind::Invalid) {
         ValidateAndKeepFilter(ctx, filter);  // a bad filter is reported in the same run
         EndOfRun(ctx);
         return;
@@ -106,7 +108,7 @@ void RunComparison(ComparisonContext& ctx) {
         EndOfRun(ctx);
         return;
     }
-    if (sourceKind == kPathFile) {
+    if (sourceKind == PathKind::File) {
         CompareTwoFiles(ctx);
         EndOfRun(ctx);
         return;

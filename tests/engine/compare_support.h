@@ -96,7 +96,7 @@ inline EntryOutcome CompareOne(EngineFixture& fixture, ContentsComparer& compare
     EXPECT_EQ(fixture.realFs.Lookup(JoinPath(sourceFolder, name), entry), ERROR_SUCCESS);
     CopyRunSwitches(fixture);
     const WalkEntry walk{sourceFolder, targetFolder, entry};
-    return CompareEntry(fixture.ctx, comparer, &walk, nullptr);
+    return CompareEntry(fixture.ctx, comparer, walk);
 }
 
 // A file system over another one whose lookups of chosen exact paths report chosen data

@@ -221,25 +221,35 @@ TEST(DirectoryWalk, EverythingBelowAMissingTargetFolderIsReportedAsTheSwitchesSa
 TEST(DirectoryWalk, EndOfRunTexts) {
     struct Case {
         int messages;
-        bool limited;
-        int cancelled;
-        int found;
-        const char* filter;
-        int maxMessages;
+        bool limited = false;
+        int cancelled = 0;
+        int found = 0;  // source entries
+        const char* filter = "*.*";
+        int maxMessages = 100;
         const char* status;
     };
     const Case cases[] = {
-        {2, false, 0, 0, "*.*", 100, "2 Messages"},
-        {1, false, 1, 3, "*.*", 100, "1 Message"},
-        {1, true, 0, 1, "*.*", 1, "List Limited To 1 Message"},
-        {3, true, 1, 3, "*.txt", 3, "List Limited To 3 Messages"},
-        {0, false, 1, 5, "*.*", 100, "Comparison Cancelled"},
-        {0, false, 1, 0, "*.*", 100, "Comparison Cancelled"},
-        {0, false, 0, 1, "*.txt", 100, "0 Messages"},
-        {0, false, 0, 0, "*.*", 100, "No Files In Source Directory"},
-        {0, false, 0, 0, "*.xyz", 100, "No Matching Source Files"},
-        {0, false, 0, 0, "*", 100, "No Matching Source Files"},
-        {0, false, 0, 0, "*.*  ", 100, "No Matching Source Files"},
+        {.messages = 2, .status = "2 Messages"},
+        {.messages = 1, .cancelled = 1, .found = 3, .status = "1 Message"},
+        {.messages = 1,
+         .limited = true,
+         .found = 1,
+         .maxMessages = 1,
+         .status = "List Limited To 1 Message"},
+        {.messages = 3,
+         .limited = true,
+         .cancelled = 1,
+         .found = 3,
+         .filter = "*.txt",
+         .maxMessages = 3,
+         .status = "List Limited To 3 Messages"},
+        {.messages = 0, .cancelled = 1, .found = 5, .status = "Comparison Cancelled"},
+        {.messages = 0, .cancelled = 1, .status = "Comparison Cancelled"},
+        {.messages = 0, .found = 1, .filter = "*.txt", .status = "0 Messages"},
+        {.messages = 0, .status = "No Files In Source Directory"},
+        {.messages = 0, .filter = "*.xyz", .status = "No Matching Source Files"},
+        {.messages = 0, .filter = "*", .status = "No Matching Source Files"},
+        {.messages = 0, .filter = "*.*  ", .status = "No Matching Source Files"},
     };
     for (const Case& c : cases) {
         EngineFixture f;
@@ -552,41 +562,142 @@ TEST(DirectoryWalk, ListingErrorsAreOfferedForRetryAndEndTheWalkOtherwise) {
         Run run;
         Outcome outcome;
     };
-    const Fault deniedSubfolder{FsOp::FindFirst, "src/sub", 0, ERROR_ACCESS_DENIED,
-                                "src/sub/*.txt"};
-    const Fault deniedOnce{FsOp::FindFirst, "src/sub", 1, ERROR_ACCESS_DENIED, "src/sub/*.txt"};
-    const Fault midListing{FsOp::FindNext, "src", 2, ERROR_IO_DEVICE, "src/*.txt"};
+    const Fault deniedSubfolder{.op = FsOp::FindFirst,
+                                .folder = "src/sub",
+                                .nth = 0,
+                                .code = ERROR_ACCESS_DENIED,
+                                .listingPath = "src/sub/*.txt"};
+    const Fault deniedOnce{.op = FsOp::FindFirst,
+                           .folder = "src/sub",
+                           .nth = 1,
+                           .code = ERROR_ACCESS_DENIED,
+                           .listingPath = "src/sub/*.txt"};
+    const Fault midListing{.op = FsOp::FindNext,
+                           .folder = "src",
+                           .nth = 2,
+                           .code = ERROR_IO_DEVICE,
+                           .listingPath = "src/*.txt"};
     // The second listing of a folder is the one that looks for its subfolders.
-    const Fault subfolderListing{FsOp::FindFirst, "src", 2, ERROR_ACCESS_DENIED, "src/*.*"};
+    const Fault subfolderListing{.op = FsOp::FindFirst,
+                                 .folder = "src",
+                                 .nth = 2,
+                                 .code = ERROR_ACCESS_DENIED,
+                                 .listingPath = "src/*.*"};
+    // In src/sub the filtered listing ends at its first next call and the subfolder
+    // listing starts with "deeper", so the second next call is the subfolder listing's.
+    const Fault midSubfolderListing{.op = FsOp::FindNext,
+                                    .folder = "src/sub",
+                                    .nth = 2,
+                                    .code = ERROR_IO_DEVICE,
+                                    .listingPath = "src/sub/*.*"};
+    const Run abort{.answers = {PromptAbort}, .quiet = 0, .maxMessages = 0};
+    const Run retry{.answers = {PromptRetry}, .quiet = 0, .maxMessages = 0};
+    const Run quiet{.answers = {}, .quiet = 1, .maxMessages = 0};
     const Case cases[] = {
-        {"denied subfolder",
-         deniedSubfolder,
-         {{PromptAbort}, 0, 0},
-         {true, 1, 3, 1, 1, "1 Message"}},
-        {"retried twice, then Abort",
-         deniedSubfolder,
-         {{PromptRetry, PromptRetry, PromptAbort}, 0, 0},
-         {true, 3, 3, 1, 1, "1 Message"}},
-        {"retry succeeds", deniedOnce, {{PromptRetry}, 0, 0}, {false, 1, 4, 0, 0, "0 Messages"}},
-        {"quiet", deniedSubfolder, {{}, 1, 0}, {true, 0, 3, 0, 0, "1 Message"}},
-        {"quiet at the limit",
-         deniedSubfolder,
-         {{}, 1, 1},
-         {true, 0, 3, 0, 0, "List Limited To 1 Message"}},
-        {"mid-listing, Abort", midListing, {{PromptAbort}, 0, 0}, {true, 1, 2, 1, 1, "1 Message"}},
-        {"mid-listing, Retry",
-         midListing,
-         {{PromptRetry}, 0, 0},
-         {false, 1, 4, 0, 0, "0 Messages"}},
-        {"subfolder listing",
-         subfolderListing,
-         {{PromptAbort}, 0, 0},
-         {true, 1, 3, 1, 1, "1 Message"}},
+        {.name = "denied subfolder",
+         .fault = deniedSubfolder,
+         .run = abort,
+         .outcome = {.recorded = true,
+                     .prompts = 1,
+                     .filesFound = 3,
+                     .cancelled = 1,
+                     .systemErrors = 1,
+                     .status = "1 Message"}},
+        {.name = "retried twice, then Abort",
+         .fault = deniedSubfolder,
+         .run = {.answers = {PromptRetry, PromptRetry, PromptAbort}, .quiet = 0, .maxMessages = 0},
+         .outcome = {.recorded = true,
+                     .prompts = 3,
+                     .filesFound = 3,
+                     .cancelled = 1,
+                     .systemErrors = 1,
+                     .status = "1 Message"}},
+        {.name = "retry succeeds",
+         .fault = deniedOnce,
+         .run = retry,
+         .outcome = {.recorded = false,
+                     .prompts = 1,
+                     .filesFound = 4,
+                     .cancelled = 0,
+                     .systemErrors = 0,
+                     .status = "0 Messages"}},
+        {.name = "quiet",
+         .fault = deniedSubfolder,
+         .run = quiet,
+         .outcome = {.recorded = true,
+                     .prompts = 0,
+                     .filesFound = 3,
+                     .cancelled = 0,
+                     .systemErrors = 0,
+                     .status = "1 Message"}},
+        {.name = "quiet at the limit",
+         .fault = deniedSubfolder,
+         .run = {.answers = {}, .quiet = 1, .maxMessages = 1},
+         .outcome = {.recorded = true,
+                     .prompts = 0,
+                     .filesFound = 3,
+                     .cancelled = 0,
+                     .systemErrors = 0,
+                     .status = "List Limited To 1 Message"}},
+        {.name = "mid-listing, Abort",
+         .fault = midListing,
+         .run = abort,
+         .outcome = {.recorded = true,
+                     .prompts = 1,
+                     .filesFound = 2,
+                     .cancelled = 1,
+                     .systemErrors = 1,
+                     .status = "1 Message"}},
+        {.name = "mid-listing, Retry",
+         .fault = midListing,
+         .run = retry,
+         .outcome = {.recorded = false,
+                     .prompts = 1,
+                     .filesFound = 4,
+                     .cancelled = 0,
+                     .systemErrors = 0,
+                     .status = "0 Messages"}},
+        {.name = "subfolder listing",
+         .fault = subfolderListing,
+         .run = abort,
+         .outcome = {.recorded = true,
+                     .prompts = 1,
+                     .filesFound = 3,
+                     .cancelled = 1,
+                     .systemErrors = 1,
+                     .status = "1 Message"}},
+        {.name = "mid-subfolder listing, Abort",
+         .fault = midSubfolderListing,
+         .run = abort,
+         .outcome = {.recorded = true,
+                     .prompts = 1,
+                     .filesFound = 4,
+                     .cancelled = 1,
+                     .systemErrors = 1,
+                     .status = "1 Message"}},
+        {.name = "mid-subfolder listing, Retry",
+         .fault = midSubfolderListing,
+         .run = retry,
+         .outcome = {.recorded = false,
+                     .prompts = 1,
+                     .filesFound = 4,
+                     .cancelled = 0,
+                     .systemErrors = 0,
+                     .status = "0 Messages"}},
+        {.name = "mid-subfolder listing, quiet",
+         .fault = midSubfolderListing,
+         .run = quiet,
+         .outcome = {.recorded = true,
+                     .prompts = 0,
+                     .filesFound = 4,
+                     .cancelled = 0,
+                     .systemErrors = 0,
+                     .status = "1 Message"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir tree;
-        tree.Build("src/a.txt\nsrc/b.txt\nsrc/c.txt\nsrc/sub/d.txt\ndst/");
+        tree.Build("src/a.txt\nsrc/b.txt\nsrc/c.txt\nsrc/sub/d.txt\nsrc/sub/deeper/\ndst/");
         EngineFixture f(FileSystemKind::Faulty);
         f.settings.report.CheckFileNotFound = 0;
         f.settings.report.CheckDirNotFound = 0;

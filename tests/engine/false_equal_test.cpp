@@ -212,7 +212,7 @@ TEST(FalseEqual, AFileThatGrowsAfterItsListingIsNotEqualWhenReadsComeBackShort) 
             const std::string targetFolder = target.Path();
             const WalkEntry walk{sourceFolder, targetFolder, entry};
 
-            EXPECT_EQ(CompareEntry(ctx, *comparer, &walk, nullptr), EntryOutcome::Continue);
+            EXPECT_EQ(CompareEntry(ctx, *comparer, walk), EntryOutcome::Continue);
             EXPECT_EQ(fixture.MessageTexts(), Texts{" Contents Different"});
         }
     }
@@ -273,7 +273,7 @@ TEST(FalseEqual, ShortReadsBelowTheListedSizeStillReachTheDifference) {
             const std::string targetFolder = target.Path();
             const WalkEntry walk{sourceFolder, targetFolder, entry};
 
-            EXPECT_EQ(CompareEntry(ctx, *comparer, &walk, nullptr), EntryOutcome::Continue);
+            EXPECT_EQ(CompareEntry(ctx, *comparer, walk), EntryOutcome::Continue);
             EXPECT_EQ(fixture.MessageTexts(), *c.message != 0 ? Texts{c.message} : Texts{});
             EXPECT_EQ(fixture.stats.bytesCompared, c.bytesCompared);
         }

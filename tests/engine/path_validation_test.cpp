@@ -20,6 +20,15 @@ using test::TempDir;
 
 constexpr const char* kCaption = "Quillstead - 'Compare' Error";
 
+// How a run checks the path of one side: read from the box and reported.
+PathCheck ForTheRun(PathSide side) {
+    return {.side = side, .fromBox = true, .report = true};
+}
+
+Box BoxOf(PathSide side) {
+    return side == PathSide::Source ? Box::Source : Box::Target;
+}
+
 // A host that acts inside an error prompt (the user fixes the cause, or looks at the
 // status bar) before answering from its script.
 class ActingHost : public ScriptedHost {
@@ -42,29 +51,30 @@ TEST(PathValidation, CleansTheBoxTextAndTellsFolderFromFile) {
     const std::string file = tree / "data/a.txt";
     struct Case {
         std::string boxText;
-        int kind;
+        PathKind kind;
         std::string buffer;
         std::string boxAfter;
     };
     const Case cases[] = {
-        {"  " + folder + "/  ", kPathFolder, folder + "/", folder + "/"},
-        {folder, kPathFolder, folder, folder + "/"},  // the separator goes only into the box
-        {" " + folder + "\t", kPathFolder, folder, folder + "/"},
-        {file, kPathFile, file, file},
-        {"   " + file + " \r\n", kPathFile, file, file},
+        {"  " + folder + "/  ", PathKind::Folder, folder + "/", folder + "/"},
+        {folder, PathKind::Folder, folder, folder + "/"},  // the separator goes only into the box
+        {" " + folder + "\t", PathKind::Folder, folder, folder + "/"},
+        {file, PathKind::File, file, file},
+        {"   " + file + " \r\n", PathKind::File, file, file},
     };
-    for (bool sourceSide : {true, false}) {
+    for (const PathSide side : {PathSide::Source, PathSide::Target}) {
         for (const Case& c : cases) {
             EngineFixture f;
-            const Box box = sourceSide ? Box::Source : Box::Target;
+            const Box box = BoxOf(side);
             f.host.BoxModel(box).text = c.boxText;
             std::string buffer;
-            EXPECT_EQ(ValidatePath(f.ctx, buffer, kPathMaxChars, sourceSide, true, true), c.kind)
+            EXPECT_EQ(ValidatePath(f.ctx, buffer, kPathMaxChars, ForTheRun(side)), c.kind)
                 << c.boxText;
             EXPECT_EQ(buffer, c.buffer);
             EXPECT_EQ(f.BoxText(box), c.boxAfter);
-            const int isFile = sourceSide ? f.stats.sourceIsFile : f.stats.targetIsFile;
-            EXPECT_EQ(isFile, c.kind == kPathFile ? 1 : 0);
+            const int isFile =
+                side == PathSide::Source ? f.stats.sourceIsFile : f.stats.targetIsFile;
+            EXPECT_EQ(isFile, c.kind == PathKind::File ? 1 : 0);
             EXPECT_EQ(f.store.Count(), 0u);
             EXPECT_TRUE(f.host.Prompts().empty());
             EXPECT_EQ(f.status.StatusBarText(StatusPart::State), "Comparing...");
@@ -78,13 +88,14 @@ TEST(PathValidation, FolderMarkIsClearedWhenTheSideNamesAFolder) {
     f.stats.sourceIsFile = 1;
     f.host.BoxModel(Box::Source).text = tree.Path();
     std::string buffer;
-    EXPECT_EQ(ValidatePath(f.ctx, buffer, kPathMaxChars, true, true, true), kPathFolder);
+    EXPECT_EQ(ValidatePath(f.ctx, buffer, kPathMaxChars, ForTheRun(PathSide::Source)),
+              PathKind::Folder);
     EXPECT_EQ(f.stats.sourceIsFile, 0);
 }
 
 TEST(PathValidation, EmptyPathIsRefusedWithThePromptMessageAndCount) {
     struct Case {
-        bool sourceSide;
+        PathSide side;
         std::string boxText;
         const char* promptText;
         const char* details;
@@ -92,22 +103,37 @@ TEST(PathValidation, EmptyPathIsRefusedWithThePromptMessageAndCount) {
         const char* focus;
     };
     const Case cases[] = {
-        {true, "", "The Source Path is not valid.", "You have not specified a source path.",
-         " No Source Path Specified", "Source"},
-        {true, "  \t ", "The Source Path is not valid.", "You have not specified a source path.",
-         " No Source Path Specified", "Source"},
-        {false, "", "The Target Path is not valid.", "You have not specified a target path.",
-         " No Target Path Specified", "Target"},
-        {false, "   ", "The Target Path is not valid.", "You have not specified a target path.",
-         " No Target Path Specified", "Target"},
+        {.side = PathSide::Source,
+         .boxText = "",
+         .promptText = "The Source Path is not valid.",
+         .details = "You have not specified a source path.",
+         .message = " No Source Path Specified",
+         .focus = "Source"},
+        {.side = PathSide::Source,
+         .boxText = "  \t ",
+         .promptText = "The Source Path is not valid.",
+         .details = "You have not specified a source path.",
+         .message = " No Source Path Specified",
+         .focus = "Source"},
+        {.side = PathSide::Target,
+         .boxText = "",
+         .promptText = "The Target Path is not valid.",
+         .details = "You have not specified a target path.",
+         .message = " No Target Path Specified",
+         .focus = "Target"},
+        {.side = PathSide::Target,
+         .boxText = "   ",
+         .promptText = "The Target Path is not valid.",
+         .details = "You have not specified a target path.",
+         .message = " No Target Path Specified",
+         .focus = "Target"},
     };
     for (const Case& c : cases) {
         EngineFixture f;
-        const Box box = c.sourceSide ? Box::Source : Box::Target;
+        const Box box = BoxOf(c.side);
         f.host.BoxModel(box).text = c.boxText;
         std::string buffer = "stale";
-        EXPECT_EQ(ValidatePath(f.ctx, buffer, kPathMaxChars, c.sourceSide, true, true),
-                  kPathInvalid);
+        EXPECT_EQ(ValidatePath(f.ctx, buffer, kPathMaxChars, ForTheRun(c.side)), PathKind::Invalid);
         EXPECT_EQ(buffer, "");
         const auto prompts = f.host.Prompts();
         ASSERT_EQ(prompts.size(), 1u);
@@ -130,14 +156,15 @@ TEST(PathValidation, EmptyPathIsRefusedWithThePromptMessageAndCount) {
 
 TEST(PathValidation, OverLongPathIsRefusedWholeNotCutToFit) {
     TempDir tree;
-    for (bool sourceSide : {true, false}) {
+    for (const PathSide side : {PathSide::Source, PathSide::Target}) {
+        const bool sourceSide = side == PathSide::Source;
         EngineFixture f;
-        const Box box = sourceSide ? Box::Source : Box::Target;
+        const Box box = BoxOf(side);
         // An existing folder followed by padding: cut to the limit it would name that folder.
         const std::string text = tree.Path() + "/" + std::string(kPathMaxChars, ' ') + "x";
         f.host.BoxModel(box).text = text;
         std::string buffer;
-        EXPECT_EQ(ValidatePath(f.ctx, buffer, kPathMaxChars, sourceSide, true, true), kPathInvalid);
+        EXPECT_EQ(ValidatePath(f.ctx, buffer, kPathMaxChars, ForTheRun(side)), PathKind::Invalid);
         const std::string message =
             std::string(sourceSide ? " Source" : " Target") + " path cannot exceed 4095 characters";
         const auto prompts = f.host.Prompts();
@@ -163,7 +190,8 @@ TEST(PathValidation, PathAtTheLimitIsLookedUp) {
     f.switches.QuietMode = 1;
     f.host.BoxModel(Box::Source).text = text;
     std::string buffer;
-    EXPECT_EQ(ValidatePath(f.ctx, buffer, kPathMaxChars, true, true, true), kPathInvalid);
+    EXPECT_EQ(ValidatePath(f.ctx, buffer, kPathMaxChars, ForTheRun(PathSide::Source)),
+              PathKind::Invalid);
     ASSERT_EQ(f.store.Count(), 1u);
     EXPECT_EQ(f.Message(0).message.rfind(" System Error ", 0), 0u) << f.Message(0).message;
 }
@@ -183,7 +211,8 @@ TEST(PathValidation, MissingPathIsOfferedForRetryUntilItAppears) {
     };
     host.ScriptAnswers({PromptRetry, PromptRetry});
     std::string buffer;
-    EXPECT_EQ(ValidatePath(ctx, buffer, kPathMaxChars, false, true, true), kPathFolder);
+    EXPECT_EQ(ValidatePath(ctx, buffer, kPathMaxChars, ForTheRun(PathSide::Target)),
+              PathKind::Folder);
     const auto prompts = host.Prompts();
     ASSERT_EQ(prompts.size(), 2u);
     EXPECT_TRUE(prompts[0].errorPrompt);
@@ -205,7 +234,9 @@ TEST(PathValidation, UnreachablePathIsRecordedWhenNotRetried) {
         int cancelled;
     };
     const Case cases[] = {
-        {0, PromptAbort, 1, 1, 1}, {1, 0, 0, 0, 0},  // quiet: recorded, not counted, nothing asked
+        {.quiet = 0, .answer = PromptAbort, .prompts = 1, .systemErrors = 1, .cancelled = 1},
+        // Quiet: recorded, not counted, nothing asked.
+        {.quiet = 1, .answer = 0, .prompts = 0, .systemErrors = 0, .cancelled = 0},
     };
     for (const Case& c : cases) {
         TempDir tree;
@@ -217,7 +248,8 @@ TEST(PathValidation, UnreachablePathIsRecordedWhenNotRetried) {
             f.host.ScriptAnswers({c.answer});
         }
         std::string buffer;
-        EXPECT_EQ(ValidatePath(f.ctx, buffer, kPathMaxChars, true, true, true), kPathInvalid);
+        EXPECT_EQ(ValidatePath(f.ctx, buffer, kPathMaxChars, ForTheRun(PathSide::Source)),
+                  PathKind::Invalid);
         EXPECT_EQ(static_cast<int>(f.host.Prompts().size()), c.prompts);
         ASSERT_EQ(f.store.Count(), 1u);
         EXPECT_EQ(f.Message(0).path, tree.Path());
@@ -242,7 +274,7 @@ TEST(PathValidation, NetworkPathShowsTheLookupInTheStatusBar) {
     host.onErrorPrompt = [&] { duringLookup = f.status.StatusBarText(StatusPart::State); };
     host.ScriptAnswers({PromptAbort});
     std::string buffer;
-    ValidatePath(ctx, buffer, kPathMaxChars, true, true, true);
+    ValidatePath(ctx, buffer, kPathMaxChars, ForTheRun(PathSide::Source));
     EXPECT_EQ(duringLookup, "Looking for network path...");
 }
 
@@ -255,7 +287,8 @@ TEST(PathValidation, AStoppedRunEndsTheRetriesWithoutRecording) {
     host.onErrorPrompt = [&] { f.flags.SetRunActive(false); };  // Stop while the prompt is open
     host.ScriptAnswers({PromptRetry});
     std::string buffer;
-    EXPECT_EQ(ValidatePath(ctx, buffer, kPathMaxChars, true, true, true), kPathInvalid);
+    EXPECT_EQ(ValidatePath(ctx, buffer, kPathMaxChars, ForTheRun(PathSide::Source)),
+              PathKind::Invalid);
     EXPECT_EQ(host.Prompts().size(), 1u);
     EXPECT_EQ(f.store.Count(), 0u);
 }
@@ -265,20 +298,25 @@ TEST(PathValidation, WithoutTheBoxNothingIsReported) {
     tree.Build("f.txt=x");
     struct Case {
         std::string text;
-        int kind;
+        PathKind kind;
         std::string cleaned;
     };
     const Case cases[] = {
-        {"  " + tree.Path() + "  ", kPathFolder, tree.Path()},
-        {tree / "f.txt", kPathFile, tree / "f.txt"},
-        {tree / "missing", kPathInvalid, tree / "missing"},
-        {"   ", kPathInvalid, ""},
-        {std::string(kPathMaxChars + 1, 'x'), kPathInvalid, std::string(kPathMaxChars + 1, 'x')},
+        {"  " + tree.Path() + "  ", PathKind::Folder, tree.Path()},
+        {tree / "f.txt", PathKind::File, tree / "f.txt"},
+        {tree / "missing", PathKind::Invalid, tree / "missing"},
+        {"   ", PathKind::Invalid, ""},
+        {std::string(kPathMaxChars + 1, 'x'), PathKind::Invalid,
+         std::string(kPathMaxChars + 1, 'x')},
     };
     for (const Case& c : cases) {
         EngineFixture f;
         std::string buffer = c.text;
-        EXPECT_EQ(ValidatePath(f.ctx, buffer, kPathMaxChars, true, true, false), c.kind) << c.text;
+        // Reporting asked for, but a text not from the box is never reported.
+        EXPECT_EQ(ValidatePath(f.ctx, buffer, kPathMaxChars,
+                               {.side = PathSide::Source, .fromBox = false, .report = true}),
+                  c.kind)
+            << c.text;
         EXPECT_EQ(buffer, c.cleaned);
         std::string quietBuffer = c.text;
         EXPECT_EQ(ValidatePathQuiet(f.realFs, quietBuffer, kPathMaxChars), c.kind) << c.text;
