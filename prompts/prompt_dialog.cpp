@@ -179,6 +179,7 @@ void PromptDialog::BuildNotice() {
                            QStringLiteral("Only One Instance Of Quillstead Can Be Run At A Time."),
                            UnitsX(204));
     text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    text->setMinimumHeight(text->heightForWidth(text->width()));
     body->addWidget(text);
     QPushButton* ok = AddButton(NoticeOk, QStringLiteral("OK"), QStringLiteral("okButton"));
     ok->setMinimumWidth(UnitsX(50));

@@ -15,6 +15,15 @@ QString DisplayText(const std::string& text) {
     return QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
+// The system's error texts end in a line break, which would only add an empty line.
+QString MainText(const std::string& text) {
+    QString shown = DisplayText(text);
+    while (shown.endsWith(QLatin1Char('\n'))) {
+        shown.chop(1);
+    }
+    return shown;
+}
+
 QString CaptionOf(const std::string& caption) {
     if (caption.empty()) {
         return QStringLiteral("Quillstead");
@@ -54,7 +63,7 @@ int ShowPrompt(PromptContext& context, const std::string& text, const std::strin
                QWidget* owner, int buttons, const std::string& caption) {
     PromptRequest request;
     request.bitmap = PromptBitmap::Exclamation;
-    request.text = DisplayText(text);
+    request.text = MainText(text);
     request.buttons = buttons;
     if ((buttons & PromptDetails) != 0 && details != nullptr) {
         request.details = DisplayText(*details);
@@ -70,7 +79,7 @@ int ShowErrorPrompt(PromptContext& context, const std::string& text, const std::
                     bool offerSkip, QWidget* owner) {
     PromptRequest request;
     request.bitmap = PromptBitmap::Exclamation;
-    request.text = DisplayText(text);
+    request.text = MainText(text);
     request.buttons = PromptRetry | PromptAbort | (offerSkip ? PromptSkip : 0);
     if (!details.empty()) {
         request.buttons |= PromptDetails;

@@ -335,8 +335,8 @@ void PromptsTest::textsShowAsPlainLines() {
         format = label->textFormat();
         Press(dialog, PromptOk);
     });
-    ShowPrompt(context, "System Error 5:\r\n<b>/srv/a&b</b>", nullptr, context.MainWindow(), 256,
-               "");
+    ShowPrompt(context, "System Error 5:\r\n<b>/srv/a&b</b>\r\n", nullptr, context.MainWindow(),
+               256, "");
     QCOMPARE(text, QStringLiteral("System Error 5:\n<b>/srv/a&b</b>"));
     QCOMPARE(format, Qt::PlainText);
 }
