@@ -1,0 +1,29 @@
+// What the prompts need from the windows around them: the main window (the reference for
+// centring and the owner of the stay-on-top switch), the comparison status window when
+// one exists, and the minimised state. The shell implements it; tests give their own.
+// Called on the GUI thread only.
+#pragma once
+
+class QWidget;
+
+namespace qs {
+
+class PromptContext {
+  public:
+    virtual ~PromptContext() = default;
+
+    [[nodiscard]] virtual QWidget* MainWindow() const = 0;
+    // The comparison status window; null when none exists.
+    [[nodiscard]] virtual QWidget* StatusWindow() const = 0;
+
+    // The main window is minimised or hidden in the tray; RestoreMainWindow brings it
+    // back, so that nothing is ever asked from a hidden window.
+    [[nodiscard]] virtual bool WindowMinimised() const = 0;
+    virtual void RestoreMainWindow() = 0;
+
+    // The StayOnTop setting, and its toggle (the main window's command 112).
+    [[nodiscard]] virtual bool StayOnTop() const = 0;
+    virtual void ToggleStayOnTop() = 0;
+};
+
+}  // namespace qs

@@ -1,0 +1,33 @@
+// The program's questions and messages, each a modal prompt owned by the given window.
+// Before a prompt is shown, a minimised main window is restored and the owner comes to
+// the foreground, so that nothing is ever asked from a hidden window. Texts are UTF-8;
+// their "\r\n" line ends show as line breaks. Each returns the id of the button pressed.
+// GUI thread only: the engine's thread reaches them through the GUI host, which carries
+// the call over and waits.
+#pragma once
+
+#include <string>
+
+#include "prompts/prompt_context.h"
+
+class QWidget;
+
+namespace qs {
+
+// A message or question: MESSAGEDIALOG with the buttons of `buttons` (PromptOk, PromptYes,
+// PromptNo), and Details when the mask holds PromptDetails and `details` is a non-empty
+// text. An empty caption is "Quillstead"; a longer one than 259 characters is cut there.
+// Returns PromptOk, PromptYes or PromptNo.
+int ShowPrompt(PromptContext& context, const std::string& text, const std::string* details,
+               QWidget* owner, int buttons, const std::string& caption);
+
+// A system error: Abort and Retry, Skip when offered, Details when `details` is not empty.
+// Returns PromptAbort, PromptRetry or PromptSkip.
+int ShowErrorPrompt(PromptContext& context, const std::string& text, const std::string& details,
+                    bool offerSkip, QWidget* owner);
+
+// Tells that a second start of the program was refused. In quiet mode only the main
+// window is restored and brought forward. Owned by the status window when one exists.
+void ShowOneInstanceNotice(PromptContext& context, bool quietMode);
+
+}  // namespace qs

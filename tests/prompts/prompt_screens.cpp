@@ -1,0 +1,115 @@
+// Renders every prompt, as a person would see it, to PNG files for a look by eye:
+//   prompt_screens OUTPUT_FOLDER SUFFIX
+// Run it with QT_QPA_PLATFORM=offscreen, and QT_SCALE_FACTOR=2 for the 2x pictures.
+#include <functional>
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTextStream>
+
+#include "engine/host.h"
+#include "prompts/confirm_dialog.h"
+#include "prompts/control_id.h"
+#include "prompts/prompt_dialog.h"
+#include "test_prompt_context.h"
+
+namespace {
+
+using qs::PromptRequest;
+using qs::PromptTemplate;
+
+bool Save(QWidget& dialog, const QString& folder, const QString& name, const QString& suffix,
+          bool openDetails = false) {
+    dialog.show();
+    QApplication::processEvents();
+    if (openDetails) {
+        static_cast<QPushButton*>(qs::FindControl(&dialog, qs::PromptDetails))->click();
+        QApplication::processEvents();
+    }
+    const QString path =
+        folder + QLatin1Char('/') + name + QLatin1Char('-') + suffix + QStringLiteral(".png");
+    const bool saved = dialog.grab().save(path);
+    QTextStream(stdout) << (saved ? "wrote " : "FAILED ") << path << Qt::endl;
+    dialog.hide();
+    return saved;
+}
+
+PromptRequest Request(const QString& text, int buttons, const QString& details = QString()) {
+    PromptRequest request;
+    request.text = text;
+    request.buttons = buttons;
+    request.details = details;
+    return request;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        QTextStream(stderr) << "usage: prompt_screens OUTPUT_FOLDER SUFFIX" << Qt::endl;
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const QString suffix = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(folder);
+    qs::test::TestPromptContext context;
+    const QString details = QStringLiteral(
+        "Access denied.\n/home/user/projects/archive/2023/reports/quarterly/summary.ods");
+    const QString errorText = QStringLiteral("System Error 5:\nAccess denied.");
+    bool ok = true;
+
+    qs::PromptDialog ok256(PromptTemplate::Message,
+                           Request(QStringLiteral("The comparison found no differences."), 256),
+                           context, nullptr);
+    ok = Save(ok256, folder, QStringLiteral("message-ok"), suffix) && ok;
+
+    qs::PromptDialog yesNo(
+        PromptTemplate::Message,
+        Request(QStringLiteral("The message limit has been reached. Do you want to go on "
+                               "comparing and keep adding messages to the list?"),
+                224, details),
+        context, nullptr);
+    ok = Save(yesNo, folder, QStringLiteral("message-yes-no"), suffix) && ok;
+
+    qs::PromptDialog longPath(
+        PromptTemplate::Message,
+        Request(QStringLiteral("Unable to open /home/user/projects/archive/2023/reports/"
+                               "quarterly/very-long-folder-name-without-spaces/summary.ods"),
+                384, details),
+        context, nullptr);
+    ok = Save(longPath, folder, QStringLiteral("message-long-path"), suffix) && ok;
+
+    qs::PromptDialog withDetails(
+        PromptTemplate::Message,
+        Request(QStringLiteral("Source path cannot exceed 4095 characters"), 384, details), context,
+        nullptr);
+    ok = Save(withDetails, folder, QStringLiteral("message-details-open"), suffix, true) && ok;
+
+    qs::PromptDialog error(PromptTemplate::ErrorMessage,
+                           Request(errorText, qs::PromptRetry | qs::PromptAbort), context, nullptr);
+    ok = Save(error, folder, QStringLiteral("error"), suffix) && ok;
+
+    qs::PromptDialog errorSkip(
+        PromptTemplate::ErrorMessage,
+        Request(errorText, qs::PromptRetry | qs::PromptAbort | qs::PromptSkip | qs::PromptDetails,
+                details),
+        context, nullptr);
+    ok = Save(errorSkip, folder, QStringLiteral("error-skip"), suffix) && ok;
+
+    qs::PromptDialog errorDetails(
+        PromptTemplate::ErrorMessage,
+        Request(errorText, qs::PromptRetry | qs::PromptAbort | qs::PromptSkip | qs::PromptDetails,
+                details),
+        context, nullptr);
+    ok = Save(errorDetails, folder, QStringLiteral("error-details-open"), suffix, true) && ok;
+
+    qs::ConfirmDialog confirm(qs::PromptBitmap::Question,
+                              QStringLiteral("Do you want to quit Quillstead?"), context, nullptr);
+    ok = Save(confirm, folder, QStringLiteral("confirm-exit"), suffix) && ok;
+
+    qs::PromptDialog notice(PromptTemplate::OneInstance, PromptRequest{}, context, nullptr);
+    ok = Save(notice, folder, QStringLiteral("one-instance"), suffix) && ok;
+    return ok ? 0 : 1;
+}

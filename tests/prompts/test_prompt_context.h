@@ -1,0 +1,39 @@
+// A stand-in for the main window around the prompts: a real top-level widget as the main
+// window, an optional status window, a minimised flag and the StayOnTop setting, with
+// counts of what the prompts asked of it. GUI thread only.
+#pragma once
+
+#include <memory>
+
+#include <QWidget>
+
+#include "prompts/prompt_context.h"
+
+namespace qs::test {
+
+class TestPromptContext : public PromptContext {
+  public:
+    TestPromptContext();
+
+    QWidget* MainWindow() const override { return main_.get(); }
+    QWidget* StatusWindow() const override { return status_.get(); }
+    bool WindowMinimised() const override { return minimised_; }
+    void RestoreMainWindow() override;
+    bool StayOnTop() const override { return stayOnTop_; }
+    void ToggleStayOnTop() override;
+
+    void SetMinimised(bool minimised) { minimised_ = minimised; }
+    // Makes a status window over the main window (or drops it).
+    void SetStatusWindow(bool exists);
+
+    int restores = 0;
+    int toggles = 0;
+
+  private:
+    std::unique_ptr<QWidget> main_;
+    std::unique_ptr<QWidget> status_;
+    bool minimised_ = false;
+    bool stayOnTop_ = false;
+};
+
+}  // namespace qs::test
