@@ -51,9 +51,9 @@ int RunConsole(const std::vector<std::string>& arguments, FileSystem& fs, Clock&
     switches.QuietMode = 1;
     LoadSettings(ctx, window, boxes);
 
-    std::string commandLine = JoinArguments(arguments);
+    const std::string commandLine = JoinArguments(arguments);
     CommandLineResult given;
-    ParseCommandLine(commandLine, settings, switches, given,
+    ParseCommandLine(arguments, settings, switches, given,
                      [&] { SaveProgramSettings(ctx, window); });
     switches.StartOnLaunch = 1;
     switches.ExitWhenDone = 1;
