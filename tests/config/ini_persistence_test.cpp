@@ -425,11 +425,12 @@ TEST_F(IniTest, RecentEntries) {
                       "T2=/t2\nT3=Not Found\nT4=/t2\n"
                       "F1=*.*\nF2=*.txt\nF3=*.TXT\nF4=*.*x\nF5=a\nF6=  *.c\n");
     Load();
-    EXPECT_EQ(source.list.Entries(), (Entries{"C:", "/data", longest}));
+    EXPECT_EQ(source.list.Entries(), (Entries{"C:", "c:", "/data", longest}))
+        << "names that differ in case are two entries";
     EXPECT_EQ(source.text, "C:");
     EXPECT_EQ(target.list.Entries(), Entries{"/t2"});
     EXPECT_EQ(target.text, "/t2");
-    EXPECT_EQ(filter.list.Entries(), (Entries{"*.*", "*.txt", "*.c"}));
+    EXPECT_EQ(filter.list.Entries(), (Entries{"*.*", "*.txt", "*.TXT", "*.c"}));
     EXPECT_EQ(filter.text, "*.*");
 }
 
