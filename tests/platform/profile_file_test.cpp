@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "support/fault_file_system.h"
 #include "platform/real_file_system.h"
+#include "support/fault_file_system.h"
 #include "support/temp_tree.h"
 
 namespace qs {
@@ -59,7 +59,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "1"},
         LookupCase{"EmptyKeyIgnored", "[Config]\n=5\n", "Config", "", std::nullopt},
         LookupCase{"ValueEndsAtNul", "[Config]\nLogPath=a.log\0tail\n"sv, "Config", "LogPath",
-                   "a.log"}),
+                   "a.log"},
+        LookupCase{"ByteOrderMarkPassedOver", "\xEF\xBB\xBF[Config]\nWidth=640\n", "Config",
+                   "Width", "640"},
+        LookupCase{"DoubleQuotesDropped", "[Config]\nLogPath=\"my log.txt\"\n", "Config", "LogPath",
+                   "my log.txt"},
+        LookupCase{"SingleQuotesDropped", "[Config]\nLogPath= 'my log.txt' \n", "Config", "LogPath",
+                   "my log.txt"},
+        LookupCase{"BlanksInsideQuotesKept", "[Config]\nS1=\" /a \"\n", "Config", "S1", " /a "},
+        LookupCase{"OnlyOnePairDropped", "[Config]\nS1=\"\"/a\"\"\n", "Config", "S1", "\"/a\""},
+        LookupCase{"UnmatchedQuotesKept", "[Config]\nS1=\"/a'\n", "Config", "S1", "\"/a'"},
+        LookupCase{"LoneQuoteKept", "[Config]\nS1=\"\n", "Config", "S1", "\""},
+        LookupCase{"QuotesInsideKept", "[Config]\nS1=/a \"b\" c\n", "Config", "S1", "/a \"b\" c"}),
     [](const testing::TestParamInfo<LookupCase>& info) { return info.param.name; });
 
 TEST(ProfileLookup, NulBytesInKeysAndSectionsAreOrdinaryBytes) {
@@ -92,7 +103,17 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ProfileEdit,
     testing::Values(
         EditCase{"ReplacesInPlace", "; mine\n[Config]\nwidth = 1 \nX=y\n[Other]\nWidth=9\n",
-                 "Width", "1024", "; mine\n[Config]\nwidth = 1024\nX=y\n[Other]\nWidth=9\n"},
+                 "Width", "1024", "; mine\n[Config]\nwidth=1024\nX=y\n[Other]\nWidth=9\n"},
+        EditCase{"DropsTheBlanksAfterEquals", "[Config]\nT1= ../T/\n", "T1", "/x/",
+                 "[Config]\nT1=/x/\n"},
+        EditCase{"KeepsTheByteOrderMark", "\xEF\xBB\xBF[Config]\r\nA=1\r\n", "A", "2",
+                 "\xEF\xBB\xBF[Config]\r\nA=2\r\n"},
+        EditCase{"QuotesBlanksAtTheEnds", "[Config]\n", "S1", " /a ", "[Config]\nS1=\" /a \"\n"},
+        EditCase{"QuotesAQuotedValue", "[Config]\nS1=1\n", "S1", "\"/a\"",
+                 "[Config]\nS1=\"\"/a\"\"\n"},
+        EditCase{"QuotesASingleQuotedValue", "[Config]\n", "S1", "'/a'", "[Config]\nS1=\"'/a'\"\n"},
+        EditCase{"LeavesInnerQuotesAlone", "[Config]\n", "S1", "/a \"b\"",
+                 "[Config]\nS1=/a \"b\"\n"},
         EditCase{"ReplacesOnlyTheFirst", "[Config]\nA=1\nA=2\n", "A", "3", "[Config]\nA=3\nA=2\n"},
         EditCase{"KeepsCrLf", "[Config]\r\nA=1\r\n", "B", "2", "[Config]\r\nA=1\r\nB=2\r\n"},
         EditCase{"AddsAfterTheSectionsLastKey", "[Config]\nA=1\n\n; other\n[Other]\nB=1\n", "B",
