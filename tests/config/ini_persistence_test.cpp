@@ -245,7 +245,16 @@ TEST_F(IniTest, AFileTooLongToReadWholeIsNotWrittenOver) {
     source.list.Append("/new");
     EXPECT_FALSE(SaveProgram());
     EXPECT_FALSE(SaveSession());
+    EXPECT_FALSE(SaveProgram());
     EXPECT_TRUE(FileText("quillstead.ini") == huge);
+
+    // Said once, not at every save that fails the same way.
+    const std::string errors = FileText("qs_error.txt");
+    const std::string said =
+        " Setup File Larger Than 1 MiB, Settings Not Saved: " + dir / "quillstead.ini";
+    const auto first = errors.find(said);
+    EXPECT_NE(first, std::string::npos) << errors;
+    EXPECT_EQ(errors.find(said, first + 1), std::string::npos) << errors;
 }
 
 struct ValueCase {
