@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -255,6 +256,44 @@ TEST_F(IniTest, AFileTooLongToReadWholeIsNotWrittenOver) {
     const auto first = errors.find(said);
     EXPECT_NE(first, std::string::npos) << errors;
     EXPECT_EQ(errors.find(said, first + 1), std::string::npos) << errors;
+}
+
+// A save killed before its rename leaves its temporary file; the next save removes those
+// of its own pattern beside the file, and nothing else.
+TEST_F(IniTest, ASaveRemovesTheTemporaryFilesOfKilledSaves) {
+    const std::int64_t old = 1577934245;
+    struct Case {
+        std::string name;
+        bool removed;
+        bool folder = false;
+        bool fresh = false;
+    };
+    const Case cases[] = {
+        {.name = "quillstead.ini.Ab12Cd", .removed = true},
+        {.name = "quillstead.ini.zzzzzz", .removed = true},
+        {.name = "quillstead.ini.Xy34Zw", .removed = false, .fresh = true},
+        {.name = "quillstead.ini.bak", .removed = false},
+        {.name = "quillstead.ini.Ab12Cde", .removed = false},
+        {.name = "quillstead.ini.Ab-2Cd", .removed = false},
+        {.name = "other.ini.Ab12Cd", .removed = false},
+        {.name = "xquillstead.ini.Ab12Cd", .removed = false},
+        {.name = "quillstead.ini.Fo1der", .removed = false, .folder = true},
+    };
+    for (const Case& c : cases) {
+        if (c.folder) {
+            dir.MakeDir(c.name);
+        } else {
+            dir.WriteFile(c.name, "[Config]\n");
+        }
+        if (!c.fresh) {
+            dir.SetTimes(c.name, old, old);
+        }
+    }
+    ASSERT_TRUE(SaveProgram());
+    for (const Case& c : cases) {
+        EXPECT_EQ(Exists(c.name), !c.removed) << c.name;
+    }
+    EXPECT_NE(FileText("quillstead.ini").find("MRULength=5"), std::string::npos);
 }
 
 struct ValueCase {
