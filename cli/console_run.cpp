@@ -43,9 +43,9 @@ int RunConsole(const std::vector<std::string>& arguments, FileSystem& fs, Clock&
     session.switches.QuietMode = 1;
     LoadSettings(ctx, window, boxes);
 
-    std::string commandLine = JoinArguments(arguments);
+    const std::string commandLine = JoinArguments(arguments);
     CommandLineResult given;
-    ParseCommandLine(commandLine, session.settings, session.switches, given,
+    ParseCommandLine(arguments, session.settings, session.switches, given,
                      [&] { SaveProgramSettings(ctx, window); });
     session.switches.StartOnLaunch = 1;
     session.switches.ExitWhenDone = 1;

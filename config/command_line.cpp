@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "platform/path_limits.h"
 
@@ -29,77 +30,69 @@ std::string LowerForm(std::string_view form) {
     return lower;
 }
 
-bool EndsWord(std::string_view text, std::size_t at) {
-    return at >= text.size() || text[at] == ' ';
-}
+using Arguments = std::vector<std::string>;
 
-std::string_view WordAt(std::string_view text, std::size_t at) {
-    const std::size_t end = text.find(' ', at);
-    return text.substr(at, end == npos ? npos : end - at);
-}
-
-// One option's occurrences in the text: the upper-case form first, the lower-case form
-// only once no upper-case one remains, and only at the start or right after a space.
+// The arguments that begin with one option: the upper-case form first, the lower-case form
+// only once no upper-case one remains after the current argument. An option counts only
+// at the start of an argument, so text inside a value is never taken for an option.
 class OptionSearch {
   public:
-    OptionSearch(std::string_view text, std::string_view upperForm)
-        : text_(text), upper_(upperForm), lower_(LowerForm(upperForm)) {}
+    OptionSearch(const Arguments& arguments, std::string_view upperForm)
+        : arguments_(arguments), upper_(upperForm), lower_(LowerForm(upperForm)) {}
 
-    // Position of the next valid occurrence at or after `from`, or npos.
+    // Index of the next argument at or after `from` that begins with the option, or npos.
     [[nodiscard]] std::size_t Next(std::size_t from) const {
-        while (from < text_.size()) {
-            std::size_t at = text_.find(upper_, from);
-            if (at == npos) {
-                at = text_.find(lower_, from);
+        if (const std::size_t at = FirstWith(upper_, from); at != npos) {
+            return at;
+        }
+        return FirstWith(lower_, from);
+    }
+
+    // What follows the option in argument `at`.
+    [[nodiscard]] std::string_view ValueOf(std::size_t at) const {
+        return std::string_view(arguments_[at]).substr(upper_.size());
+    }
+
+  private:
+    [[nodiscard]] std::size_t FirstWith(std::string_view form, std::size_t from) const {
+        for (std::size_t i = from; i < arguments_.size(); ++i) {
+            if (arguments_[i].starts_with(form)) {
+                return i;
             }
-            if (at == npos) {
-                return npos;
-            }
-            if (at == 0 || text_[at - 1] == ' ') {
-                return at;
-            }
-            from = at + 1;
         }
         return npos;
     }
 
-    [[nodiscard]] std::size_t FormSize() const { return upper_.size(); }
-
-  private:
-    std::string_view text_;
+    const Arguments& arguments_;
     std::string_view upper_;
     std::string lower_;
 };
 
-bool FindSwitch(std::string_view text, std::string_view form) {
-    const OptionSearch search(text, form);
+bool FindSwitch(const Arguments& arguments, std::string_view form) {
+    const OptionSearch search(arguments, form);
     for (std::size_t at = search.Next(0); at != npos; at = search.Next(at + 1)) {
-        if (EndsWord(text, at + search.FormSize())) {
+        if (search.ValueOf(at).empty()) {
             return true;
         }
     }
     return false;
 }
 
-// A path or filter value: double-quoted, or up to the next space.
-std::optional<std::string> FindValue(std::string_view text, std::string_view form) {
-    const OptionSearch search(text, form);
-    std::size_t from = 0;
-    for (std::size_t at = search.Next(from); at != npos; at = search.Next(from)) {
-        const std::size_t start = at + search.FormSize();
-        from = start;
-        if (EndsWord(text, start)) {
+// A path or filter value: the rest of the argument, or the text between a pair of double
+// quotes that opens it.
+std::optional<std::string> FindValue(const Arguments& arguments, std::string_view form) {
+    const OptionSearch search(arguments, form);
+    for (std::size_t at = search.Next(0); at != npos; at = search.Next(at + 1)) {
+        std::string_view value = search.ValueOf(at);
+        if (value.empty() || value.front() == ' ') {
             continue;
         }
-        std::string_view value;
-        if (text[start] == '"') {
-            const std::size_t close = text.find('"', start + 1);
-            if (close == npos || close == start + 1) {
+        if (value.front() == '"') {
+            const std::size_t close = value.find('"', 1);
+            if (close == npos || close == 1) {
                 continue;
             }
-            value = text.substr(start + 1, close - start - 1);
-        } else {
-            value = WordAt(text, start);
+            value = value.substr(1, close - 1);
         }
         return std::string(value.substr(0, kPathMaxChars));
     }
@@ -107,37 +100,26 @@ std::optional<std::string> FindValue(std::string_view text, std::string_view for
 }
 
 // A one-letter argument from `allowed` (upper case), returned in upper case.
-std::optional<char> FindLetter(std::string_view text, std::string_view form,
+std::optional<char> FindLetter(const Arguments& arguments, std::string_view form,
                                std::string_view allowed) {
-    const OptionSearch search(text, form);
+    const OptionSearch search(arguments, form);
     for (std::size_t at = search.Next(0); at != npos; at = search.Next(at + 1)) {
-        const std::size_t letterAt = at + search.FormSize();
-        if (letterAt < text.size() && EndsWord(text, letterAt + 1)) {
-            const char letter = UpperAscii(text[letterAt]);
-            if (allowed.find(letter) != npos) {
-                return letter;
-            }
+        const std::string_view value = search.ValueOf(at);
+        if (value.size() == 1 && allowed.find(UpperAscii(value.front())) != npos) {
+            return UpperAscii(value.front());
         }
     }
     return std::nullopt;
 }
 
 // The first acceptable report-letter value, judged on its first twelve characters.
-std::optional<std::string_view> FindReportLetters(std::string_view text) {
-    const OptionSearch search(text, "/D:");
-    std::size_t from = 0;
-    for (std::size_t at = search.Next(from); at != npos; at = search.Next(from)) {
-        const std::size_t start = at + search.FormSize();
-        if (start >= text.size() || kReportLetters.find(text[start]) == npos) {
-            from = at + 1;
-            continue;
+std::optional<std::string_view> FindReportLetters(const Arguments& arguments) {
+    const OptionSearch search(arguments, "/D:");
+    for (std::size_t at = search.Next(0); at != npos; at = search.Next(at + 1)) {
+        const std::string_view value = search.ValueOf(at).substr(0, kReportLetterWindow);
+        if (!value.empty() && value.find_first_not_of(kReportLetters) == npos) {
+            return value;
         }
-        const std::string_view value = WordAt(text, start).substr(0, kReportLetterWindow);
-        if (value.find_first_not_of(kReportLetters) != npos) {
-            from = start;
-            continue;
-        }
-        return value;
     }
     return std::nullopt;
 }
@@ -173,16 +155,13 @@ void ApplyLogMode(char mode, Settings& settings) {
 }
 
 // Only the first /A: with a value counts, even when that value is unusable.
-void ApplyMessageLimit(std::string_view text, Settings& settings) {
-    const OptionSearch search(text, "/A:");
-    std::size_t from = 0;
-    for (std::size_t at = search.Next(from); at != npos; at = search.Next(from)) {
-        const std::size_t start = at + search.FormSize();
-        from = start;
-        if (EndsWord(text, start)) {
+void ApplyMessageLimit(const Arguments& arguments, Settings& settings) {
+    const OptionSearch search(arguments, "/A:");
+    for (std::size_t at = search.Next(0); at != npos; at = search.Next(at + 1)) {
+        const std::string_view value = search.ValueOf(at);
+        if (value.empty() || value.front() == ' ') {
             continue;
         }
-        const std::string_view value = WordAt(text, start).substr(0, kPathMaxChars);
         if (value.size() > kLimitDigits || value.find_first_not_of("0123456789") != npos) {
             return;
         }
@@ -198,17 +177,21 @@ void ApplyMessageLimit(std::string_view text, Settings& settings) {
     }
 }
 
+bool HoldsAnything(const Arguments& arguments) {
+    return std::any_of(arguments.begin(), arguments.end(), [](const std::string& argument) {
+        return argument.find_first_not_of(' ') != std::string::npos;
+    });
+}
+
 }  // namespace
 
-int ParseCommandLine(std::string& text, Settings& settings, RunSwitches& switches,
-                     CommandLineResult& result, const std::function<void()>& saveProgramSettings) {
+int ParseCommandLine(const std::vector<std::string>& options, Settings& settings,
+                     RunSwitches& switches, CommandLineResult& result,
+                     const std::function<void()>& saveProgramSettings) {
     result = CommandLineResult{};
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) {
+    if (!HoldsAnything(options)) {
         return 0;
     }
-    text.erase(text.find_last_not_of(' ') + 1);
-    const std::string_view options = std::string_view(text).substr(first);
     result.held = true;
 
     // The order matters: /X needs /R, and /W: needs to know whether /M: was accepted.

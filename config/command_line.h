@@ -1,5 +1,5 @@
-// Applies the program's command line: one text of options separated by spaces, in any
-// order, each looked for on its own in the whole text.
+// Applies the program's command line: the arguments the process received, one by one, in
+// any order.
 //
 //   /S:path /T:path /F:filter  texts for the Source, Target and Filter boxes
 //   /R  start comparing at once      /X  with /R: close when that comparison ends
@@ -8,19 +8,20 @@
 //   /M:A|R|S|N  log mode             /W:path  LogPath (and logging on unless /M: was given)
 //   /A:digits  message limit (only zeros switch it off)
 //
-// An option is written all upper or all lower case and counts only at the start of the
-// text or after a space; the upper-case form is searched first, the lower-case form only
-// when no upper-case occurrence remains. A path value is either double-quoted (spaces
-// allowed) or runs to the next space, and is cut to kPathMaxChars characters.
+// An option counts only at the start of an argument, and its value is the rest of that
+// argument: text inside a path never acts as an option. An option is written all upper or
+// all lower case; the upper-case form is searched first, the lower-case form only when no
+// upper-case occurrence remains after the current one. Of each option the first argument
+// with an acceptable value wins. A path value may be wrapped in double quotes, and is cut
+// to kPathMaxChars characters.
 //
 // ParseCommandLine needs no window: it changes `settings` and `switches` directly and
 // hands back in `result` what the caller shows: the accepted box texts (the caller puts
 // them into the edit fields without adding list entries) and an accepted /U: value (the
-// caller sets the Subdirectories toolbar button and menu check). When the text held
+// caller sets the Subdirectories toolbar button and menu check). When the arguments held
 // anything and NoSave is 0 once every option was applied, `saveProgramSettings` is called
 // exactly once (the caller passes SaveProgramSettings; an empty function is not called).
-// Trailing spaces are removed from `text` in place, so the caller can keep it for the
-// report header.
+// The command-line text of the report header is formed apart (command_text.h).
 //
 // Errors: none. A wrong or missing argument makes that occurrence count for nothing and
 // every other option still applies; nothing is shown or raised.
@@ -30,22 +31,24 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "config/settings.h"
 
 namespace qs {
 
 struct CommandLineResult {
-    bool held = false;  // the text held anything besides spaces
+    bool held = false;  // an argument held anything besides spaces
     std::optional<std::string> source;
     std::optional<std::string> target;
     std::optional<std::string> filter;
     std::optional<int> useSubDirs;  // 1 or 0, when /U: was accepted
 };
 
-// Returns 1 when the text held anything besides spaces, else 0 (then nothing is changed,
-// saved or trimmed).
-int ParseCommandLine(std::string& text, Settings& settings, RunSwitches& switches,
-                     CommandLineResult& result, const std::function<void()>& saveProgramSettings);
+// Returns 1 when an argument held anything besides spaces, else 0 (then nothing is changed
+// or saved).
+int ParseCommandLine(const std::vector<std::string>& arguments, Settings& settings,
+                     RunSwitches& switches, CommandLineResult& result,
+                     const std::function<void()>& saveProgramSettings);
 
 }  // namespace qs

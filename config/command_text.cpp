@@ -43,6 +43,7 @@ std::string JoinArguments(const std::vector<std::string>& arguments) {
         }
         text += Requoted(arguments[i]);
     }
+    text.erase(text.find_last_not_of(' ') + 1);
     return text;
 }
 

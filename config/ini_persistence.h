@@ -8,9 +8,11 @@
 // keys and replace the file once, atomically: after a crash or a full disk the file holds
 // its old text or the new one, never a mix. Lines, comments, sections and keys the writers
 // do not own are kept. A target file that exists but cannot be read, or is longer than a
-// profile file is read (kProfileFileMaxBytes), is not written over. When IniPath is back
-// at the default name, SaveProgramSettings points a pointer in the default file that the
-// next start would follow back at the default file.
+// profile file is read (kProfileFileMaxBytes), is not written over (the latter is said once
+// per run in the error file). When IniPath is back at the default name,
+// SaveProgramSettings points a pointer in the default file that the next start would
+// follow back at the default file. Each replacement also removes the temporary files that
+// earlier replacements of the same file left when they were killed (FileSystem::ReplaceFile).
 //
 // Errors: nothing is thrown. Problems the user did not ask about go to the error file
 // (WriteErrorEntry); notices go through the host's ShowPrompt (main window, OK, no

@@ -8,21 +8,11 @@ namespace {
 
 constexpr char kAllFiles[] = "*.*";
 
-char LowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return LowerAscii(x) == LowerAscii(y);
-           });
-}
-
 }  // namespace
 
 int MruList::Find(const std::string& text) const {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (EqualIgnoringAsciiCase(entries_[i], text)) {
+        if (entries_[i] == text) {
             return static_cast<int>(i);
         }
     }

@@ -1,5 +1,6 @@
 // A most-recently-used list of one box (Source, Target or Filter): entries in list order,
-// most recent first, matched ignoring ASCII case. Pure data; the owner serialises access.
+// most recent first, matched exactly: names that differ in case are other files here.
+// Pure data; the owner serialises access.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +14,7 @@ class MruList {
     [[nodiscard]] const std::vector<std::string>& Entries() const { return entries_; }
     [[nodiscard]] std::size_t Count() const { return entries_.size(); }
 
-    // Index of the first entry equal to `text` ignoring ASCII case, or -1.
+    // Index of the first entry equal to `text`, or -1.
     [[nodiscard]] int Find(const std::string& text) const;
 
     void Clear() { entries_.clear(); }
@@ -24,8 +25,7 @@ class MruList {
     void TrimTo(std::size_t length);
 
     // Puts `text` at the top (a drop or a browse): an equal entry further down is removed
-    // first, so the entry takes the new text's case; then trims to `length`. Empty text
-    // does nothing.
+    // first; then trims to `length`. Empty text does nothing.
     void Push(const std::string& text, std::size_t length);
 
     // Records a Source or Target text at the start of a run: unless it is already at the

@@ -65,6 +65,9 @@ struct Settings {
     std::string IniPath = "quillstead.ini";
     std::string StartDirectory;
     std::string SoundPath;
+
+    // Run-time state, never stored: an INI file too large to save was reported.
+    bool iniTooLargeReported = false;
 };
 
 // Set only by the command line; never stored.

@@ -109,7 +109,8 @@ class FileSystem {
 
     // Replaces `path` with `contents` atomically: a temporary file in the same folder is
     // written, synced and renamed over the old one, so a crash leaves the old or the new
-    // file, never a part of one.
+    // file, never a part of one. Temporary files that earlier replacements of the same file
+    // left when they were killed (at least a minute old) are removed.
     virtual ErrorCode ReplaceFile(const std::string& path, const std::string& contents) = 0;
 
     // True when `path` names an existing file that can be opened for reading.

@@ -39,6 +39,30 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool IsQuote(char c) {
+    return c == '"' || c == '\'';
+}
+
+// One pair of matching quotes around a value is not part of it, as the original profile
+// reader has it: LogPath="my log.txt" names my log.txt.
+std::string_view Unquoted(std::string_view value) {
+    if (value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front()) {
+        return value.substr(1, value.size() - 2);
+    }
+    return value;
+}
+
+// A value that reading would change (blanks at its ends, or a pair of quotes around it)
+// is written inside one more pair of quotes, so that it reads back as itself.
+std::string Stored(std::string_view value) {
+    if (!value.empty() && (Trim(value).size() != value.size() || Unquoted(value) != value)) {
+        return '"' + std::string(value) + '"';
+    }
+    return std::string(value);
+}
+
 bool HasLineBreakOrNul(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
@@ -119,6 +143,7 @@ ProfileFile::Line ProfileFile::MakeLine(std::string text, std::string end) {
 ErrorCode ProfileFile::Load(FileSystem& fs, const std::string& path) {
     lines_.clear();
     truncated_ = false;
+    byteOrderMark_ = false;
     std::string contents;
     ErrorCode code = ReadCapped(fs, path, contents);
     if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
@@ -139,6 +164,11 @@ void ProfileFile::Parse(std::string_view text) {
         text = text.substr(0, kProfileFileMaxBytes);
         std::size_t lastEnd = text.rfind('\n');
         text = lastEnd == std::string_view::npos ? std::string_view() : text.substr(0, lastEnd + 1);
+    }
+    // An editor's byte order mark would otherwise make the first header no header.
+    byteOrderMark_ = text.starts_with(kByteOrderMark);
+    if (byteOrderMark_) {
+        text.remove_prefix(kByteOrderMark.size());
     }
     std::size_t start = 0;
     while (start < text.size()) {
@@ -194,7 +224,7 @@ std::optional<std::string> ProfileFile::GetString(std::string_view section,
     }
     std::string_view value = std::string_view(lines_[index].text).substr(lines_[index].valueStart);
     value = value.substr(0, value.find('\0'));
-    return std::string(Trim(value));
+    return std::string(Unquoted(Trim(value)));
 }
 
 void ProfileFile::InsertLine(std::size_t position, std::string text) {
@@ -219,10 +249,10 @@ bool ProfileFile::SetString(std::string_view section, std::string_view key,
     std::size_t index = FindKey(section, key, header);
     if (index != std::string::npos) {
         Line& line = lines_[index];
-        line.text = line.text.substr(0, line.valueStart) + std::string(value);
+        line = MakeLine(line.name + "=" + Stored(value), line.end);
         return true;
     }
-    std::string keyLine = std::string(key) + "=" + std::string(value);
+    std::string keyLine = std::string(key) + "=" + Stored(value);
     if (header == std::string::npos) {
         InsertLine(lines_.size(), "[" + std::string(section) + "]");
         InsertLine(lines_.size(), std::move(keyLine));
@@ -242,7 +272,7 @@ bool ProfileFile::SetString(std::string_view section, std::string_view key,
 }
 
 std::string ProfileFile::Text() const {
-    std::string text;
+    std::string text(byteOrderMark_ ? kByteOrderMark : std::string_view());
     for (const Line& line : lines_) {
         text += line.text;
         text += line.end;

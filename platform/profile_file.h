@@ -1,10 +1,13 @@
 // A profile (INI) file held in memory: section header lines "[name]" and "key=value" lines,
 // read from and written back to the file system. Section and key names are compared
-// ignoring ASCII case; values come back trimmed of surrounding white space. A write
-// changes only the one line it concerns (or adds one), so comments, blank lines, unknown
-// keys and other sections are written back byte for byte, with the file's own line ends.
+// ignoring ASCII case; values come back trimmed of surrounding white space, and without
+// one pair of matching quotes (" or ') around them. A write changes only the one line it
+// concerns (or adds one), so comments, blank lines, unknown keys and other sections are
+// written back byte for byte, with the file's own line ends; the line written is
+// "key=value", the value in one more pair of quotes when reading would change it.
 //
-// Reading: LF and CRLF line ends; lines without "=" (and lines whose first character is
+// Reading: a UTF-8 byte order mark at the start is passed over (and written back); LF and
+// CRLF line ends; lines without "=" (and lines whose first character is
 // ";" or "#") are kept but never looked up; a key before any section header belongs to no
 // section; of repeated keys the first counts; sections of the same name count as one, in
 // file order. At most kProfileFileMaxBytes are read: the rest of a longer file, and the
@@ -43,7 +46,7 @@ class ProfileFile {
     [[nodiscard]] std::optional<std::string> GetString(std::string_view section,
                                                        std::string_view key) const;
 
-    // Gives `key` the value `value`: the first occurrence's value is replaced in its line;
+    // Gives `key` the value `value`: the first occurrence's line becomes "key=value";
     // a missing key is added after the last key of its section; a missing section is added
     // at the end of the file. Returns false and changes nothing when a name or the value
     // cannot be written as one line (a line break or NUL; "=" in a key; "]" in a section).
@@ -81,6 +84,7 @@ class ProfileFile {
 
     std::vector<Line> lines_;
     bool truncated_ = false;
+    bool byteOrderMark_ = false;
 };
 
 }  // namespace qs

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -52,13 +53,96 @@ class ConsoleRun : public ::testing::Test {
     TempDir work;
 };
 
-TEST_F(ConsoleRun, NoArgumentOrHelpPrintsUsageAndFailsTheStart) {
-    for (const auto& arguments : {std::vector<std::string>{}, std::vector<std::string>{"-h"},
-                                  std::vector<std::string>{"--help"}}) {
+// Without both paths a run would compare the start folder: the usage, exit 255, and
+// nothing compared or saved.
+TEST_F(ConsoleRun, WithoutSourceAndTargetPrintsUsageAndFailsTheStart) {
+    const std::string a = "/S:" + tree / "a";
+    const std::string b = "/T:" + tree / "b";
+    const std::vector<std::vector<std::string>> cases{
+        {},
+        {"-h"},
+        {"--help"},
+        {""},
+        {" "},
+        {"/?"},
+        {"/D:N", "/W:run.log"},
+        {a, "/D:N"},
+        {b, "/A:5"},
+        {"/S:\"" + tree / "a", b},
+        {a, "/T:"},
+        {a + " " + b},
+    };
+    for (const auto& arguments : cases) {
+        const std::string shown = ::testing::PrintToString(arguments);
         const ProgramResult result = Run(arguments);
-        EXPECT_EQ(result.exitCode, 255);
-        EXPECT_NE(result.output.find("Usage: quillstead-cli"), std::string::npos);
+        EXPECT_EQ(result.exitCode, 255) << shown;
+        EXPECT_NE(result.output.find("Usage: quillstead-cli"), std::string::npos) << shown;
+        EXPECT_EQ(result.output.find("Quillstead Comparison Info"), std::string::npos) << shown;
+        EXPECT_FALSE(std::ifstream(work / "start/quillstead.ini").good()) << shown;
+        EXPECT_FALSE(std::ifstream(work / "start/run.log").good()) << shown;
     }
+}
+
+// Option text inside a path is part of the path: it neither switches a check off, nor
+// names another target, nor another log file.
+TEST_F(ConsoleRun, OptionTextInsideAPathIsNoOption) {
+    tree.Build("real/f.txt=two\ndecoy/f.txt=one\nvictim.txt=keep me\n");
+    const std::string sources[] = {
+        "p /D:D x",
+        "q /T:" + tree.Path() + "/decoy z",
+        "w /W:" + tree.Path() + "/victim.txt x",
+    };
+    for (const std::string& source : sources) {
+        tree.WriteFile(source + "/f.txt", "one");
+        CopyTimesAndModes(tree / "real/f.txt", tree / (source + "/f.txt"));
+        const ProgramResult result =
+            Run({"/S:" + tree / source, "/T:" + tree / "real", "/D:N", "/U:N", "/N"});
+        EXPECT_EQ(result.exitCode, 2) << source << "\n" << result.output;
+        EXPECT_NE(result.output.find(tree / "real/f.txt\r\n Contents Different"), std::string::npos)
+            << source;
+        EXPECT_EQ(ReadFile(tree / "victim.txt"), "keep me") << source;
+    }
+}
+
+// A folder of many missing files, so that the report is longer than any output buffer.
+class ConsoleRunWithALongReport : public ConsoleRun {
+  protected:
+    void SetUp() override {
+        ConsoleRun::SetUp();
+        for (int i = 0; i < 120; ++i) {
+            tree.WriteFile("many/missing-file-with-a-long-name-" + std::to_string(i), "x");
+        }
+        tree.MakeDir("empty");
+    }
+    const std::vector<std::string> arguments{"/S:" + tree / "many", "/T:" + tree / "empty", "/D:F",
+                                             "/A:0", "/U:N"};
+};
+
+// A reader that stops early (| head) or a full disk loses the report, not the run: the
+// exit code is the run's, the session state is saved, and standard error says so once.
+TEST_F(ConsoleRunWithALongReport, AFailedReportKeepsTheExitCodeAndTheSavedState) {
+    struct Case {
+        Output output;
+        const char* said;
+    };
+    for (const Case& c : {Case{.output = Output::ClosedReader, .said = "was not delivered"},
+                          Case{.output = Output::DevFull, .said = "No space left on device"}}) {
+        std::remove((work / "start/quillstead.ini").c_str());
+        const ProgramResult result = RunProgram(kCli, arguments, work / "start", c.output);
+        EXPECT_EQ(result.exitCode, 121) << result.errors;
+        EXPECT_EQ(Count(result.errors, c.said), 1) << result.errors;
+        EXPECT_EQ(Count(result.errors, "quillstead-cli: "), 1) << result.errors;
+        const std::string ini = ReadFile(work / "start/quillstead.ini");
+        EXPECT_NE(ini.find("S1=" + tree / "many/"), std::string::npos) << ini;
+        EXPECT_NE(ini.find("UseSubDirs=0"), std::string::npos) << ini;
+    }
+}
+
+TEST_F(ConsoleRunWithALongReport, ADeliveredReportSaysNothingOnStandardError) {
+    const ProgramResult result = Run(arguments);
+    EXPECT_EQ(result.exitCode, 121);
+    EXPECT_EQ(result.errors, "");
+    EXPECT_NE(result.output.find("COMPARISON MESSAGES - 120 of 120"), std::string::npos);
 }
 
 TEST_F(ConsoleRun, PrintsTheReportAndExitsWithMessagesPlusOne) {

@@ -1,5 +1,6 @@
 #include "run_program.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,16 +11,47 @@ extern char** environ;
 
 namespace qs::test {
 
+namespace {
+
+std::string ReadToEnd(int fd) {
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got <= 0) {
+            return text;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+}  // namespace
+
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& workingDirectory) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) {
+                         const std::string& workingDirectory, Output output) {
+    int outFds[2];
+    int errFds[2];
+    if (::pipe(outFds) != 0 || ::pipe(errFds) != 0) {
         throw std::runtime_error("pipe failed");
+    }
+    int outTarget = outFds[1];
+    if (output == Output::ClosedReader) {
+        ::close(outFds[0]);
+        outFds[0] = -1;
+    } else if (output == Output::DevFull) {
+        outTarget = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        if (outTarget < 0) {
+            throw std::runtime_error("/dev/full missing");
+        }
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_adddup2(&actions, outTarget, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, errFds[1], STDERR_FILENO);
+    if (outFds[0] >= 0) {
+        posix_spawn_file_actions_addclose(&actions, outFds[0]);
+    }
+    posix_spawn_file_actions_addclose(&actions, errFds[0]);
     posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
 
     std::vector<char*> argv;
@@ -32,21 +64,26 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
+    ::close(outFds[1]);
+    ::close(errFds[1]);
+    if (outTarget != outFds[1]) {
+        ::close(outTarget);
+    }
     if (spawned != 0) {
-        ::close(pipeFds[0]);
+        if (outFds[0] >= 0) {
+            ::close(outFds[0]);
+        }
+        ::close(errFds[0]);
         throw std::runtime_error("posix_spawn failed");
     }
     ProgramResult result;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(pipeFds[0], buffer, sizeof buffer);
-        if (got <= 0) {
-            break;
-        }
-        result.output.append(buffer, static_cast<std::size_t>(got));
+    // The program writes little to standard error, so reading it second cannot block it.
+    if (outFds[0] >= 0) {
+        result.output = ReadToEnd(outFds[0]);
+        ::close(outFds[0]);
     }
-    ::close(pipeFds[0]);
+    result.errors = ReadToEnd(errFds[0]);
+    ::close(errFds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

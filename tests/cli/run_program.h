@@ -1,5 +1,5 @@
 // Runs a program with an argument vector (no shell) in a given folder and collects its
-// standard output and exit code.
+// exit code, its standard output (unless it goes elsewhere) and its standard error.
 #pragma once
 
 #include <string>
@@ -7,12 +7,20 @@
 
 namespace qs::test {
 
+// Where the program's standard output goes.
+enum class Output {
+    Captured,      // a pipe that is read to its end
+    ClosedReader,  // a pipe whose reading end is closed before the program starts
+    DevFull,       // /dev/full: every write fails with "no space left"
+};
+
 struct ProgramResult {
-    int exitCode = -1;
+    int exitCode = -1;  // -1 when the program did not exit on its own (a signal)
     std::string output;
+    std::string errors;
 };
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& workingDirectory);
+                         const std::string& workingDirectory, Output output = Output::Captured);
 
 }  // namespace qs::test

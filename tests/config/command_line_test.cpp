@@ -5,6 +5,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/path_limits.h"
 
@@ -69,7 +70,7 @@ struct Expected {
 
 struct LineCase {
     const char* name;
-    std::string text;
+    std::vector<std::string> arguments;
     std::function<void(Expected&)> expect;        // the changes from the baseline
     std::function<void(Settings&)> prepare = {};  // a different starting record
 };
@@ -82,71 +83,111 @@ void SetAllReportFlags(ReportFlags& r, int value) {
 const std::string kLong(kPathMaxChars + 40, 'a');
 
 const LineCase kLineCases[] = {
-    {"Empty", "",
+    {"Empty",
+     {},
      [](Expected& e) {
          e.returned = 0;
          e.saves = 0;
          e.result.held = false;
      }},
-    {"SpacesOnly", "    ",
+    {"SpacesOnly",
+     {"  ", ""},
      [](Expected& e) {
          e.returned = 0;
          e.saves = 0;
          e.result.held = false;
      }},
-    {"UnknownTextStillSaves", "hello", [](Expected&) {}},
+    {"UnknownTextStillSaves", {"hello"}, [](Expected&) {}},
 
     // Path values.
-    {"QuotedSourceKeepsSpaces", "/S:\"/my files/a b\"",
+    {"QuotedSourceKeepsSpaces",
+     {"/S:\"/my files/a b\""},
      [](Expected& e) { e.result.source = "/my files/a b"; }},
-    {"UnquotedSourceStopsAtSpace", "/S:/my files/a b",
+    {"UnquotedSourceIsTheWholeArgument",
+     {"/S:/my files/a b"},
+     [](Expected& e) { e.result.source = "/my files/a b"; }},
+    {"EachArgumentIsOneWord",
+     {"/S:/my", "files/a", "b"},
      [](Expected& e) { e.result.source = "/my"; }},
-    {"AllThreeBoxes", "/F:*.txt /T:/backup /S:/data",
+    {"AllThreeBoxes",
+     {"/F:*.txt", "/T:/backup", "/S:/data"},
      [](Expected& e) {
          e.result.source = "/data";
          e.result.target = "/backup";
          e.result.filter = "*.txt";
      }},
-    {"LowerCaseOptions", "/s:/data /t:/backup /f:*.c",
+    {"LowerCaseOptions",
+     {"/s:/data", "/t:/backup", "/f:*.c"},
      [](Expected& e) {
          e.result.source = "/data";
          e.result.target = "/backup";
          e.result.filter = "*.c";
      }},
-    {"FirstAcceptedValueWins", "/S:/one /S:/two", [](Expected& e) { e.result.source = "/one"; }},
-    {"EmptyValueSkipped", "/S: /S:/two", [](Expected& e) { e.result.source = "/two"; }},
-    {"ValueAtEndSkipped", "/S:", [](Expected&) {}},
-    {"UnclosedQuoteSkipped", "/S:\"/a b /S:/c", [](Expected& e) { e.result.source = "/c"; }},
-    {"EmptyQuotesSkipped", "/S:\"\" /S:/c", [](Expected& e) { e.result.source = "/c"; }},
-    {"GluedOptionIsNoOption", "x/S:/a", [](Expected&) {}},
-    {"LowerBeforeInvalidUpperNotFound", "/s:/low x/S:/up", [](Expected&) {}},
-    {"LowerAfterAllUpperInvalid", "x/S:/up /s:/low", [](Expected& e) { e.result.source = "/low"; }},
-    {"UpperPreferredOverEarlierLower", "/s:/low /S:/up",
+    {"FirstAcceptedValueWins",
+     {"/S:/one", "/S:/two"},
+     [](Expected& e) { e.result.source = "/one"; }},
+    {"EmptyValueSkipped",
+     {"/S:", "/S: /one", "/S:/two"},
+     [](Expected& e) { e.result.source = "/two"; }},
+    {"ValueAtEndSkipped", {"/S:"}, [](Expected&) {}},
+    {"UnclosedQuoteSkipped", {"/S:\"/a b", "/S:/c"}, [](Expected& e) { e.result.source = "/c"; }},
+    {"EmptyQuotesSkipped", {"/S:\"\"", "/S:/c"}, [](Expected& e) { e.result.source = "/c"; }},
+    {"GluedOptionIsNoOption", {"x/S:/a"}, [](Expected&) {}},
+    {"LowerBeforeInvalidUpperNotFound", {"/s:/low", "/S:"}, [](Expected&) {}},
+    {"LowerAfterAllUpperInvalid",
+     {"/S:", "x/S:/up", "/s:/low"},
+     [](Expected& e) { e.result.source = "/low"; }},
+    {"UpperPreferredOverEarlierLower",
+     {"/s:/low", "/S:/up"},
      [](Expected& e) { e.result.source = "/up"; }},
-    {"OptionInsideQuotedValueAfterSpace", "/S:\"/a /Q b\"",
+    {"OptionTextInsideAValueIsNoOption",
+     {"/S:/a /Q b"},
+     [](Expected& e) { e.result.source = "/a /Q b"; }},
+    {"ReportLettersInsideAPathChangeNothing",
+     {"/S:p /D:D x", "/T:/t"},
      [](Expected& e) {
-         e.result.source = "/a /Q b";
-         e.switches.QuietMode = 1;
+         e.result.source = "p /D:D x";
+         e.result.target = "/t";
      }},
-    {"LongValueCut", "/S:" + kLong,
+    {"DecoyTargetInsideAPathIsNotTheTarget",
+     {"/S:/a /T:/decoy x", "/T:/real"},
+     [](Expected& e) {
+         e.result.source = "/a /T:/decoy x";
+         e.result.target = "/real";
+     }},
+    {"LogPathInsideAPathIsNotTheLog",
+     {"/S:/a /W:/victim x", "/f:x /S:/b"},
+     [](Expected& e) {
+         e.result.source = "/a /W:/victim x";
+         e.result.filter = "x /S:/b";
+     }},
+    {"LongValueCut",
+     {"/S:" + kLong},
      [](Expected& e) { e.result.source = std::string(kPathMaxChars, 'a'); }},
-    {"LongQuotedValueCut", "/T:\"" + kLong + "\"",
+    {"LongQuotedValueCut",
+     {"/T:\"" + kLong + "\""},
      [](Expected& e) { e.result.target = std::string(kPathMaxChars, 'a'); }},
-    {"TrailingSpacesNotInValue", "/S:/data   ", [](Expected& e) { e.result.source = "/data"; }},
+    {"TrailingBlankArgumentsNotInValue",
+     {"/S:/data", "  ", ""},
+     [](Expected& e) { e.result.source = "/data"; }},
 
     // Switches.
-    {"RunAndExit", "/X /R",
+    {"RunAndExit",
+     {"/X", "/R"},
      [](Expected& e) {
          e.switches.StartOnLaunch = 1;
          e.switches.ExitWhenDone = 1;
      }},
-    {"ExitWithoutRun", "/X", [](Expected&) {}},
-    {"RunLowerCase", "/r", [](Expected& e) { e.switches.StartOnLaunch = 1; }},
-    {"SwitchMustEndTheWord", "/Rx /Quiet", [](Expected&) {}},
-    {"LowerSwitchAfterGluedUpper", "/Rx /r", [](Expected& e) { e.switches.StartOnLaunch = 1; }},
-    {"LowerSwitchBeforeGluedUpperNotFound", "/r x/R", [](Expected&) {}},
-    {"Quiet", "/Q", [](Expected& e) { e.switches.QuietMode = 1; }},
-    {"EveryOptionLowerCase", "/r /x /q /n /u:n /d:z /m:a /w:l.log /a:12",
+    {"ExitWithoutRun", {"/X"}, [](Expected&) {}},
+    {"RunLowerCase", {"/r"}, [](Expected& e) { e.switches.StartOnLaunch = 1; }},
+    {"SwitchMustEndTheWord", {"/Rx", "/Quiet"}, [](Expected&) {}},
+    {"LowerSwitchAfterGluedUpper",
+     {"/Rx", "/r"},
+     [](Expected& e) { e.switches.StartOnLaunch = 1; }},
+    {"LowerSwitchBeforeInvalidUpperNotFound", {"/r", "/Rx", "x/R"}, [](Expected&) {}},
+    {"Quiet", {"/Q"}, [](Expected& e) { e.switches.QuietMode = 1; }},
+    {"EveryOptionLowerCase",
+     {"/r", "/x", "/q", "/n", "/u:n", "/d:z", "/m:a", "/w:l.log", "/a:12"},
      [](Expected& e) {
          e.switches = RunSwitches{1, 1, 1, 1};
          e.saves = 0;
@@ -159,7 +200,8 @@ const LineCase kLineCases[] = {
          e.settings.LogPath = "l.log";
          e.settings.MaxMessages = 12;
      }},
-    {"NoSave", "/N /A:7",
+    {"NoSave",
+     {"/N", "/A:7"},
      [](Expected& e) {
          e.switches.NoSave = 1;
          e.saves = 0;
@@ -167,27 +209,31 @@ const LineCase kLineCases[] = {
      }},
 
     // Subdirectories.
-    {"SubDirsNo", "/U:N",
+    {"SubDirsNo",
+     {"/U:N"},
      [](Expected& e) {
          e.settings.UseSubDirs = 0;
          e.result.useSubDirs = 0;
      }},
-    {"SubDirsYesLowerCase", "/u:y",
+    {"SubDirsYesLowerCase",
+     {"/u:y"},
      [](Expected& e) {
          e.settings.UseSubDirs = 1;
          e.result.useSubDirs = 1;
      },
      [](Settings& s) { s.UseSubDirs = 0; }},
-    {"SubDirsYesWord", "/U:YES", [](Expected&) {}},
-    {"SubDirsBadLetterThenGood", "/U:X /U:N",
+    {"SubDirsYesWord", {"/U:YES"}, [](Expected&) {}},
+    {"SubDirsBadLetterThenGood",
+     {"/U:X", "/U:N"},
      [](Expected& e) {
          e.settings.UseSubDirs = 0;
          e.result.useSubDirs = 0;
      }},
-    {"SubDirsNoLetter", "/U:", [](Expected&) {}},
+    {"SubDirsNoLetter", {"/U:"}, [](Expected&) {}},
 
     // Report letters.
-    {"ReportLettersLowerCase", "/D:fdnz",
+    {"ReportLettersLowerCase",
+     {"/D:fdnz"},
      [](Expected& e) {
          SetAllReportFlags(e.settings.report, 0);
          e.settings.report.CheckFileNotFound = 1;
@@ -195,15 +241,18 @@ const LineCase kLineCases[] = {
          e.settings.report.CheckFilesDifferent = 1;
          e.settings.report.CheckFileSize = 1;
      }},
-    {"ReportLettersAllTwelve", "/D:ICTUMLEBZNDF",
+    {"ReportLettersAllTwelve",
+     {"/D:ICTUMLEBZNDF"},
      [](Expected& e) { SetAllReportFlags(e.settings.report, 1); },
      [](Settings& s) { SetAllReportFlags(s.report, 0); }},
-    {"ReportLetterEachField", "/D:B /D:E",
+    {"ReportLetterEachField",
+     {"/D:B", "/D:E"},
      [](Expected& e) {
          SetAllReportFlags(e.settings.report, 0);
          e.settings.report.CheckFileAttributes = 1;
      }},
-    {"ReportLettersDirSide", "/D:uCtI",
+    {"ReportLettersDirSide",
+     {"/D:uCtI"},
      [](Expected& e) {
          SetAllReportFlags(e.settings.report, 0);
          e.settings.report.CheckDirAttributes = 1;
@@ -211,51 +260,59 @@ const LineCase kLineCases[] = {
          e.settings.report.CheckDirAccessTime = 1;
          e.settings.report.CheckDirModTime = 1;
      }},
-    {"ReportLettersFileTimes", "/D:ELMM",
+    {"ReportLettersFileTimes",
+     {"/D:ELMM"},
      [](Expected& e) {
          SetAllReportFlags(e.settings.report, 0);
          e.settings.report.CheckFileCreationTime = 1;
          e.settings.report.CheckFileAccessTime = 1;
          e.settings.report.CheckFileModTime = 1;
      }},
-    {"ReportLettersWithBadLetter", "/D:FDQ", [](Expected&) {}},
-    {"ReportLettersBadThenGood", "/D:FDQ /D:Z",
+    {"ReportLettersWithBadLetter", {"/D:FDQ"}, [](Expected&) {}},
+    {"ReportLettersBadThenGood",
+     {"/D:FDQ", "/D:Z"},
      [](Expected& e) {
          SetAllReportFlags(e.settings.report, 0);
          e.settings.report.CheckFileSize = 1;
      }},
-    {"ReportLettersJudgedOnTwelve", "/D:ZZZZZZZZZZZZQQ",
+    {"ReportLettersJudgedOnTwelve",
+     {"/D:ZZZZZZZZZZZZQQ"},
      [](Expected& e) {
          SetAllReportFlags(e.settings.report, 0);
          e.settings.report.CheckFileSize = 1;
      }},
-    {"ReportLettersPastTwelveIgnored", "/D:FFFFFFFFFFFFDD",
+    {"ReportLettersPastTwelveIgnored",
+     {"/D:FFFFFFFFFFFFDD"},
      [](Expected& e) {
          SetAllReportFlags(e.settings.report, 0);
          e.settings.report.CheckFileNotFound = 1;
      }},
-    {"ReportLettersStartWithBadLetter", "/D:QF", [](Expected&) {}},
-    {"ReportLettersEmpty", "/D: F", [](Expected&) {}},
+    {"ReportLettersStartWithBadLetter", {"/D:QF"}, [](Expected&) {}},
+    {"ReportLettersEmpty", {"/D:", "F", "/D: F"}, [](Expected&) {}},
 
     // Log mode and log path.
-    {"LogAppend", "/M:A",
+    {"LogAppend",
+     {"/M:A"},
      [](Expected& e) {
          e.settings.WriteLogFile = 1;
          e.settings.AppendLog = 1;
      }},
-    {"LogReplace", "/m:r",
+    {"LogReplace",
+     {"/m:r"},
      [](Expected& e) {
          e.settings.WriteLogFile = 1;
          e.settings.AppendLog = 0;
      },
      [](Settings& s) { s.AppendLog = 1; }},
-    {"LogSameKeepsAppend", "/M:S",
+    {"LogSameKeepsAppend",
+     {"/M:S"},
      [](Expected& e) {
          e.settings.WriteLogFile = 1;
          e.settings.AppendLog = 1;
      },
      [](Settings& s) { s.AppendLog = 1; }},
-    {"LogNoneKeepsAppend", "/M:N",
+    {"LogNoneKeepsAppend",
+     {"/M:N"},
      [](Expected& e) {
          e.settings.WriteLogFile = 0;
          e.settings.AppendLog = 1;
@@ -264,35 +321,43 @@ const LineCase kLineCases[] = {
          s.WriteLogFile = 1;
          s.AppendLog = 1;
      }},
-    {"LogNoneWithPathStaysOff", "/W:/var/log/qs.log /M:N",
+    {"LogNoneWithPathStaysOff",
+     {"/W:/var/log/qs.log", "/M:N"},
      [](Expected& e) { e.settings.LogPath = "/var/log/qs.log"; }},
-    {"LogPathAloneSwitchesLoggingOn", "/W:\"/tmp/my log.txt\"",
+    {"LogPathAloneSwitchesLoggingOn",
+     {"/W:\"/tmp/my log.txt\""},
      [](Expected& e) {
          e.settings.LogPath = "/tmp/my log.txt";
          e.settings.WriteLogFile = 1;
      }},
-    {"LogPathWithRejectedMode", "/M:X /W:q.log",
+    {"LogPathWithRejectedMode",
+     {"/M:X", "/W:q.log"},
      [](Expected& e) {
          e.settings.LogPath = "q.log";
          e.settings.WriteLogFile = 1;
      }},
 
     // Message limit.
-    {"LimitZero", "/A:0", [](Expected& e) { e.settings.UseMessageLimit = 0; },
+    {"LimitZero",
+     {"/A:0"},
+     [](Expected& e) { e.settings.UseMessageLimit = 0; },
      [](Settings& s) { s.MaxMessages = 321; }},
-    {"LimitFourZeros", "/A:0000", [](Expected& e) { e.settings.UseMessageLimit = 0; },
+    {"LimitFourZeros",
+     {"/A:0000"},
+     [](Expected& e) { e.settings.UseMessageLimit = 0; },
      [](Settings& s) { s.MaxMessages = 321; }},
-    {"LimitLeadingZeros", "/A:0050", [](Expected& e) { e.settings.MaxMessages = 50; }},
-    {"LimitSwitchedBackOn", "/a:9999",
+    {"LimitLeadingZeros", {"/A:0050"}, [](Expected& e) { e.settings.MaxMessages = 50; }},
+    {"LimitSwitchedBackOn",
+     {"/a:9999"},
      [](Expected& e) {
          e.settings.UseMessageLimit = 1;
          e.settings.MaxMessages = 9999;
      },
      [](Settings& s) { s.UseMessageLimit = 0; }},
-    {"LimitFiveDigits", "/A:12345", [](Expected&) {}},
-    {"LimitNotDigits", "/A:12a", [](Expected&) {}},
-    {"LimitFirstBadHidesLater", "/A:12a /A:50", [](Expected&) {}},
-    {"LimitEmptyValueSkipped", "/A: /A:50", [](Expected& e) { e.settings.MaxMessages = 50; }},
+    {"LimitFiveDigits", {"/A:12345"}, [](Expected&) {}},
+    {"LimitNotDigits", {"/A:12a"}, [](Expected&) {}},
+    {"LimitFirstBadHidesLater", {"/A:12a", "/A:50"}, [](Expected&) {}},
+    {"LimitEmptyValueSkipped", {"/A:", "/A:50"}, [](Expected& e) { e.settings.MaxMessages = 50; }},
 };
 
 class ParseCommandLineCases : public testing::TestWithParam<LineCase> {};
@@ -309,8 +374,8 @@ TEST_P(ParseCommandLineCases, SetTheExpectedFields) {
     RunSwitches switches;
     CommandLineResult result;
     int saves = 0;
-    std::string text = c.text;
-    const int returned = ParseCommandLine(text, settings, switches, result, [&] { ++saves; });
+    const int returned =
+        ParseCommandLine(c.arguments, settings, switches, result, [&] { ++saves; });
 
     EXPECT_EQ(returned, expected.returned);
     EXPECT_EQ(saves, expected.saves);
@@ -324,33 +389,13 @@ INSTANTIATE_TEST_SUITE_P(Lines, ParseCommandLineCases, testing::ValuesIn(kLineCa
                              return std::string(info.param.name);
                          });
 
-TEST(ParseCommandLine, RemovesOnlyTrailingSpacesFromTheText) {
-    struct TextCase {
-        std::string before, after;
-    };
-    const TextCase cases[] = {
-        {"/R   ", "/R"},
-        {"  /S:\"/a b\"  ", "  /S:\"/a b\""},
-        {"/Q", "/Q"},
-        {"   ", "   "},
-    };
-    for (const auto& c : cases) {
-        Settings settings;
-        RunSwitches switches;
-        CommandLineResult result;
-        std::string text = c.before;
-        ParseCommandLine(text, settings, switches, result, {});
-        EXPECT_EQ(text, c.after) << "[" << c.before << "]";
-    }
-}
-
 TEST(ParseCommandLine, SavesOnceAfterEveryOptionWasApplied) {
     Settings settings;
     RunSwitches switches;
     CommandLineResult result;
-    std::string text = "/D:Z /A:42 /M:A /W:run.log /Q /U:N";
     std::vector<std::string> seenAtSave;
-    ParseCommandLine(text, settings, switches, result,
+    ParseCommandLine({"/D:Z", "/A:42", "/M:A", "/W:run.log", "/Q", "/U:N"}, settings, switches,
+                     result,
                      [&] { seenAtSave.push_back(Describe(settings) + Describe(switches)); });
     ASSERT_EQ(seenAtSave.size(), 1u);
     EXPECT_EQ(seenAtSave[0], Describe(settings) + Describe(switches));
@@ -363,8 +408,7 @@ TEST(ParseCommandLine, ResetsAnEarlierResult) {
     Settings settings;
     RunSwitches switches;
     CommandLineResult result{true, "/old", "/old", "*.old", 1};
-    std::string text = "  ";
-    EXPECT_EQ(ParseCommandLine(text, settings, switches, result, {}), 0);
+    EXPECT_EQ(ParseCommandLine({"  "}, settings, switches, result, {}), 0);
     EXPECT_EQ(Describe(result), Describe(CommandLineResult{}));
 }
 

@@ -29,6 +29,8 @@ TEST(JoinArguments, RequotesArgumentsThatHoldSpaces) {
         {{"/S:\"/a b\""}, "/S:\"/a b\""},
         {{"say \"hi\" now"}, "say \"hi\" now"},
         {{"/Q", "", "/N"}, "/Q  /N"},
+        {{"/R", "", ""}, "/R"},
+        {{"", ""}, ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(JoinArguments(c.arguments), c.text);
@@ -36,12 +38,14 @@ TEST(JoinArguments, RequotesArgumentsThatHoldSpaces) {
 }
 
 // What a shell hands over for  quillstead-cli "/S:/my data" /T:"/mnt/back up" /F:*.txt /R
-TEST(JoinArguments, GivesTheParserThePathsTheUserTyped) {
-    std::string text = JoinArguments({"/S:/my data", "/T:/mnt/back up", "/F:*.txt", "/R"});
+// is shown as the user typed it and read as the same values.
+TEST(JoinArguments, ShowsThePathsTheParserReads) {
+    const std::vector<std::string> arguments{"/S:/my data", "/T:/mnt/back up", "/F:*.txt", "/R"};
+    EXPECT_EQ(JoinArguments(arguments), "/S:\"/my data\" /T:\"/mnt/back up\" /F:*.txt /R");
     Settings settings;
     RunSwitches switches;
     CommandLineResult result;
-    ASSERT_EQ(ParseCommandLine(text, settings, switches, result, {}), 1);
+    ASSERT_EQ(ParseCommandLine(arguments, settings, switches, result, {}), 1);
     EXPECT_EQ(result.source, "/my data");
     EXPECT_EQ(result.target, "/mnt/back up");
     EXPECT_EQ(result.filter, "*.txt");

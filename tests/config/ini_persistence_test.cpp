@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -10,6 +12,7 @@
 #include "engine/engine_fixture.h"
 #include "platform/path_limits.h"
 #include "platform/profile_file.h"
+#include "platform/start_directory_file_system.h"
 #include "support/forwarding_file_system.h"
 #include "support/temp_tree.h"
 
@@ -72,15 +75,20 @@ std::string Describe(const Settings& s) {
 
 class IniTest : public testing::Test {
   protected:
-    IniTest() {
-        fx.realFs.GetCurrentDirectory(savedDirectory_);
-        ResetSettings(fx.settings, dir.Path());
+    // Default settings with `start` as the start directory, and a context whose relative
+    // names mean files there.
+    ComparisonContext& StartIn(const std::string& start) {
+        ResetSettings(fx.settings, start);
+        context.reset();
+        started = std::make_unique<StartDirectoryFileSystem>(fs, start);
+        context.emplace(ComparisonContext{fx.settings, fx.switches, fx.stats, fx.flags, fx.store,
+                                          fx.status, fx.host, *started, fx.clock});
+        return *context;
     }
-    ~IniTest() override { fx.realFs.SetCurrentDirectory(savedDirectory_); }
 
-    int Load() { return LoadSettings(ctx, window, boxes); }
-    bool SaveProgram() { return SaveProgramSettings(ctx, window); }
-    bool SaveSession() { return SaveSessionState(ctx, window, boxes); }
+    int Load() { return LoadSettings(*context, window, boxes); }
+    bool SaveProgram() { return SaveProgramSettings(*context, window); }
+    bool SaveSession() { return SaveSessionState(*context, window, boxes); }
 
     [[nodiscard]] std::string FileText(const std::string& name) {
         std::string text;
@@ -109,16 +117,15 @@ class IniTest : public testing::Test {
     test::TempDir dir;
     test::EngineFixture fx{test::FileSystemKind::Faulty};
     DiscFileSystem fs{fx.faultFs};
-    ComparisonContext ctx{fx.settings, fx.switches, fx.stats, fx.flags, fx.store,
-                          fx.status,   fx.host,     fs,       fx.clock};
+    // Relative names mean the start directory, as they do in a session.
+    std::unique_ptr<StartDirectoryFileSystem> started;
+    std::optional<ComparisonContext> context;
+    ComparisonContext& ctx = StartIn(dir.Path());
     RecordingWindow window;
     PathBox& source = fx.host.BoxModel(Box::Source);
     PathBox& target = fx.host.BoxModel(Box::Target);
     PathBox& filter = fx.host.BoxModel(Box::Filter);
     MruBoxes boxes{source, target, filter};
-
-  private:
-    std::string savedDirectory_;
 };
 
 using Entries = std::vector<std::string>;
@@ -146,7 +153,7 @@ TEST_F(IniTest, UnusableFilesFallBackKeyByKey) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempDir other;
-        ResetSettings(fx.settings, other.Path());
+        StartIn(other.Path());
         if (c.text) {
             other.WriteFile("quillstead.ini", *c.text);
         }
@@ -225,7 +232,7 @@ TEST_F(IniTest, SavingAMessyFileChangesOnlyItsOwnKeys) {
     EXPECT_NE(text.find("[Other]\nStayOnTop=1\n[CONFIG]\nLogPath=run.log\n"), std::string::npos);
     EXPECT_TRUE(text.ends_with("S1=/new\nS1=/b\nS2=/c")) << text;
 
-    ResetSettings(fx.settings, dir.Path());
+    StartIn(dir.Path());
     source = {};
     target = {};
     filter = {};
@@ -245,7 +252,54 @@ TEST_F(IniTest, AFileTooLongToReadWholeIsNotWrittenOver) {
     source.list.Append("/new");
     EXPECT_FALSE(SaveProgram());
     EXPECT_FALSE(SaveSession());
+    EXPECT_FALSE(SaveProgram());
     EXPECT_TRUE(FileText("quillstead.ini") == huge);
+
+    // Said once, not at every save that fails the same way.
+    const std::string errors = FileText("qs_error.txt");
+    const std::string said =
+        " Setup File Larger Than 1 MiB, Settings Not Saved: " + dir / "quillstead.ini";
+    const auto first = errors.find(said);
+    EXPECT_NE(first, std::string::npos) << errors;
+    EXPECT_EQ(errors.find(said, first + 1), std::string::npos) << errors;
+}
+
+// A save killed before its rename leaves its temporary file; the next save removes those
+// of its own pattern beside the file, and nothing else.
+TEST_F(IniTest, ASaveRemovesTheTemporaryFilesOfKilledSaves) {
+    const std::int64_t old = 1577934245;
+    struct Case {
+        std::string name;
+        bool removed;
+        bool folder = false;
+        bool fresh = false;
+    };
+    const Case cases[] = {
+        {.name = "quillstead.ini.Ab12Cd", .removed = true},
+        {.name = "quillstead.ini.zzzzzz", .removed = true},
+        {.name = "quillstead.ini.Xy34Zw", .removed = false, .fresh = true},
+        {.name = "quillstead.ini.bak", .removed = false},
+        {.name = "quillstead.ini.Ab12Cde", .removed = false},
+        {.name = "quillstead.ini.Ab-2Cd", .removed = false},
+        {.name = "other.ini.Ab12Cd", .removed = false},
+        {.name = "xquillstead.ini.Ab12Cd", .removed = false},
+        {.name = "quillstead.ini.Fo1der", .removed = false, .folder = true},
+    };
+    for (const Case& c : cases) {
+        if (c.folder) {
+            dir.MakeDir(c.name);
+        } else {
+            dir.WriteFile(c.name, "[Config]\n");
+        }
+        if (!c.fresh) {
+            dir.SetTimes(c.name, old, old);
+        }
+    }
+    ASSERT_TRUE(SaveProgram());
+    for (const Case& c : cases) {
+        EXPECT_EQ(Exists(c.name), !c.removed) << c.name;
+    }
+    EXPECT_NE(FileText("quillstead.ini").find("MRULength=5"), std::string::npos);
 }
 
 struct ValueCase {
@@ -324,7 +378,7 @@ TEST_F(IniTest, ValueRules) {
     };
     for (const ValueCase& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + std::string(c.value).substr(0, 20));
-        ResetSettings(fx.settings, dir.Path());
+        StartIn(dir.Path());
         dir.WriteFile("quillstead.ini", "[Config]\r\n" + std::string(c.key) + "=" + c.value);
         Load();
         EXPECT_EQ(c.field(fx.settings), c.expected);
@@ -425,11 +479,12 @@ TEST_F(IniTest, RecentEntries) {
                       "T2=/t2\nT3=Not Found\nT4=/t2\n"
                       "F1=*.*\nF2=*.txt\nF3=*.TXT\nF4=*.*x\nF5=a\nF6=  *.c\n");
     Load();
-    EXPECT_EQ(source.list.Entries(), (Entries{"C:", "/data", longest}));
+    EXPECT_EQ(source.list.Entries(), (Entries{"C:", "c:", "/data", longest}))
+        << "names that differ in case are two entries";
     EXPECT_EQ(source.text, "C:");
     EXPECT_EQ(target.list.Entries(), Entries{"/t2"});
     EXPECT_EQ(target.text, "/t2");
-    EXPECT_EQ(filter.list.Entries(), (Entries{"*.*", "*.txt", "*.c"}));
+    EXPECT_EQ(filter.list.Entries(), (Entries{"*.*", "*.txt", "*.TXT", "*.c"}));
     EXPECT_EQ(filter.text, "*.*");
 }
 
@@ -505,7 +560,7 @@ TEST_F(IniTest, IniPathPointer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetSettings(fx.settings, dir.Path());
+        StartIn(dir.Path());
         dir.WriteFile("quillstead.ini", "[Config]\nMaxMessages=7\nIniPath=" + c.pointer + "\n");
         Load();
         EXPECT_EQ(fx.settings.IniPath, c.iniPath);
@@ -552,19 +607,55 @@ TEST_F(IniTest, WhereTheNextSavePointsAndWrites) {
         const char* iniPathAtNextStart;
     };
     const Case cases[] = {
-        {"chosenOther", nullptr, false, "other.ini", "other.ini", "other.ini", "other.ini",
-         "other.ini"},
-        {"backToTheDefault", "other.ini", true, "quillstead.ini", "other.ini", "quillstead.ini",
-         "quillstead.ini", "quillstead.ini"},
-        {"pointerToAMissingFileKept", "missing.ini", false, "quillstead.ini", "missing.ini",
-         "missing.ini", "quillstead.ini", "quillstead.ini"},
-        {"pointerToItselfKept", "./quillstead.ini", false, "quillstead.ini", "./quillstead.ini",
-         "./quillstead.ini", "quillstead.ini", "./quillstead.ini"},
-        {"noPointer", nullptr, true, "quillstead.ini", nullptr, nullptr, "quillstead.ini",
-         "quillstead.ini"},
+        {.name = "chosenOther",
+         .storedPointer = nullptr,
+         .otherExists = false,
+         .iniPath = "other.ini",
+         .afterSession = "other.ini",
+         .afterProgram = "other.ini",
+         .written = "other.ini",
+         .iniPathAtNextStart = "other.ini"},
+        {.name = "backToTheDefault",
+         .storedPointer = "other.ini",
+         .otherExists = true,
+         .iniPath = "quillstead.ini",
+         .afterSession = "other.ini",
+         .afterProgram = "quillstead.ini",
+         .written = "quillstead.ini",
+         .iniPathAtNextStart = "quillstead.ini"},
+        {.name = "pointerToAMissingFileKept",
+         .storedPointer = "missing.ini",
+         .otherExists = false,
+         .iniPath = "quillstead.ini",
+         .afterSession = "missing.ini",
+         .afterProgram = "missing.ini",
+         .written = "quillstead.ini",
+         .iniPathAtNextStart = "quillstead.ini"},
+        {.name = "pointerToItselfKept",
+         .storedPointer = "./quillstead.ini",
+         .otherExists = false,
+         .iniPath = "quillstead.ini",
+         .afterSession = "./quillstead.ini",
+         .afterProgram = "./quillstead.ini",
+         .written = "quillstead.ini",
+         .iniPathAtNextStart = "./quillstead.ini"},
+        {.name = "noPointer",
+         .storedPointer = nullptr,
+         .otherExists = true,
+         .iniPath = "quillstead.ini",
+         .afterSession = nullptr,
+         .afterProgram = nullptr,
+         .written = "quillstead.ini",
+         .iniPathAtNextStart = "quillstead.ini"},
         // Names differ by case here: this is another file, so it needs the pointer.
-        {"defaultNameInOtherCase", nullptr, false, "Quillstead.ini", "Quillstead.ini",
-         "Quillstead.ini", "Quillstead.ini", "Quillstead.ini"},
+        {.name = "defaultNameInOtherCase",
+         .storedPointer = nullptr,
+         .otherExists = false,
+         .iniPath = "Quillstead.ini",
+         .afterSession = "Quillstead.ini",
+         .afterProgram = "Quillstead.ini",
+         .written = "Quillstead.ini",
+         .iniPathAtNextStart = "Quillstead.ini"},
     };
     const auto optional = [](const char* text) {
         return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
@@ -587,7 +678,7 @@ TEST_F(IniTest, WhereTheNextSavePointsAndWrites) {
             file.Parse(text);
             return file;
         };
-        ResetSettings(fx.settings, start.Path());
+        StartIn(start.Path());
         fx.settings.IniPath = c.iniPath;
         fx.settings.MaxMessages = 55;
         ASSERT_TRUE(SaveSession());
@@ -596,7 +687,7 @@ TEST_F(IniTest, WhereTheNextSavePointsAndWrites) {
         EXPECT_EQ(read("quillstead.ini").GetString("Config", "IniPath"), optional(c.afterProgram));
         EXPECT_EQ(read(c.written).GetString("Config", "MaxMessages"), "55");
 
-        ResetSettings(fx.settings, start.Path());
+        StartIn(start.Path());
         Load();
         EXPECT_EQ(fx.settings.IniPath, c.iniPathAtNextStart);
         EXPECT_EQ(fx.settings.MaxMessages, 55);
@@ -648,12 +739,11 @@ TEST_F(IniTest, NoFullPathForTheDefaultFile) {
         std::string path;
     };
     // A start directory that is gone cannot hold the default file either.
-    const Case cases[] = {{"fullPath", FsOp::FullPath, "quillstead.ini"},
-                          {"startDirectory", FsOp::SetCurrentDirectory, dir.Path()}};
+    const Case cases[] = {{"fullPath", FsOp::FullPath, dir / "quillstead.ini"},
+                          {"startDirectory", FsOp::GetAttributes, dir.Path()}};
     dir.WriteFile("quillstead.ini", "[Config]\nMaxMessages=7\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(fx.realFs.SetCurrentDirectory(dir.Path()), ERROR_SUCCESS);
         dir.WriteFile("qs_error.txt", "");
         fx.faultFs.ClearRules();
         fx.faultFs.FailCall(c.op, c.path, 0, ERROR_FILENAME_EXCED_RANGE);
@@ -747,17 +837,15 @@ TEST_F(IniTest, FailureTable) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (quiet ? " quiet" : ""));
             test::TempDir start;
-            ResetSettings(fx.settings, start.Path());
+            StartIn(start.Path());
             fx.settings.IniPath = c.iniPath;
             fx.switches.QuietMode = quiet;
             fx.faultFs.ClearRules();
             for (const std::string& path : c.failingFullPaths) {
-                fx.faultFs.FailCall(FsOp::FullPath, path, 0, ERROR_FILENAME_EXCED_RANGE);
+                fx.faultFs.FailCall(FsOp::FullPath, start / path, 0, ERROR_FILENAME_EXCED_RANGE);
             }
-            ASSERT_EQ(fx.realFs.SetCurrentDirectory(start.Path()), ERROR_SUCCESS);
             if (c.startDirectoryGone) {
-                fx.faultFs.FailCall(FsOp::SetCurrentDirectory, start.Path(), 0,
-                                    ERROR_PATH_NOT_FOUND);
+                fx.faultFs.FailCall(FsOp::GetAttributes, start.Path(), 0, ERROR_PATH_NOT_FOUND);
             }
             const std::size_t before = fx.host.Prompts().size();
             EXPECT_FALSE(c.session ? SaveSession() : SaveProgram());
@@ -788,7 +876,7 @@ TEST_F(IniTest, AnUnusableNameFallsBackToTheDefaultFile) {
         dir.WriteFile("quillstead.ini", "[Config]\r\nIniPath=other.ini\r\n");
         fx.faultFs.ClearRules();
         if (c.fullPathFails) {
-            fx.faultFs.FailCall(FsOp::FullPath, c.iniPath, 0, ERROR_FILENAME_EXCED_RANGE);
+            fx.faultFs.FailCall(FsOp::FullPath, dir / c.iniPath, 0, ERROR_FILENAME_EXCED_RANGE);
         }
         fx.settings.IniPath = c.iniPath;
         EXPECT_TRUE(SaveProgram());
@@ -885,7 +973,7 @@ TEST_F(IniTest, ReadOnlyFilesAreMadeWritable) {
         start.WriteFile("other.ini", "[Config]\nMaxMessages=7\n");
         start.Chmod("quillstead.ini", 0444);
         start.Chmod("other.ini", 0444);
-        ResetSettings(fx.settings, start.Path());
+        StartIn(start.Path());
         fx.settings.IniPath = iniPath;
         fx.settings.MaxMessages = 8;
         EXPECT_TRUE(SaveProgram());

@@ -18,9 +18,12 @@ MruList ListOf(const Entries& entries) {
     return list;
 }
 
-TEST(MruListFind, MatchesWholeTextIgnoringAsciiCaseOnly) {
+// Names that differ in case are other folders here.
+TEST(MruListFind, MatchesTheWholeTextExactly) {
     const MruList list = ListOf({"/data/Photos/", "/data/photos/2020/", "/m\xC4nner/"});
-    EXPECT_EQ(list.Find("/DATA/photos/"), 0);
+    EXPECT_EQ(list.Find("/data/Photos/"), 0);
+    EXPECT_EQ(list.Find("/DATA/photos/"), -1);
+    EXPECT_EQ(list.Find("/data/photos/"), -1);
     EXPECT_EQ(list.Find("/data/photos/2020/"), 1);
     EXPECT_EQ(list.Find("/data/photos"), -1) << "a prefix is no match";
     EXPECT_EQ(list.Find("/data/photos/2020/x"), -1);
@@ -44,8 +47,19 @@ const MruCase kMruCases[] = {
     // Push: drops and browsing.
     {"PushNewGoesOnTop", Step::Push, {"/a", "/b"}, "/c", 5, {"/c", "/a", "/b"}},
     {"PushThirdMovesToTop", Step::Push, {"/a", "/b", "/c"}, "/c", 5, {"/c", "/a", "/b"}},
-    {"PushTakesTheNewCase", Step::Push, {"/a", "/Docs"}, "/DOCS", 5, {"/DOCS", "/a"}},
-    {"PushAtTopKeepsTheOldCase", Step::Push, {"/Docs", "/a"}, "/docs", 5, {"/Docs", "/a"}},
+    {"PushKeepsAnEntryOfOtherCase",
+     Step::Push,
+     {"/a", "/Docs"},
+     "/DOCS",
+     5,
+     {"/DOCS", "/a", "/Docs"}},
+    {"PushOfTheTopEntryChangesNothing", Step::Push, {"/Docs", "/a"}, "/Docs", 5, {"/Docs", "/a"}},
+    {"PushOtherCaseOfTheTopEntry",
+     Step::Push,
+     {"/Docs", "/a"},
+     "/docs",
+     5,
+     {"/docs", "/Docs", "/a"}},
     {"PushTrimsTheOldest", Step::Push, {"/a", "/b", "/c"}, "/d", 3, {"/d", "/a", "/b"}},
     {"PushEmptyDoesNothing", Step::Push, {"/a"}, "", 5, {"/a"}},
     {"PushIntoEmptyList", Step::Push, {}, "/a", 5, {"/a"}},
@@ -67,10 +81,16 @@ const MruCase kMruCases[] = {
     {"PathLastMovesToTopWhenFull",
      Step::RecordPath,
      {"/a", "/b", "/c", "/d", "/e"},
-     "/E",
+     "/e",
      5,
-     {"/E", "/a", "/b", "/c", "/d"}},
-    {"PathAtTopUnchanged", Step::RecordPath, {"/A", "/b"}, "/a", 5, {"/A", "/b"}},
+     {"/e", "/a", "/b", "/c", "/d"}},
+    {"PathAtTopUnchanged", Step::RecordPath, {"/A", "/b"}, "/A", 5, {"/A", "/b"}},
+    {"PathOfOtherCaseIsAnotherFolder",
+     Step::RecordPath,
+     {"/data/A/", "/b"},
+     "/data/a/",
+     5,
+     {"/data/a/", "/data/A/", "/b"}},
 
     // The Filter box: "*.*" stays first.
     {"FilterAllFilesUnchanged", Step::RecordFilter, {"*.*", "*.doc"}, "*.*", 5, {"*.*", "*.doc"}},
@@ -83,12 +103,12 @@ const MruCase kMruCases[] = {
     {"FilterAtSecondUnchanged",
      Step::RecordFilter,
      {"*.*", "*.txt", "*.doc"},
-     "*.TXT",
+     "*.txt",
      5,
      {"*.*", "*.txt", "*.doc"}},
     {"FilterOlderMovesBelowAllFiles",
      Step::RecordFilter,
-     {"*.*", "*.doc", "*.c", "*.TXT"},
+     {"*.*", "*.doc", "*.c", "*.txt"},
      "*.txt",
      5,
      {"*.*", "*.txt", "*.doc", "*.c"}},

@@ -1,0 +1,21 @@
+// One change of an INI file: read it once, apply the edit, replace it once (atomically,
+// through FileSystem::ReplaceFile), so that a crash or a full disk leaves the old text or
+// the new one. A file that exists but cannot be read is left alone: writing the edit alone
+// would drop everything else. So is one longer than a profile file is read
+// (kProfileFileMaxBytes): that is said in the error file, once per run of the program.
+// Errors: false when nothing was written. Threads: the thread that owns the settings.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/comparison_context.h"
+#include "platform/profile_file.h"
+
+namespace qs {
+
+using IniEdit = std::function<void(ProfileFile&)>;
+
+bool UpdateIniFile(ComparisonContext& ctx, const std::string& path, const IniEdit& edit);
+
+}  // namespace qs

@@ -1,0 +1,281 @@
+// Reading the INI file at start-up, and the defaults when it is not read.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/ini_persistence.h"
+#include "config/ini_values.h"
+#include "engine/error_file.h"
+#include "platform/path_limits.h"
+#include "platform/profile_file.h"
+
+namespace qs {
+
+namespace {
+
+// The recent Source and Target entries are read into a buffer one shorter than a path's.
+constexpr std::size_t kPathEntryLimit = kPathMaxChars - 1;
+constexpr std::size_t kMinimumEntryLength = 2;
+
+struct FlagKey {
+    const char* key;
+    int ReportFlags::*field;
+};
+
+// The twelve report flags in the order they are read.
+constexpr FlagKey kReportFlags[] = {
+    {"CheckFilesDifferent", &ReportFlags::CheckFilesDifferent},
+    {"CheckFileSize", &ReportFlags::CheckFileSize},
+    {"CheckFileAttributes", &ReportFlags::CheckFileAttributes},
+    {"CheckFileCreationTime", &ReportFlags::CheckFileCreationTime},
+    {"CheckFileAccessTime", &ReportFlags::CheckFileAccessTime},
+    {"CheckFileModTime", &ReportFlags::CheckFileModTime},
+    {"CheckFileNotFound", &ReportFlags::CheckFileNotFound},
+    {"CheckDirNotFound", &ReportFlags::CheckDirNotFound},
+    {"CheckDirAttributes", &ReportFlags::CheckDirAttributes},
+    {"CheckDirCreationTime", &ReportFlags::CheckDirCreationTime},
+    {"CheckDirAccessTime", &ReportFlags::CheckDirAccessTime},
+    {"CheckDirModTime", &ReportFlags::CheckDirModTime},
+};
+
+int NumberInRange(const IniValue& value, int low, int high, int fallback) {
+    int number = DecimalPrefix(value);
+    return (number >= low && number <= high) ? number : fallback;
+}
+
+void ReadPath(const ProfileFile& file, const char* key, std::string& field) {
+    if (IniValue value = ReadIniValue(file, key, kPathMaxChars)) {
+        field = *value;
+    }
+}
+
+void SelectFirstEntry(PathBox& box) {
+    if (box.list.Count() > 0) {
+        box.text = box.list.Entries().front();
+    }
+}
+
+// The active INI file named by the pointer IniPath in the default file, or the default
+// file itself; IniPath becomes the pointer as written, or the default name.
+std::string FindActiveFile(ComparisonContext& ctx, const ProfileFile& defaultFile,
+                           const std::string& defaultPath) {
+    IniValue pointer = ReadIniValue(defaultFile, "IniPath", kPathMaxChars);
+    std::optional<std::string> active = FollowedPointer(ctx.fs, pointer);
+    ctx.settings.IniPath = active ? *pointer : kDefaultIniName;
+    return active ? *active : defaultPath;
+}
+
+void ReadOptions(ComparisonContext& ctx, SettingsWindow& window, const ProfileFile& file) {
+    Settings& s = ctx.settings;
+    ReadPath(file, "LogPath", s.LogPath);
+    s.UseTooltips = OnUnlessZero(ReadIniValue(file, "UseTooltips"));
+    s.ShowMenuAccels = OnUnlessZero(ReadIniValue(file, "ShowMenuAccels"));
+    window.ShowMenuAccels(s.ShowMenuAccels == 1);
+    s.UseSubDirs = OnUnlessZero(ReadIniValue(file, "UseSubDirs"));
+    window.ShowUseSubDirs(s.UseSubDirs == 1);
+    s.StayOnTop = OffUnlessOne(ReadIniValue(file, "StayOnTop"));
+    window.ShowStayOnTop(s.StayOnTop == 1);
+    s.ConfirmExit = OnUnlessZero(ReadIniValue(file, "ConfirmExit"));
+    s.PlaySound = OffUnlessOne(ReadIniValue(file, "PlaySound"));
+    ReadPath(file, "SoundPath", s.SoundPath);
+    s.Abbreviations = OffUnlessOne(ReadIniValue(file, "Abbreviations"));
+    s.AppendLog = OffUnlessOne(ReadIniValue(file, "AppendLog"));
+    s.MinimiseToTray = OnUnlessZero(ReadIniValue(file, "MinimiseToTray"));
+
+    bool anyReport = false;
+    for (const FlagKey& flag : kReportFlags) {
+        s.report.*flag.field = OnUnlessZero(ReadIniValue(file, flag.key));
+        anyReport = anyReport || s.report.*flag.field != 0;
+    }
+    if (!anyReport) {
+        // A comparison that reports nothing would always say "no difference".
+        for (const FlagKey& flag : kReportFlags) {
+            s.report.*flag.field = 1;
+        }
+        WriteErrorEntry(ctx, " No differences to report were specified. ",
+                        "All 'Report' values have now been enabled.");
+    }
+
+    s.WriteLogFile = OffUnlessOne(ReadIniValue(file, "WriteLogFile"));
+    s.UseMessageLimit = OnUnlessZero(ReadIniValue(file, "UseMessageLimit"));
+    s.MaxMessages = NumberInRange(ReadIniValue(file, "MaxMessages"), 1, 9999, 100);
+    s.MRULength = NumberInRange(ReadIniValue(file, "MRULength"), 1, 20, 5);
+}
+
+// Appends a stored entry to `list` when it is long enough, new, and (for a filter) not a
+// form of "*.*", which always heads the list.
+bool TakeEntry(const ProfileFile& file, const std::string& key, std::size_t limit, bool isFilter,
+               MruList& list) {
+    IniValue value = ReadIniValue(file, key, limit);
+    if (!value) {
+        return false;
+    }
+    std::string entry(SkipLeadingBlanks(*value));
+    if (entry.size() < kMinimumEntryLength || (isFilter && entry.starts_with("*.*")) ||
+        list.Find(entry) >= 0) {
+        return false;
+    }
+    list.Append(entry);
+    return true;
+}
+
+void ReadLists(ComparisonContext& ctx, const ProfileFile& file, const MruBoxes& boxes) {
+    const Settings& s = ctx.settings;
+    int sourceTaken = 0;
+    int targetTaken = 0;
+    for (int k = 1; k <= s.MRULength; ++k) {
+        std::string number = std::to_string(k);
+        sourceTaken += TakeEntry(file, "S" + number, kPathEntryLimit, false, boxes.source.list);
+        targetTaken += TakeEntry(file, "T" + number, kPathEntryLimit, false, boxes.target.list);
+    }
+    if (sourceTaken == 0 || targetTaken == 0) {
+        std::string first;
+        std::string second;
+        int discs = FindCdRomDrives(ctx.fs, first, second);
+        if (sourceTaken == 0) {
+            boxes.source.list.Insert(0, discs > 0 ? first : s.StartDirectory);
+            if (targetTaken == 0) {
+                boxes.target.list.Insert(0, discs == 2   ? second
+                                            : discs == 1 ? first
+                                                         : s.StartDirectory);
+            }
+        } else {
+            boxes.target.list.Insert(0, discs > 0 ? first : s.StartDirectory);
+        }
+    }
+    SelectFirstEntry(boxes.source);
+    SelectFirstEntry(boxes.target);
+
+    boxes.filter.list.Insert(0, "*.*");
+    for (int k = 1; k <= s.MRULength; ++k) {
+        TakeEntry(file, std::string("F").append(std::to_string(k)), kPathMaxChars, true,
+                  boxes.filter.list);
+    }
+    SelectFirstEntry(boxes.filter);
+}
+
+void ReadSort(Settings& s, SettingsWindow& window, const ProfileFile& file) {
+    IniValue value = ReadIniValue(file, "Sort");
+    std::string_view digits = value ? SkipLeadingBlanks(*value) : std::string_view();
+    s.SortKey = 1;
+    s.FileSortKey = 2;
+    s.EventSortKey = 1;
+    s.SortDescending = 0;
+    if (digits.size() >= 4) {
+        if (digits[0] >= '2' && digits[0] <= '5') {
+            s.SortKey = digits[0] - '0';
+        }
+        if (digits[1] == '3' || digits[1] == '4') {
+            s.FileSortKey = digits[1] - '0';
+        }
+        if (digits[2] == '5') {
+            s.EventSortKey = 5;
+        }
+        if (digits[3] == '1') {
+            s.SortDescending = 1;
+        }
+    }
+    static constexpr int kCommandOfKey[] = {
+        0, kSortEventTime, kSortFilePath, kSortFileName, kSortFileType, kSortEventType};
+    s.Sort = kCommandOfKey[s.SortKey];
+    s.SortColumn = (s.SortKey == 1 || s.SortKey == 5) ? 1 : 0;
+    window.CheckSortItem(s.Sort);
+}
+
+// One side of the restored window: a stored size from the minimum up to the screen's; a
+// larger one means "maximised" with the minimum as the restored size.
+int RestoredDimension(const IniValue& value, int minimum, int screen, int& result) {
+    if (!value) {
+        return minimum;
+    }
+    int stored = DecimalPrefix(value);
+    if (stored < minimum) {
+        return minimum;
+    }
+    if (stored > screen) {
+        result = kLoadedMaximised;
+        return minimum;
+    }
+    return stored;
+}
+
+int ReadWindowSize(SettingsWindow& window, const ProfileFile& file) {
+    int result = OffUnlessOne(ReadIniValue(file, "Zoomed")) ? kLoadedMaximised : kLoadedNormal;
+    WindowSize minimum = window.MinimumSize();
+    WindowSize screen = window.ScreenSize();
+    WindowSize size;
+    size.width =
+        RestoredDimension(ReadIniValue(file, "Width"), minimum.width, screen.width, result);
+    size.height =
+        RestoredDimension(ReadIniValue(file, "Height"), minimum.height, screen.height, result);
+    window.Resize(size);
+    return result;
+}
+
+}  // namespace
+
+int LoadSettings(ComparisonContext& ctx, SettingsWindow& window, const MruBoxes& boxes) {
+    if (window.ShiftHeld()) {
+        return UseDefaultSettings(ctx, window, boxes);
+    }
+    std::string defaultPath;
+    // The session's file system resolves the bare name against StartDirectory.
+    if (!StartDirectoryPresent(ctx) ||
+        ctx.fs.FullPath(kDefaultIniName, defaultPath) != ERROR_SUCCESS) {
+        WriteErrorEntry(ctx, " Unable to obtain full path to ini file ", kDefaultIniName);
+        return UseDefaultSettings(ctx, window, boxes);
+    }
+    ProfileFile defaultFile;
+    defaultFile.Load(ctx.fs, defaultPath);
+    std::string activePath = FindActiveFile(ctx, defaultFile, defaultPath);
+    ProfileFile activeFile;
+    if (activePath != defaultPath) {
+        activeFile.Load(ctx.fs, activePath);
+    }
+    const ProfileFile& file = activePath == defaultPath ? defaultFile : activeFile;
+
+    ReadOptions(ctx, window, file);
+    ReadLists(ctx, file, boxes);
+    ReadSort(ctx.settings, window, file);
+    return ReadWindowSize(window, file);
+}
+
+int UseDefaultSettings(ComparisonContext& ctx, SettingsWindow& window, const MruBoxes& boxes) {
+    std::string start = ctx.settings.StartDirectory;
+    if (start.empty()) {
+        ctx.fs.GetCurrentDirectory(start);
+    }
+    ResetSettings(ctx.settings, start);
+    std::string first;
+    std::string second;
+    int discs = FindCdRomDrives(ctx.fs, first, second);
+    boxes.source.list.Insert(0, discs > 0 ? first : start);
+    boxes.target.list.Insert(0, discs == 2 ? second : discs == 1 ? first : start);
+    boxes.filter.list.Insert(0, "*.*");
+    SelectFirstEntry(boxes.source);
+    SelectFirstEntry(boxes.target);
+    SelectFirstEntry(boxes.filter);
+    window.CheckSortItem(kSortEventTime);
+    window.ShowUseSubDirs(true);
+    window.Resize(window.MinimumSize());
+    ShowNotice(ctx, "Using default settings.");
+    return kLoadedDefaults;
+}
+
+int FindCdRomDrives(FileSystem& fs, std::string& first, std::string& second) {
+    std::vector<std::string> roots = fs.OpticalDiscRoots();
+    if (roots.empty()) {
+        return 0;
+    }
+    first = roots[0];
+    if (roots.size() == 1) {
+        return 1;
+    }
+    second = roots[1];
+    return 2;
+}
+
+}  // namespace qs

@@ -1,0 +1,236 @@
+// Writing the program settings and the session state into the INI file.
+
+#include <optional>
+#include <string>
+
+#include "config/ini_file_update.h"
+#include "config/ini_persistence.h"
+#include "config/ini_values.h"
+#include "engine/error_file.h"
+#include "platform/path_limits.h"
+#include "platform/profile_file.h"
+
+namespace qs {
+
+namespace {
+
+struct FlagKey {
+    const char* key;
+    int ReportFlags::*field;
+};
+
+// The twelve report flags in the order they are written.
+constexpr FlagKey kReportFlagsWriteOrder[] = {
+    {"CheckFilesDifferent", &ReportFlags::CheckFilesDifferent},
+    {"CheckFileAttributes", &ReportFlags::CheckFileAttributes},
+    {"CheckDirAttributes", &ReportFlags::CheckDirAttributes},
+    {"CheckFileSize", &ReportFlags::CheckFileSize},
+    {"CheckFileCreationTime", &ReportFlags::CheckFileCreationTime},
+    {"CheckFileAccessTime", &ReportFlags::CheckFileAccessTime},
+    {"CheckFileModTime", &ReportFlags::CheckFileModTime},
+    {"CheckDirCreationTime", &ReportFlags::CheckDirCreationTime},
+    {"CheckDirAccessTime", &ReportFlags::CheckDirAccessTime},
+    {"CheckDirModTime", &ReportFlags::CheckDirModTime},
+    {"CheckFileNotFound", &ReportFlags::CheckFileNotFound},
+    {"CheckDirNotFound", &ReportFlags::CheckDirNotFound},
+};
+
+enum class TargetOutcome { Found, FailureA, FailureB };
+
+struct SaveTarget {
+    std::string path;
+    bool fellBack = false;  // the default file stands in for IniPath
+};
+
+// The file a writer writes to, from IniPath; the default file when IniPath has no usable
+// name. FailureA: no file name and no default path; FailureB: neither full path.
+TargetOutcome ChooseTargetFile(FileSystem& fs, const std::string& iniPath, SaveTarget& target) {
+    if (!HasFileNamePart(iniPath)) {
+        target.fellBack = true;
+        return fs.FullPath(kDefaultIniName, target.path) == ERROR_SUCCESS ? TargetOutcome::Found
+                                                                          : TargetOutcome::FailureA;
+    }
+    if (HasDirectoryPart(iniPath)) {
+        target.path = iniPath;
+        return TargetOutcome::Found;
+    }
+    if (fs.FullPath(iniPath, target.path) == ERROR_SUCCESS) {
+        return TargetOutcome::Found;
+    }
+    target.fellBack = true;
+    return fs.FullPath(kDefaultIniName, target.path) == ERROR_SUCCESS ? TargetOutcome::Found
+                                                                      : TargetOutcome::FailureB;
+}
+
+bool SameFile(FileSystem& fs, const std::string& a, const std::string& b) {
+    std::string fullA;
+    std::string fullB;
+    return fs.FullPath(a, fullA) == ERROR_SUCCESS && fs.FullPath(b, fullB) == ERROR_SUCCESS &&
+           fullA == fullB;
+}
+
+// With IniPath back at the default name, a pointer that an earlier choice left in the
+// default file would send the next start to that other file: it is pointed back. A pointer
+// the start could not follow (a missing file) is kept.
+void ResetFollowedPointer(FileSystem& fs, const std::string& defaultPath, ProfileFile& file) {
+    std::optional<std::string> followed =
+        FollowedPointer(fs, ReadIniValue(file, "IniPath", kPathMaxChars));
+    if (followed && !SameFile(fs, *followed, defaultPath)) {
+        file.SetString(kIniSection, "IniPath", kDefaultIniName);
+    }
+}
+
+struct Writer {
+    const char* notSaved;          // the notice for NoSave or Shift
+    const char* lost;              // what a failure loses
+    const char* fullPathHeadline;  // the headline of failure B
+    // Points a followed pointer back when IniPath is the default name. Only the program
+    // settings, which the user saves on purpose, do: the session state is saved at every
+    // close, also after a start with Shift held, which must not lose the pointer.
+    bool pointsBack;
+};
+
+constexpr const char* kPathHeadline = "Unable To Get Path To Setup File.";
+
+constexpr Writer kSessionWriter = {"The application state has not been saved.",
+                                   "MRU Lists Were Not Saved", kPathHeadline, false};
+constexpr Writer kProgramWriter = {"Settings not saved.", "Program Settings Were Not Saved",
+                                   "Unable To Get Full Path To Setup File.", true};
+
+void ReportFailure(ComparisonContext& ctx, const Writer& writer, TargetOutcome outcome) {
+    std::string headline =
+        outcome == TargetOutcome::FailureB ? writer.fullPathHeadline : kPathHeadline;
+    ShowNotice(ctx, headline + "\r\n" + writer.lost);
+    WriteErrorEntry(ctx, " " + headline + " ", writer.lost);
+}
+
+// Finds the file to write, keeps the pointer IniPath in the default file, makes the files
+// writable and writes the keys.
+bool WriteSetupFile(ComparisonContext& ctx, SettingsWindow& window, const Writer& writer,
+                    const IniEdit& writeKeys) {
+    const Settings& s = ctx.settings;
+    if (ctx.switches.NoSave || window.ShiftHeld()) {
+        ShowNotice(ctx, writer.notSaved);
+        return false;
+    }
+    SaveTarget target;
+    // The session's file system resolves a relative name against StartDirectory.
+    TargetOutcome outcome = StartDirectoryPresent(ctx) ? ChooseTargetFile(ctx.fs, s.IniPath, target)
+                                                       : TargetOutcome::FailureA;
+    if (outcome != TargetOutcome::Found) {
+        ReportFailure(ctx, writer, outcome);
+        return false;
+    }
+
+    // File names differ by case here, so only the exact default name is the default file.
+    const bool defaultName = s.IniPath == kDefaultIniName;
+    std::string pointerFile;
+    std::string pointerValue;
+    if (!defaultName) {
+        if (target.fellBack) {
+            pointerFile = target.path;
+            pointerValue = kDefaultIniName;
+        } else if (ctx.fs.FullPath(kDefaultIniName, pointerFile) == ERROR_SUCCESS) {
+            pointerValue = s.IniPath;
+        } else {
+            pointerFile.clear();
+        }
+    }
+    auto writePointer = [&](ProfileFile& file) {
+        file.SetString(kIniSection, "IniPath", pointerValue);
+    };
+    bool pointerInTarget = !pointerFile.empty() && SameFile(ctx.fs, pointerFile, target.path);
+    if (!pointerFile.empty() && !pointerInTarget) {
+        ctx.fs.MakeWritable(pointerFile);
+        UpdateIniFile(ctx, pointerFile, writePointer);
+    }
+    ctx.fs.MakeWritable(target.path);
+    return UpdateIniFile(ctx, target.path, [&](ProfileFile& file) {
+        if (pointerInTarget) {
+            writePointer(file);
+        } else if (defaultName && writer.pointsBack) {
+            ResetFollowedPointer(ctx.fs, target.path, file);
+        }
+        writeKeys(file);
+    });
+}
+
+const char* FlagText(int flag) {
+    return flag != 0 ? "1" : "0";
+}
+
+void WriteList(ProfileFile& file, const char* prefix, const MruList& list) {
+    const std::vector<std::string>& entries = list.Entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string key = prefix + std::to_string(i + 1);
+        // An entry that cannot be one line (a line break in a name) is stored empty, which
+        // reads as absent, so that an older entry under its number does not come back.
+        if (!file.SetString(kIniSection, key, entries[i])) {
+            file.SetString(kIniSection, key, "");
+        }
+    }
+}
+
+void WriteSessionKeys(const Settings& s, SettingsWindow& window, const MruBoxes& boxes,
+                      ProfileFile& file) {
+    WriteList(file, "S", boxes.source.list);
+    WriteList(file, "T", boxes.target.list);
+    WriteList(file, "F", boxes.filter.list);
+    file.SetString(kIniSection, "UseSubDirs", s.UseSubDirs == 1 ? "1" : "0");
+    file.SetString(kIniSection, "StayOnTop", FlagText(s.StayOnTop));
+    file.SetString(kIniSection, "Sort",
+                   std::to_string(s.SortKey) + std::to_string(s.FileSortKey) +
+                       std::to_string(s.EventSortKey) + std::to_string(s.SortDescending));
+    if (window.WindowMinimised()) {
+        return;
+    }
+    // A maximised window keeps the size of its last normal-size close.
+    if (window.IsMaximised()) {
+        file.SetString(kIniSection, "Zoomed", "1");
+    } else if (std::optional<WindowSize> size = window.OuterSize()) {
+        file.SetString(kIniSection, "Zoomed", "0");
+        file.SetString(kIniSection, "Width", std::to_string(size->width));
+        file.SetString(kIniSection, "Height", std::to_string(size->height));
+    }
+}
+
+void WriteProgramKeys(const Settings& s, ProfileFile& file) {
+    auto flag = [&file](const char* key, int value) {
+        file.SetString(kIniSection, key, FlagText(value));
+    };
+    flag("ConfirmExit", s.ConfirmExit);
+    flag("PlaySound", s.PlaySound);
+    if (s.PlaySound && !s.SoundPath.empty()) {
+        file.SetString(kIniSection, "SoundPath", s.SoundPath);
+    }
+    flag("ShowMenuAccels", s.ShowMenuAccels);
+    flag("Abbreviations", s.Abbreviations);
+    flag("MinimiseToTray", s.MinimiseToTray);
+    flag("AppendLog", s.AppendLog);
+    flag("UseTooltips", s.UseTooltips);
+    file.SetString(kIniSection, "MRULength", std::to_string(s.MRULength));
+    flag("UseMessageLimit", s.UseMessageLimit);
+    file.SetString(kIniSection, "MaxMessages", std::to_string(s.MaxMessages));
+    for (const FlagKey& report : kReportFlagsWriteOrder) {
+        flag(report.key, s.report.*report.field);
+    }
+    flag("WriteLogFile", s.WriteLogFile);
+    if (s.WriteLogFile && !s.LogPath.empty()) {
+        file.SetString(kIniSection, "LogPath", s.LogPath);
+    }
+}
+
+}  // namespace
+
+bool SaveProgramSettings(ComparisonContext& ctx, SettingsWindow& window) {
+    return WriteSetupFile(ctx, window, kProgramWriter,
+                          [&](ProfileFile& file) { WriteProgramKeys(ctx.settings, file); });
+}
+
+bool SaveSessionState(ComparisonContext& ctx, SettingsWindow& window, const MruBoxes& boxes) {
+    return WriteSetupFile(ctx, window, kSessionWriter, [&](ProfileFile& file) {
+        WriteSessionKeys(ctx.settings, window, boxes, file);
+    });
+}
+
+}  // namespace qs
