@@ -1,6 +1,7 @@
 #include "cli/console_run.h"
 
 #include <algorithm>
+#include <iostream>
 #include <thread>
 
 #include "config/command_line.h"
@@ -80,8 +81,10 @@ int RunConsole(const std::vector<std::string>& arguments, FileSystem& fs, Clock&
     }
     ReportRequest request;
     request.commandLine = &commandLine;
-    if (settings.WriteLogFile != 0) {
-        WriteComparisonReport(ctx, settings.LogPath, MessageScope::AllMessages, true, request);
+    if (settings.WriteLogFile != 0 &&
+        WriteComparisonReport(ctx, settings.LogPath, MessageScope::AllMessages, true, request) ==
+            ReportOutcome::Failed) {
+        std::cerr << "The log could not be written: " << settings.LogPath << '\n';
     }
     const ReportInput input{stats, store, settings.AppendLog, &commandLine, nullptr, clock};
     WriteReportText(out, MessageScope::AllMessages, true, false, input);

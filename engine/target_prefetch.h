@@ -31,6 +31,10 @@
 
 namespace qs {
 
+namespace test {
+class TargetPrefetchPeer;
+}  // namespace test
+
 struct PrefetchOptions {
     // How many entries past the current one are looked up ahead.
     std::size_t ahead = 16;
@@ -68,10 +72,10 @@ class TargetPrefetch {
     // Drops everything held or queued; work under way is discarded when it ends.
     void Clear();
 
-    // Waits until nothing is queued or under way (for tests that need a settled state).
-    void WaitUntilIdle();
-
   private:
+    // The tests' view of the helper's progress (tests/support).
+    friend class test::TargetPrefetchPeer;
+
     enum class SlotState { Queued, Running, Ready };
     struct Slot {
         uint64_t id = 0;

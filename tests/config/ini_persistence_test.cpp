@@ -73,10 +73,11 @@ std::string Describe(const Settings& s) {
 class IniTest : public testing::Test {
   protected:
     IniTest() {
-        fx.realFs.GetCurrentDirectory(savedDirectory_);
+        EXPECT_EQ(fx.realFs.GetCurrentDirectory(savedDirectory_), ERROR_SUCCESS);
         ResetSettings(fx.settings, dir.Path());
     }
-    ~IniTest() override { fx.realFs.SetCurrentDirectory(savedDirectory_); }
+    // A folder that cannot be made current again fails the tests that depend on it.
+    ~IniTest() override { (void)fx.realFs.SetCurrentDirectory(savedDirectory_); }
 
     int Load() { return LoadSettings(ctx, window, boxes); }
     bool SaveProgram() { return SaveProgramSettings(ctx, window); }
@@ -84,7 +85,8 @@ class IniTest : public testing::Test {
 
     [[nodiscard]] std::string FileText(const std::string& name) {
         std::string text;
-        fx.realFs.ReadWholeFile(dir / name, text);
+        // A file that is not there reads as empty.
+        (void)fx.realFs.ReadWholeFile(dir / name, text);
         return text;
     }
     [[nodiscard]] bool Exists(const std::string& name) {
@@ -582,7 +584,8 @@ TEST_F(IniTest, WhereTheNextSavePointsAndWrites) {
         }
         const auto read = [&](const char* name) {
             std::string text;
-            fx.realFs.ReadWholeFile(start / name, text);
+            // A file that is not there parses as empty.
+            (void)fx.realFs.ReadWholeFile(start / name, text);
             ProfileFile file;
             file.Parse(text);
             return file;
@@ -765,7 +768,7 @@ TEST_F(IniTest, FailureTable) {
             shown.erase(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(before));
             EXPECT_EQ(shown, quiet ? Entries{} : Entries{c.notice});
             std::string errors;
-            fx.realFs.ReadWholeFile(start / "qs_error.txt", errors);
+            EXPECT_EQ(fx.realFs.ReadWholeFile(start / "qs_error.txt", errors), ERROR_SUCCESS);
             EXPECT_TRUE(errors.ends_with(std::string("\r\n") + c.entry)) << errors;
             FindData entry;
             EXPECT_NE(fx.realFs.Lookup(start / "quillstead.ini", entry), ERROR_SUCCESS);
@@ -896,7 +899,7 @@ TEST_F(IniTest, ReadOnlyFilesAreMadeWritable) {
             EXPECT_EQ(attributes & FILE_ATTRIBUTE_READONLY, 0u) << name;
         }
         std::string text;
-        fx.realFs.ReadWholeFile(start / iniPath, text);
+        EXPECT_EQ(fx.realFs.ReadWholeFile(start / iniPath, text), ERROR_SUCCESS);
         EXPECT_NE(text.find("MaxMessages=8\n"), std::string::npos) << text;
     }
 }

@@ -21,8 +21,8 @@
 #include "engine/run_flags.h"
 #include "engine/run_status.h"
 #include "platform/clock.h"
-#include "support/fault_file_system.h"
 #include "platform/real_file_system.h"
+#include "support/fault_file_system.h"
 
 namespace qs::test {
 

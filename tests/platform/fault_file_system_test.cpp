@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/fault_file_system.h"
 #include "platform/real_file_system.h"
+#include "support/fault_file_system.h"
 #include "support/temp_tree.h"
 
 namespace qs {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "support/fault_file_system.h"
 #include "platform/real_file_system.h"
+#include "support/fault_file_system.h"
 #include "support/temp_tree.h"
 
 namespace qs {

@@ -32,11 +32,14 @@ class ReportFixture : public ResultsFixture {
         store.StoreInsert(1, "/dst/b/", " Target Directory Not Found", -2, 0, 0, nullptr, nullptr);
     }
 
-    void Log(bool saveInProgress = false) { Report(settings.LogPath, saveInProgress); }
-    void Report(std::string& fileName, bool saveInProgress = false,
-                MessageScope scope = MessageScope::AllMessages, bool includeSummary = true) {
+    ReportOutcome Log(bool saveInProgress = false) {
+        return Report(settings.LogPath, saveInProgress);
+    }
+    ReportOutcome Report(std::string& fileName, bool saveInProgress = false,
+                         MessageScope scope = MessageScope::AllMessages,
+                         bool includeSummary = true) {
         const ReportRequest request{&kCommandLine, nullptr, saveInProgress};
-        WriteComparisonReport(ctx, fileName, scope, includeSummary, request);
+        return WriteComparisonReport(ctx, fileName, scope, includeSummary, request);
     }
 
     // The bytes one log report has (the clock does not move).
@@ -262,7 +265,7 @@ TEST(ComparisonReport, AFailedMoveToTheEndDropsTheReport) {
     }
 }
 
-TEST(ComparisonReport, ALongLogIsWrittenInLargePiecesAndFlushedOnce) {
+TEST(ComparisonReport, ALongLogIsWrittenInLargePiecesAndCommittedOnce) {
     ReportFixture f(FileSystemKind::Faulty);
     for (int i = 2; i < 20000; ++i) {
         f.store.StoreInsert(i, "/dst/some/folder/file" + std::to_string(i), " Size Different",
@@ -274,7 +277,7 @@ TEST(ComparisonReport, ALongLogIsWrittenInLargePiecesAndFlushedOnce) {
     EXPECT_EQ(f.Contents(f.dir / "quillstead.log"), expected);
     EXPECT_LE(f.faultFs.Calls(FsOp::Write, "quillstead.log"),
               static_cast<int>(expected.size() / (60 * 1024)) + 1);
-    EXPECT_EQ(f.faultFs.Calls(FsOp::Flush, "quillstead.log"), 1);
+    EXPECT_EQ(f.faultFs.Calls(FsOp::Commit, "quillstead.log"), 1);
 }
 
 }  // namespace
