@@ -18,6 +18,20 @@ namespace qs {
 
 static_assert(sizeof(off_t) == 8, "64-bit file offsets are required");
 
+ErrorCode ReadDescriptor(int fd, void* buffer, std::size_t size, std::size_t& bytesRead) {
+    bytesRead = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, size);
+        if (got >= 0) {
+            bytesRead = static_cast<std::size_t>(got);
+            return ERROR_SUCCESS;
+        }
+        if (errno != EINTR) {
+            return ErrorCodeFromErrno(errno);
+        }
+    }
+}
+
 namespace {
 
 // Files up to this size are read without the sequential-scan hint.
@@ -27,30 +41,13 @@ ErrorCode LastError() {
     return ErrorCodeFromErrno(errno);
 }
 
-// One read of an open descriptor, retried only when a signal interrupted it. A descriptor
-// that has nothing to give yet (EAGAIN, as a kernel log file does) fails like any other:
-// waiting could last for ever.
-ErrorCode ReadOnce(int fd, void* buffer, std::size_t size, std::size_t& bytesRead) {
-    bytesRead = 0;
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, size);
-        if (got >= 0) {
-            bytesRead = static_cast<std::size_t>(got);
-            return ERROR_SUCCESS;
-        }
-        if (errno != EINTR) {
-            return LastError();
-        }
-    }
-}
-
 class FdInputFile final : public InputFile {
   public:
     FdInputFile(UniqueFd fd, bool keepsAccessTime)
         : fd_(std::move(fd)), keepsAccessTime_(keepsAccessTime) {}
 
     [[nodiscard]] ErrorCode Read(void* buffer, std::size_t size, std::size_t& bytesRead) override {
-        return ReadOnce(fd_.Get(), buffer, size, bytesRead);
+        return ReadDescriptor(fd_.Get(), buffer, size, bytesRead);
     }
     [[nodiscard]] ErrorCode Tell(uint64_t& position) override {
         const off_t at = ::lseek(fd_.Get(), 0, SEEK_CUR);
@@ -279,7 +276,7 @@ ErrorCode ReadAll(int fd, std::string& contents) {
     char buffer[65536];
     for (;;) {
         std::size_t got = 0;
-        if (const ErrorCode code = ReadOnce(fd, buffer, sizeof buffer, got);
+        if (const ErrorCode code = ReadDescriptor(fd, buffer, sizeof buffer, got);
             code != ERROR_SUCCESS) {
             return code;
         }

@@ -9,12 +9,19 @@
 // is used by one thread at a time.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
 #include "platform/file_system.h"
 
 namespace qs {
+
+// One read of an open descriptor, retried only when a signal interrupted it. A descriptor
+// that has nothing to give yet (EAGAIN, as a kernel log file does) fails like any other:
+// waiting could last for ever.
+[[nodiscard]] ErrorCode ReadDescriptor(int fd, void* buffer, std::size_t size,
+                                       std::size_t& bytesRead);
 
 [[nodiscard]] ErrorCode OpenRealInput(const std::string& path, std::unique_ptr<InputFile>& file);
 
