@@ -118,7 +118,8 @@ class FileSystem {
                                                   uint32_t& attributes) = 0;
 
     // Opens a regular file for sequential reading: read-only, close-on-exec, without
-    // updating its last-access time where the owner allows it, with the sequential hint.
+    // updating its last-access time where the owner allows it (the file's KeepsAccessTime
+    // tells), with the sequential hint.
     // A FIFO, socket or device is refused with ERROR_ACCESS_DENIED, never opened.
     [[nodiscard]] virtual ErrorCode OpenForReading(const std::string& path,
                                                    std::unique_ptr<InputFile>& file) = 0;

@@ -2,9 +2,9 @@
 // (or every call) of an operation on one exact path returns a chosen code without reaching
 // the wrapped file system. It also counts calls, can resize a file just before it is opened
 // (a file that changed between listing and reading), fill the disk after a number of bytes
-// written, refuse to keep access times, and calls a hook before every
-// operation. Listings and open files it hands out are wrapped the same way, keyed by the
-// folder listed or the path opened.
+// written, refuse to keep access times on reads, and call a hook before every operation.
+// Listings and open files it hands out are wrapped the same way, keyed by the folder
+// listed or the path opened.
 //
 // All members may be called from any thread (one mutex guards the rules and counts); the
 // hook runs outside that mutex, so it may itself add rules. Work ahead of need is refused
