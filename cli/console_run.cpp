@@ -1,6 +1,7 @@
 #include "cli/console_run.h"
 
 #include <algorithm>
+#include <iostream>
 
 #include "config/command_line.h"
 #include "config/command_text.h"
@@ -67,7 +68,9 @@ int RunConsole(const std::vector<std::string>& arguments, FileSystem& fs, Clock&
         runner.Join();
     }
 
-    FinishRun(ctx, &commandLine);
+    if (FinishRun(ctx, &commandLine).log == ReportOutcome::Failed) {
+        std::cerr << "The log could not be written: " << session.settings.LogPath << '\n';
+    }
     const ReportInput input{session.stats, session.store, session.settings.AppendLog,
                             &commandLine,  nullptr,       clock};
     WriteReportText(out, MessageScope::AllMessages, true, false, input);

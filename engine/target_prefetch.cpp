@@ -41,7 +41,7 @@ class ReadAheadFile final : public InputFile {
           maxAge_(maxAge),
           readAt_(std::chrono::steady_clock::now()) {}
 
-    ErrorCode Read(void* buffer, std::size_t size, std::size_t& bytesRead) override {
+    [[nodiscard]] ErrorCode Read(void* buffer, std::size_t size, std::size_t& bytesRead) override {
         if (!served_ && std::chrono::steady_clock::now() - readAt_ > maxAge_) {
             consumed_ = length_;
             served_ = true;
@@ -64,18 +64,19 @@ class ReadAheadFile final : public InputFile {
         }
         return inner_->Read(buffer, size, bytesRead);
     }
-    ErrorCode Tell(uint64_t& position) override {
+    [[nodiscard]] ErrorCode Tell(uint64_t& position) override {
         if (consumed_ < length_) {
             position = consumed_;
             return ERROR_SUCCESS;
         }
         return inner_->Tell(position);
     }
-    ErrorCode Seek(uint64_t position) override {
+    [[nodiscard]] ErrorCode Seek(uint64_t position) override {
         consumed_ = length_;
         served_ = true;
         return inner_->Seek(position);
     }
+    [[nodiscard]] bool KeepsAccessTime() const override { return inner_->KeepsAccessTime(); }
 
   private:
     std::unique_ptr<InputFile> inner_;
@@ -89,10 +90,13 @@ class ReadAheadFile final : public InputFile {
 
 // Reads the start of a small file just opened. Only a read that came back short of what it
 // asked for (the whole file, as far as a read can tell) is kept; otherwise the file is
-// handed on as it was opened, or not at all when the read failed.
+// handed on as it was opened, or not at all when the read failed. A file whose reads change
+// its access time is not read: the walk has yet to take the data of the entries ahead
+// (source and target may be the same files), and a lookup made again once this one is too
+// old would see the time this read set.
 std::unique_ptr<InputFile> ReadStart(std::unique_ptr<InputFile> file, uint64_t listedSize,
                                      std::chrono::milliseconds maxAge) {
-    if (listedSize >= kReadAheadLimit) {
+    if (listedSize >= kReadAheadLimit || !file->KeepsAccessTime()) {
         return file;
     }
     const std::size_t wanted = static_cast<std::size_t>((listedSize / kPageSize + 1) * kPageSize);
@@ -267,17 +271,6 @@ void TargetPrefetch::Clear() {
     std::lock_guard lock(lock_);
     Drop(slots_.begin(), slots_.end(), closing);
     folder_.clear();
-}
-
-void TargetPrefetch::WaitUntilIdle() {
-    std::unique_lock lock(lock_);
-    wake_.notify_one();  // what is queued may be waiting for a fuller window
-    takerWaiting_ = true;
-    done_.wait(lock, [this] {
-        return std::none_of(slots_.begin(), slots_.end(),
-                            [](const Slot& slot) { return slot.state != SlotState::Ready; });
-    });
-    takerWaiting_ = false;
 }
 
 void TargetPrefetch::Run() {

@@ -1,9 +1,12 @@
 // Target work done ahead of the walk on a helper thread: for the next entries of the
 // folder being compared, the target is looked up and, when it is a regular file and
-// contents are compared, opened for reading. Only successes are kept, each for exactly one
-// target path and used at most once. The comparison takes what is there for the entry it
-// compares and otherwise makes the calls itself, so every failure, prompt and count comes
-// from the comparison thread in the walk's order, as if nothing had been done ahead.
+// contents are compared, opened for reading; a small one is read ahead too, but only when
+// its reads keep its access time, since the walk has yet to take the data of the entries
+// ahead and a read must not change what it compares. Only successes are kept, each for
+// exactly one target path and used at most once. The comparison takes what is there for
+// the entry it compares and otherwise makes the calls itself, so every failure, prompt and
+// count comes from the comparison thread in the walk's order, as if nothing had been done
+// ahead.
 //
 // Bounds: no more than Ahead() + 1 entries are held or under way, so no more files than
 // that are open; a paused walk stops asking for more, so the helper stops that far ahead.
@@ -30,6 +33,10 @@
 #include "platform/file_system.h"
 
 namespace qs {
+
+namespace test {
+class TargetPrefetchPeer;
+}  // namespace test
 
 struct PrefetchOptions {
     // How many entries past the current one are looked up ahead.
@@ -68,10 +75,10 @@ class TargetPrefetch {
     // Drops everything held or queued; work under way is discarded when it ends.
     void Clear();
 
-    // Waits until nothing is queued or under way (for tests that need a settled state).
-    void WaitUntilIdle();
-
   private:
+    // The tests' view of the helper's progress (tests/support).
+    friend class test::TargetPrefetchPeer;
+
     enum class SlotState { Queued, Running, Ready };
     struct Slot {
         uint64_t id = 0;

@@ -5,7 +5,8 @@
 // RealFileSystem (real_file_system.h) is the implementation on the running system;
 // the tests wrap one in a fault-injecting file system (tests/support) to produce failures.
 // An object may be used from one thread at a time per open handle; the file system object
-// itself may be shared between threads.
+// itself may be shared between threads. Every result says whether the call did what it was
+// asked: a caller that drops one says why.
 #pragma once
 
 #include <cstddef>
@@ -25,7 +26,7 @@ class Listing {
   public:
     virtual ~Listing() = default;
     // The next matching entry: 0, ERROR_NO_MORE_FILES at the end, or another code.
-    virtual ErrorCode Next(FindData& entry) = 0;
+    [[nodiscard]] virtual ErrorCode Next(FindData& entry) = 0;
     // The names of up to `count` entries that the following calls of Next will come to, in
     // their order, without reading their data: a name may still vanish before it is reached
     // (Next then passes over it), and a failure met while looking ahead is returned by Next
@@ -40,28 +41,47 @@ class Listing {
 class InputFile {
   public:
     virtual ~InputFile() = default;
-    // Reads up to size bytes; bytesRead 0 means end of file.
-    virtual ErrorCode Read(void* buffer, std::size_t size, std::size_t& bytesRead) = 0;
+    // Reads up to size bytes; bytesRead 0 means end of file. Never waits without end: a
+    // file that would block is a read error like any other.
+    [[nodiscard]] virtual ErrorCode Read(void* buffer, std::size_t size,
+                                         std::size_t& bytesRead) = 0;
     // The current position.
-    virtual ErrorCode Tell(uint64_t& position) = 0;
+    [[nodiscard]] virtual ErrorCode Tell(uint64_t& position) = 0;
     // Moves to an absolute position.
-    virtual ErrorCode Seek(uint64_t position) = 0;
+    [[nodiscard]] virtual ErrorCode Seek(uint64_t position) = 0;
+    // Whether reading leaves the file's last-access time as it was. Only then may a read
+    // come before a look at the file's data that compares that time.
+    [[nodiscard]] virtual bool KeepsAccessTime() const { return false; }
 };
 
-// A file opened for writing. Opened exclusively: while one writer of this program holds
-// it, another open for writing fails with ERROR_SHARING_VIOLATION.
+// A regular file opened for writing. Opened exclusively: while one writer of this program
+// holds it, another open for writing fails with ERROR_SHARING_VIOLATION.
 class OutputFile {
   public:
     virtual ~OutputFile() = default;
-    virtual ErrorCode Write(const void* data, std::size_t size) = 0;
-    virtual ErrorCode SeekToEnd() = 0;
+    // Writes all of `data`; on a failure part of it may have been written.
+    [[nodiscard]] virtual ErrorCode Write(const void* data, std::size_t size) = 0;
+    [[nodiscard]] virtual ErrorCode SeekToEnd() = 0;
+    // The current position.
+    [[nodiscard]] virtual ErrorCode Tell(uint64_t& position) = 0;
+    // Cuts the file to `length` bytes (the position is not moved).
+    [[nodiscard]] virtual ErrorCode Truncate(uint64_t length) = 0;
     // Pushes the written data to the storage device.
-    virtual ErrorCode Flush() = 0;
+    [[nodiscard]] virtual ErrorCode Flush() = 0;
+    // Makes what was written the file's contents, synced to the device: for a file opened
+    // with ReplaceOnCommit the written file is renamed into place, for the others it is a
+    // Flush. Once per file, as its last call.
+    [[nodiscard]] virtual ErrorCode Commit() = 0;
 };
 
 enum class WriteMode {
     OpenAlways,    // create when missing, keep the contents, position 0
     CreateAlways,  // create when missing, truncate
+    // Written aside, to a new file in the same folder, which Commit renames over the file
+    // (keeping the old file's permissions). Until then the file keeps its old contents;
+    // a file not committed is removed when closed, so a failed write leaves no trace. In a
+    // folder that takes no new file, an existing file is truncated and written in place.
+    ReplaceOnCommit,
 };
 
 class FileSystem {
@@ -78,63 +98,72 @@ class FileSystem {
     // with the first match. ERROR_FILE_NOT_FOUND when nothing matches; ERROR_PATH_NOT_FOUND
     // or another code when the folder cannot be listed. Entries are not followed through
     // symbolic links; "." and ".." are not listed.
-    virtual ErrorCode FindFirst(const std::string& folder, const std::string& pattern,
-                                FindData& first, std::unique_ptr<Listing>& listing) = 0;
+    [[nodiscard]] virtual ErrorCode FindFirst(const std::string& folder, const std::string& pattern,
+                                              FindData& first,
+                                              std::unique_ptr<Listing>& listing) = 0;
 
     // The same listing with the pattern "*", passing over every entry that is not a folder,
     // so that the walk's pass over the subfolders need not read the data of every file:
     // where the folder's listing tells an entry's kind, only folders are looked at.
-    virtual ErrorCode FindFirstFolder(const std::string& folder, FindData& first,
-                                      std::unique_ptr<Listing>& listing) = 0;
+    [[nodiscard]] virtual ErrorCode FindFirstFolder(const std::string& folder, FindData& first,
+                                                    std::unique_ptr<Listing>& listing) = 0;
 
     // The data of exactly the entry `path` names (no pattern matching, no link followed;
     // "dir/." gives the folder's own data, named "."). ERROR_FILE_NOT_FOUND or
     // ERROR_PATH_NOT_FOUND when it is not there.
-    virtual ErrorCode Lookup(const std::string& path, FindData& entry) = 0;
+    [[nodiscard]] virtual ErrorCode Lookup(const std::string& path, FindData& entry) = 0;
 
     // The attribute word of `path`, following symbolic links (as a path check does).
-    virtual ErrorCode GetAttributes(const std::string& path, uint32_t& attributes) = 0;
+    [[nodiscard]] virtual ErrorCode GetAttributes(const std::string& path,
+                                                  uint32_t& attributes) = 0;
 
     // Opens a regular file for sequential reading: read-only, close-on-exec, without
-    // updating its last-access time where the owner allows it, with the sequential hint.
+    // updating its last-access time where the owner allows it (the file's KeepsAccessTime
+    // tells), with the sequential hint.
     // A FIFO, socket or device is refused with ERROR_ACCESS_DENIED, never opened.
-    virtual ErrorCode OpenForReading(const std::string& path, std::unique_ptr<InputFile>& file) = 0;
+    [[nodiscard]] virtual ErrorCode OpenForReading(const std::string& path,
+                                                   std::unique_ptr<InputFile>& file) = 0;
 
-    // Opens (creating when missing) a file for exclusive writing.
-    virtual ErrorCode OpenForWriting(const std::string& path, WriteMode mode,
-                                     std::unique_ptr<OutputFile>& file) = 0;
+    // Opens (creating when missing) a regular file for exclusive writing. Anything else
+    // standing at `path` (a FIFO, socket, device or folder) is refused with
+    // ERROR_ACCESS_DENIED without waiting for a peer.
+    [[nodiscard]] virtual ErrorCode OpenForWriting(const std::string& path, WriteMode mode,
+                                                   std::unique_ptr<OutputFile>& file) = 0;
 
     // Reads a whole file into `contents` (used for small files such as the INI file).
-    virtual ErrorCode ReadWholeFile(const std::string& path, std::string& contents) = 0;
+    [[nodiscard]] virtual ErrorCode ReadWholeFile(const std::string& path,
+                                                  std::string& contents) = 0;
 
     // Replaces `path` with `contents` atomically: a temporary file in the same folder is
     // written, synced and renamed over the old one, so a crash leaves the old or the new
     // file, never a part of one. Temporary files that earlier replacements of the same file
     // left when they were killed (at least a minute old) are removed.
-    virtual ErrorCode ReplaceFile(const std::string& path, const std::string& contents) = 0;
+    [[nodiscard]] virtual ErrorCode ReplaceFile(const std::string& path,
+                                                const std::string& contents) = 0;
 
     // True when `path` names an existing file that can be opened for reading.
-    virtual bool CanOpenForReading(const std::string& path) = 0;
+    [[nodiscard]] virtual bool CanOpenForReading(const std::string& path) = 0;
 
     // Clears read-only on an existing file (gives the owner the write bit); 0 when the
     // file does not exist.
-    virtual ErrorCode MakeWritable(const std::string& path) = 0;
+    [[nodiscard]] virtual ErrorCode MakeWritable(const std::string& path) = 0;
 
-    // The process's current directory.
-    virtual ErrorCode SetCurrentDirectory(const std::string& path) = 0;
-    virtual ErrorCode GetCurrentDirectory(std::string& path) = 0;
+    // The directory relative paths are resolved against: the process's current directory,
+    // which the program never changes (it reads it once, at start-up).
+    [[nodiscard]] virtual ErrorCode GetCurrentDirectory(std::string& path) = 0;
 
     // The full path of `path`: relative paths are joined to the current directory, "."
     // and ".." are resolved lexically and repeated separators folded; no link is followed
     // and the path need not exist. ERROR_FILENAME_EXCED_RANGE past the path limit.
-    virtual ErrorCode FullPath(const std::string& path, std::string& full) = 0;
+    [[nodiscard]] virtual ErrorCode FullPath(const std::string& path, std::string& full) = 0;
 
     // The absolute path of what `path` leads to, every symbolic link in it followed.
     // ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND when a link leads nowhere.
-    virtual ErrorCode ResolveLinks(const std::string& path, std::string& resolved) = 0;
+    [[nodiscard]] virtual ErrorCode ResolveLinks(const std::string& path,
+                                                 std::string& resolved) = 0;
 
     // Mount points of mounted iso9660 and udf file systems, in mount order (often none).
-    virtual std::vector<std::string> OpticalDiscRoots() = 0;
+    [[nodiscard]] virtual std::vector<std::string> OpticalDiscRoots() = 0;
 };
 
 }  // namespace qs

@@ -111,10 +111,6 @@ ErrorCode RealFileSystem::MakeWritable(const std::string& path) {
                                                                         : ERROR_SUCCESS;
 }
 
-ErrorCode RealFileSystem::SetCurrentDirectory(const std::string& path) {
-    return ::chdir(path.c_str()) != 0 ? ErrorCodeFromErrno(errno) : ERROR_SUCCESS;
-}
-
 ErrorCode RealFileSystem::GetCurrentDirectory(std::string& path) {
     std::string buffer(256, '\0');
     for (;;) {

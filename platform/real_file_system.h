@@ -12,24 +12,25 @@ namespace qs {
 class RealFileSystem final : public FileSystem {
   public:
     [[nodiscard]] bool AllowsSpeculation() const override { return true; }
-    ErrorCode FindFirst(const std::string& folder, const std::string& pattern, FindData& first,
-                        std::unique_ptr<Listing>& listing) override;
-    ErrorCode FindFirstFolder(const std::string& folder, FindData& first,
-                              std::unique_ptr<Listing>& listing) override;
-    ErrorCode Lookup(const std::string& path, FindData& entry) override;
-    ErrorCode GetAttributes(const std::string& path, uint32_t& attributes) override;
-    ErrorCode OpenForReading(const std::string& path, std::unique_ptr<InputFile>& file) override;
-    ErrorCode OpenForWriting(const std::string& path, WriteMode mode,
-                             std::unique_ptr<OutputFile>& file) override;
-    ErrorCode ReadWholeFile(const std::string& path, std::string& contents) override;
-    ErrorCode ReplaceFile(const std::string& path, const std::string& contents) override;
-    bool CanOpenForReading(const std::string& path) override;
-    ErrorCode MakeWritable(const std::string& path) override;
-    ErrorCode SetCurrentDirectory(const std::string& path) override;
-    ErrorCode GetCurrentDirectory(std::string& path) override;
-    ErrorCode FullPath(const std::string& path, std::string& full) override;
-    ErrorCode ResolveLinks(const std::string& path, std::string& resolved) override;
-    std::vector<std::string> OpticalDiscRoots() override;
+    [[nodiscard]] ErrorCode FindFirst(const std::string& folder, const std::string& pattern,
+                                      FindData& first, std::unique_ptr<Listing>& listing) override;
+    [[nodiscard]] ErrorCode FindFirstFolder(const std::string& folder, FindData& first,
+                                            std::unique_ptr<Listing>& listing) override;
+    [[nodiscard]] ErrorCode Lookup(const std::string& path, FindData& entry) override;
+    [[nodiscard]] ErrorCode GetAttributes(const std::string& path, uint32_t& attributes) override;
+    [[nodiscard]] ErrorCode OpenForReading(const std::string& path,
+                                           std::unique_ptr<InputFile>& file) override;
+    [[nodiscard]] ErrorCode OpenForWriting(const std::string& path, WriteMode mode,
+                                           std::unique_ptr<OutputFile>& file) override;
+    [[nodiscard]] ErrorCode ReadWholeFile(const std::string& path, std::string& contents) override;
+    [[nodiscard]] ErrorCode ReplaceFile(const std::string& path,
+                                        const std::string& contents) override;
+    [[nodiscard]] bool CanOpenForReading(const std::string& path) override;
+    [[nodiscard]] ErrorCode MakeWritable(const std::string& path) override;
+    [[nodiscard]] ErrorCode GetCurrentDirectory(std::string& path) override;
+    [[nodiscard]] ErrorCode FullPath(const std::string& path, std::string& full) override;
+    [[nodiscard]] ErrorCode ResolveLinks(const std::string& path, std::string& resolved) override;
+    [[nodiscard]] std::vector<std::string> OpticalDiscRoots() override;
 };
 
 }  // namespace qs

@@ -21,6 +21,20 @@ namespace qs {
 
 static_assert(sizeof(off_t) == 8, "64-bit file offsets are required");
 
+ErrorCode ReadDescriptor(int fd, void* buffer, std::size_t size, std::size_t& bytesRead) {
+    bytesRead = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, size);
+        if (got >= 0) {
+            bytesRead = static_cast<std::size_t>(got);
+            return ERROR_SUCCESS;
+        }
+        if (errno != EINTR) {
+            return ErrorCodeFromErrno(errno);
+        }
+    }
+}
+
 namespace {
 
 // Files up to this size are read without the sequential-scan hint.
@@ -32,29 +46,13 @@ ErrorCode LastError() {
 
 class FdInputFile final : public InputFile {
   public:
-    explicit FdInputFile(UniqueFd fd) : fd_(std::move(fd)) {}
+    FdInputFile(UniqueFd fd, bool keepsAccessTime)
+        : fd_(std::move(fd)), keepsAccessTime_(keepsAccessTime) {}
 
-    ErrorCode Read(void* buffer, std::size_t size, std::size_t& bytesRead) override {
-        bytesRead = 0;
-        for (;;) {
-            const ssize_t got = ::read(fd_.Get(), buffer, size);
-            if (got >= 0) {
-                bytesRead = static_cast<std::size_t>(got);
-                return ERROR_SUCCESS;
-            }
-            if (errno == EAGAIN && !blocking_) {
-                // A file system that honours O_NONBLOCK on regular files: wait from now on.
-                if (const ErrorCode code = MakeBlocking(); code != ERROR_SUCCESS) {
-                    return code;
-                }
-                continue;
-            }
-            if (errno != EINTR) {
-                return LastError();
-            }
-        }
+    [[nodiscard]] ErrorCode Read(void* buffer, std::size_t size, std::size_t& bytesRead) override {
+        return ReadDescriptor(fd_.Get(), buffer, size, bytesRead);
     }
-    ErrorCode Tell(uint64_t& position) override {
+    [[nodiscard]] ErrorCode Tell(uint64_t& position) override {
         const off_t at = ::lseek(fd_.Get(), 0, SEEK_CUR);
         if (at < 0) {
             return LastError();
@@ -62,26 +60,18 @@ class FdInputFile final : public InputFile {
         position = static_cast<uint64_t>(at);
         return ERROR_SUCCESS;
     }
-    ErrorCode Seek(uint64_t position) override {
+    [[nodiscard]] ErrorCode Seek(uint64_t position) override {
         if (position > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) {
             return ERROR_INVALID_PARAMETER;
         }
         return ::lseek(fd_.Get(), static_cast<off_t>(position), SEEK_SET) < 0 ? LastError()
                                                                               : ERROR_SUCCESS;
     }
+    [[nodiscard]] bool KeepsAccessTime() const override { return keepsAccessTime_; }
 
   private:
-    ErrorCode MakeBlocking() {
-        const int flags = ::fcntl(fd_.Get(), F_GETFL);
-        if (flags < 0 || ::fcntl(fd_.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
-            return LastError();
-        }
-        blocking_ = true;
-        return ERROR_SUCCESS;
-    }
-
     UniqueFd fd_;
-    bool blocking_ = false;  // O_NONBLOCK, set for the open, has been cleared
+    bool keepsAccessTime_;  // opened with O_NOATIME
 };
 
 // A symbolic link read as its own data: the bytes of its text.
@@ -89,7 +79,7 @@ class LinkInputFile final : public InputFile {
   public:
     explicit LinkInputFile(std::string text) : text_(std::move(text)) {}
 
-    ErrorCode Read(void* buffer, std::size_t size, std::size_t& bytesRead) override {
+    [[nodiscard]] ErrorCode Read(void* buffer, std::size_t size, std::size_t& bytesRead) override {
         bytesRead = 0;
         if (position_ < text_.size()) {
             bytesRead = std::min<std::size_t>(size, text_.size() - position_);
@@ -98,11 +88,11 @@ class LinkInputFile final : public InputFile {
         }
         return ERROR_SUCCESS;
     }
-    ErrorCode Tell(uint64_t& position) override {
+    [[nodiscard]] ErrorCode Tell(uint64_t& position) override {
         position = position_;
         return ERROR_SUCCESS;
     }
-    ErrorCode Seek(uint64_t position) override {
+    [[nodiscard]] ErrorCode Seek(uint64_t position) override {
         position_ = position;
         return ERROR_SUCCESS;
     }
@@ -127,20 +117,117 @@ ErrorCode WriteFully(int fd, const char* bytes, std::size_t size) {
     return ERROR_SUCCESS;
 }
 
+ErrorCode TellFd(int fd, uint64_t& position) {
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    if (at < 0) {
+        return LastError();
+    }
+    position = static_cast<uint64_t>(at);
+    return ERROR_SUCCESS;
+}
+
+ErrorCode TruncateFd(int fd, uint64_t length) {
+    if (length > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    return ::ftruncate(fd, static_cast<off_t>(length)) != 0 ? LastError() : ERROR_SUCCESS;
+}
+
+// A file written where it stands.
 class FdOutputFile final : public OutputFile {
   public:
     explicit FdOutputFile(UniqueFd fd) : fd_(std::move(fd)) {}
 
-    ErrorCode Write(const void* data, std::size_t size) override {
+    [[nodiscard]] ErrorCode Write(const void* data, std::size_t size) override {
         return WriteFully(fd_.Get(), static_cast<const char*>(data), size);
     }
-    ErrorCode SeekToEnd() override {
+    [[nodiscard]] ErrorCode SeekToEnd() override {
         return ::lseek(fd_.Get(), 0, SEEK_END) < 0 ? LastError() : ERROR_SUCCESS;
     }
-    ErrorCode Flush() override { return ::fdatasync(fd_.Get()) != 0 ? LastError() : ERROR_SUCCESS; }
+    [[nodiscard]] ErrorCode Tell(uint64_t& position) override {
+        return TellFd(fd_.Get(), position);
+    }
+    [[nodiscard]] ErrorCode Truncate(uint64_t length) override {
+        return TruncateFd(fd_.Get(), length);
+    }
+    [[nodiscard]] ErrorCode Flush() override {
+        return ::fdatasync(fd_.Get()) != 0 ? LastError() : ERROR_SUCCESS;
+    }
+    [[nodiscard]] ErrorCode Commit() override { return Flush(); }
 
   private:
     UniqueFd fd_;
+};
+
+void SyncParentFolder(const std::string& path);
+mode_t CurrentUmask();
+
+// A file written aside under a temporary name and renamed over `path` by Commit. The old
+// file stays open and locked meanwhile, so that other writers of this program are kept out.
+class AsideOutputFile final : public OutputFile {
+  public:
+    AsideOutputFile(UniqueFd lock, UniqueFd temp, std::string tempPath, std::string path,
+                    mode_t mode)
+        : lock_(std::move(lock)),
+          temp_(std::move(temp)),
+          tempPath_(std::move(tempPath)),
+          path_(std::move(path)),
+          mode_(mode) {}
+    ~AsideOutputFile() override {
+        if (!committed_) {
+            ::unlink(tempPath_.c_str());
+        }
+    }
+    AsideOutputFile(const AsideOutputFile&) = delete;
+    AsideOutputFile& operator=(const AsideOutputFile&) = delete;
+
+    [[nodiscard]] ErrorCode Write(const void* data, std::size_t size) override {
+        return Usable() ? WriteFully(temp_.Get(), static_cast<const char*>(data), size)
+                        : ERROR_INVALID_HANDLE;
+    }
+    [[nodiscard]] ErrorCode SeekToEnd() override {
+        if (!Usable()) {
+            return ERROR_INVALID_HANDLE;
+        }
+        return ::lseek(temp_.Get(), 0, SEEK_END) < 0 ? LastError() : ERROR_SUCCESS;
+    }
+    [[nodiscard]] ErrorCode Tell(uint64_t& position) override {
+        return Usable() ? TellFd(temp_.Get(), position) : ERROR_INVALID_HANDLE;
+    }
+    [[nodiscard]] ErrorCode Truncate(uint64_t length) override {
+        return Usable() ? TruncateFd(temp_.Get(), length) : ERROR_INVALID_HANDLE;
+    }
+    [[nodiscard]] ErrorCode Flush() override {
+        if (!Usable()) {
+            return ERROR_INVALID_HANDLE;
+        }
+        return ::fdatasync(temp_.Get()) != 0 ? LastError() : ERROR_SUCCESS;
+    }
+    [[nodiscard]] ErrorCode Commit() override {
+        if (!Usable()) {
+            return ERROR_INVALID_HANDLE;
+        }
+        if (::fchmod(temp_.Get(), mode_) != 0 || ::fsync(temp_.Get()) != 0 ||
+            ::close(temp_.Release()) != 0) {
+            return LastError();
+        }
+        if (::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+            return LastError();
+        }
+        committed_ = true;
+        SyncParentFolder(path_);
+        return ERROR_SUCCESS;
+    }
+
+  private:
+    [[nodiscard]] bool Usable() const { return temp_.Valid() && !committed_; }
+
+    UniqueFd lock_;
+    UniqueFd temp_;
+    std::string tempPath_;
+    std::string path_;
+    mode_t mode_;
+    bool committed_ = false;
 };
 
 ErrorCode ReadLinkText(const std::string& path, std::string& text) {
@@ -160,11 +247,14 @@ ErrorCode ReadLinkText(const std::string& path, std::string& text) {
 }
 
 // Opens without following a final link and without waiting on a FIFO; keeps the access
-// time unchanged where this user may ask for that.
-int OpenNoFollow(const std::string& path) {
+// time unchanged where this user may ask for that, and says in `keepsAccessTime` whether
+// it could.
+int OpenNoFollow(const std::string& path, bool& keepsAccessTime) {
     constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW;
+    keepsAccessTime = true;
     int fd = ::open(path.c_str(), kFlags | O_NOATIME);
     if (fd < 0 && errno == EPERM) {
+        keepsAccessTime = false;
         fd = ::open(path.c_str(), kFlags);
     }
     return fd;
@@ -186,29 +276,17 @@ ErrorCode CheckRegular(int fd, off_t& size) {
 
 ErrorCode ReadAll(int fd, std::string& contents) {
     contents.clear();
-    bool blocking = false;  // O_NONBLOCK, set for the open, has been cleared
     char buffer[65536];
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            if (errno == EAGAIN && !blocking) {
-                // As FdInputFile::Read: wait from now on.
-                const int flags = ::fcntl(fd, F_GETFL);
-                if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-                    return LastError();
-                }
-                blocking = true;
-                continue;
-            }
-            return LastError();
+        std::size_t got = 0;
+        if (const ErrorCode code = ReadDescriptor(fd, buffer, sizeof buffer, got);
+            code != ERROR_SUCCESS) {
+            return code;
         }
         if (got == 0) {
             return ERROR_SUCCESS;
         }
-        contents.append(buffer, static_cast<std::size_t>(got));
+        contents.append(buffer, got);
     }
 }
 
@@ -236,11 +314,78 @@ mode_t CurrentUmask() {
     return 077;
 }
 
+// Opens `path` for writing (creating it when `create` says so) only when it is a regular
+// file. O_NONBLOCK keeps the open itself from waiting for a FIFO's reader (with none, the
+// open fails at once); the type is then checked on the descriptor, so nothing that changed
+// in between can slip through, and the flag is cleared for the writes.
+ErrorCode OpenRegularForWriting(const std::string& path, bool create, UniqueFd& fd) {
+    const int flags = O_WRONLY | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0);
+    fd.Reset(::open(path.c_str(), flags, 0666));
+    if (!fd.Valid()) {
+        return errno == ENXIO ? ERROR_ACCESS_DENIED : LastError();
+    }
+    struct stat info {};
+    if (::fstat(fd.Get(), &info) != 0) {
+        return LastError();
+    }
+    if (!S_ISREG(info.st_mode)) {
+        fd.Reset();
+        return ERROR_ACCESS_DENIED;
+    }
+    const int status = ::fcntl(fd.Get(), F_GETFL);
+    if (status < 0 || ::fcntl(fd.Get(), F_SETFL, status & ~O_NONBLOCK) != 0) {
+        return LastError();
+    }
+    return ERROR_SUCCESS;
+}
+
+// The path a replacement goes to: a settings or log file kept elsewhere and linked into
+// place stays linked, so the file the link leads to is the one replaced. A link that
+// leads nowhere is replaced itself.
+std::string ReplacedPath(const std::string& linkOrPath) {
+    struct stat own {};
+    if (::lstat(linkOrPath.c_str(), &own) == 0 && S_ISLNK(own.st_mode)) {
+        const std::unique_ptr<char, decltype(&std::free)> real(
+            ::realpath(linkOrPath.c_str(), nullptr), &std::free);
+        if (real) {
+            return real.get();
+        }
+    }
+    return linkOrPath;
+}
+
+// Starts a replacement of `path` (held open and locked in `old`, when it exists): a new
+// file beside it, with the old file's permissions or the usual ones for a new file.
+ErrorCode OpenAside(const std::string& path, UniqueFd old, std::unique_ptr<OutputFile>& file) {
+    const std::string target = ReplacedPath(path);
+    struct stat info {};
+    const mode_t mode = old.Valid() && ::fstat(old.Get(), &info) == 0 ? (info.st_mode & 07777)
+                                                                      : (0666 & ~CurrentUmask());
+    std::string temp = target + ".XXXXXX";
+    UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (!fd.Valid()) {
+        if ((errno != EACCES && errno != EPERM) || !old.Valid()) {
+            return LastError();
+        }
+        // A writable file in a folder that takes no new file is written in place, as
+        // before: its writer cuts it back should the writing fail.
+        if (::ftruncate(old.Get(), 0) != 0) {
+            return LastError();
+        }
+        file = std::make_unique<FdOutputFile>(std::move(old));
+        return ERROR_SUCCESS;
+    }
+    file = std::make_unique<AsideOutputFile>(std::move(old), std::move(fd), std::move(temp), target,
+                                             mode);
+    return ERROR_SUCCESS;
+}
+
 }  // namespace
 
 ErrorCode OpenRealInput(const std::string& path, std::unique_ptr<InputFile>& file) {
     file.reset();
-    UniqueFd fd(OpenNoFollow(path));
+    bool keepsAccessTime = false;
+    UniqueFd fd(OpenNoFollow(path, keepsAccessTime));
     if (!fd.Valid()) {
         const int openError = errno;
         struct stat info {};
@@ -263,19 +408,25 @@ ErrorCode OpenRealInput(const std::string& path, std::unique_ptr<InputFile>& fil
     if (size > kSequentialHintMinimum) {
         ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     }
-    file = std::make_unique<FdInputFile>(std::move(fd));
+    file = std::make_unique<FdInputFile>(std::move(fd), keepsAccessTime);
     return ERROR_SUCCESS;
 }
 
 ErrorCode OpenRealOutput(const std::string& path, WriteMode mode,
                          std::unique_ptr<OutputFile>& file) {
     file.reset();
-    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
-    if (!fd.Valid()) {
-        return LastError();
+    const bool aside = mode == WriteMode::ReplaceOnCommit;
+    // A file replaced aside is created by the rename, not before it.
+    UniqueFd fd;
+    const ErrorCode openCode = OpenRegularForWriting(path, !aside, fd);
+    if (openCode != ERROR_SUCCESS && !(aside && openCode == ERROR_FILE_NOT_FOUND)) {
+        return openCode;
     }
-    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+    if (fd.Valid() && ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
         return errno == EWOULDBLOCK ? ERROR_SHARING_VIOLATION : LastError();
+    }
+    if (aside) {
+        return OpenAside(path, std::move(fd), file);
     }
     // Truncating only once the lock is held leaves another writer's file intact.
     if (mode == WriteMode::CreateAlways && ::ftruncate(fd.Get(), 0) != 0) {
@@ -350,15 +501,7 @@ void RemoveLeftOverTemporaries(const std::string& path) {
 ErrorCode ReplaceRealFile(const std::string& linkOrPath, const std::string& contents) {
     // A settings file kept elsewhere and linked into place stays linked: the file the link
     // leads to is the one replaced. A link that leads nowhere is replaced itself.
-    std::string path = linkOrPath;
-    struct stat own {};
-    if (::lstat(linkOrPath.c_str(), &own) == 0 && S_ISLNK(own.st_mode)) {
-        const std::unique_ptr<char, decltype(&std::free)> real(
-            ::realpath(linkOrPath.c_str(), nullptr), &std::free);
-        if (real) {
-            path = real.get();
-        }
-    }
+    const std::string path = ReplacedPath(linkOrPath);
     RemoveLeftOverTemporaries(path);
     std::string temp = path + ".XXXXXX";
     UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));

@@ -1,9 +1,15 @@
-// Opening files on the running system for reading and writing. Reading never blocks on a
-// FIFO, socket or device (they are refused) and reads a symbolic link as its own data (the
-// link text), never what it points to. Writing is exclusive among writers (flock). Sizes and
-// positions are 64-bit. Each open file is used by one thread at a time.
+// Opening files on the running system for reading and writing. Reading never blocks: a
+// FIFO, socket or device is refused, a read that would wait fails with its code
+// (ERROR_SHARING_VIOLATION for EAGAIN), and a symbolic link is read as its own data (the
+// link text), never what it points to. A file opened for reading says whether it keeps its
+// access time (O_NOATIME was allowed). Writing goes only to regular files (anything else,
+// a FIFO above all, is refused with ERROR_ACCESS_DENIED without waiting for a reader) and
+// is exclusive among writers (flock). A replacement written aside falls back to writing in
+// place when the folder takes no new file. Sizes and positions are 64-bit. Each open file
+// is used by one thread at a time.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -11,16 +17,22 @@
 
 namespace qs {
 
-ErrorCode OpenRealInput(const std::string& path, std::unique_ptr<InputFile>& file);
+// One read of an open descriptor, retried only when a signal interrupted it. A descriptor
+// that has nothing to give yet (EAGAIN, as a kernel log file does) fails like any other:
+// waiting could last for ever.
+[[nodiscard]] ErrorCode ReadDescriptor(int fd, void* buffer, std::size_t size,
+                                       std::size_t& bytesRead);
 
-ErrorCode OpenRealOutput(const std::string& path, WriteMode mode,
-                         std::unique_ptr<OutputFile>& file);
+[[nodiscard]] ErrorCode OpenRealInput(const std::string& path, std::unique_ptr<InputFile>& file);
+
+[[nodiscard]] ErrorCode OpenRealOutput(const std::string& path, WriteMode mode,
+                                       std::unique_ptr<OutputFile>& file);
 
 // Reads the whole of an existing regular file (links followed).
-ErrorCode ReadRealFile(const std::string& path, std::string& contents);
+[[nodiscard]] ErrorCode ReadRealFile(const std::string& path, std::string& contents);
 
 // Writes `contents` to a temporary file beside `path`, syncs it and renames it over `path`;
 // on any failure the temporary file is removed and `path` is left as it was.
-ErrorCode ReplaceRealFile(const std::string& path, const std::string& contents);
+[[nodiscard]] ErrorCode ReplaceRealFile(const std::string& path, const std::string& contents);
 
 }  // namespace qs

@@ -16,14 +16,19 @@ std::string StartDirectoryFileSystem::Resolve(const std::string& path) const {
     return start_.back() == '/' ? start_ + path : start_ + "/" + path;
 }
 
+// A listing of the empty folder name lists the current directory: here the start directory.
+std::string StartDirectoryFileSystem::ResolveFolder(const std::string& folder) const {
+    return folder.empty() ? start_ : Resolve(folder);
+}
+
 ErrorCode StartDirectoryFileSystem::FindFirst(const std::string& folder, const std::string& pattern,
                                               FindData& first, std::unique_ptr<Listing>& listing) {
-    return inner_.FindFirst(Resolve(folder), pattern, first, listing);
+    return inner_.FindFirst(ResolveFolder(folder), pattern, first, listing);
 }
 
 ErrorCode StartDirectoryFileSystem::FindFirstFolder(const std::string& folder, FindData& first,
                                                     std::unique_ptr<Listing>& listing) {
-    return inner_.FindFirstFolder(Resolve(folder), first, listing);
+    return inner_.FindFirstFolder(ResolveFolder(folder), first, listing);
 }
 
 ErrorCode StartDirectoryFileSystem::Lookup(const std::string& path, FindData& entry) {
@@ -59,10 +64,6 @@ bool StartDirectoryFileSystem::CanOpenForReading(const std::string& path) {
 
 ErrorCode StartDirectoryFileSystem::MakeWritable(const std::string& path) {
     return inner_.MakeWritable(Resolve(path));
-}
-
-ErrorCode StartDirectoryFileSystem::SetCurrentDirectory(const std::string& path) {
-    return path == start_ ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
 ErrorCode StartDirectoryFileSystem::GetCurrentDirectory(std::string& path) {

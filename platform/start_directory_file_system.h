@@ -38,8 +38,6 @@ class StartDirectoryFileSystem final : public FileSystem {
     ErrorCode ReplaceFile(const std::string& path, const std::string& contents) override;
     bool CanOpenForReading(const std::string& path) override;
     ErrorCode MakeWritable(const std::string& path) override;
-    // The start directory stays where it is: a change is refused.
-    ErrorCode SetCurrentDirectory(const std::string& path) override;
     // The start directory.
     ErrorCode GetCurrentDirectory(std::string& path) override;
     // Relative paths are joined to the start directory.
@@ -48,6 +46,8 @@ class StartDirectoryFileSystem final : public FileSystem {
     std::vector<std::string> OpticalDiscRoots() override { return inner_.OpticalDiscRoots(); }
 
   private:
+    [[nodiscard]] std::string ResolveFolder(const std::string& folder) const;
+
     FileSystem& inner_;
     const std::string start_;
 };

@@ -1,5 +1,6 @@
 #include "results/comparison_report.h"
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/error_file.h"
@@ -41,43 +42,63 @@ bool IsDumpFile(ComparisonContext& ctx, const std::string& fileName) {
            ctx.fs.FullPath(fileName, fullName) == 0 && fullName == dumpPath;
 }
 
+// Writes the report into `file` from its current position and makes it the file's
+// contents; the first failure's code otherwise.
+ErrorCode WriteReport(ComparisonContext& ctx, OutputFile& file, MessageScope scope,
+                      bool includeSummary, bool appending, const ReportRequest& request) {
+    const ReportInput input{ctx.stats,           ctx.store,         ctx.settings.AppendLog,
+                            request.commandLine, request.selection, ctx.clock};
+    FileSink sink(file);
+    WriteReportText(sink, scope, includeSummary, appending, input);
+    sink.Flush();
+    if (sink.FirstError() != ERROR_SUCCESS) {
+        return sink.FirstError();
+    }
+    return file.Commit();
+}
+
 }  // namespace
 
-void WriteComparisonReport(ComparisonContext& ctx, std::string& fileName, MessageScope scope,
-                           bool includeSummary, const ReportRequest& request) {
+ReportOutcome WriteComparisonReport(ComparisonContext& ctx, std::string& fileName,
+                                    MessageScope scope, bool includeSummary,
+                                    const ReportRequest& request) {
     if (scope == MessageScope::NoMessages && !includeSummary) {
-        return;
+        return ReportOutcome::NothingToWrite;
     }
     // A save replaces its file, even the dump file, as the user chose that file.
     bool appending =
         !request.saveInProgress && (ctx.settings.AppendLog != 0 || IsDumpFile(ctx, fileName));
 
     std::unique_ptr<OutputFile> file;
-    const WriteMode mode = appending ? WriteMode::OpenAlways : WriteMode::CreateAlways;
+    const WriteMode mode = appending ? WriteMode::OpenAlways : WriteMode::ReplaceOnCommit;
+    bool dumped = false;
     if (ctx.fs.OpenForWriting(fileName, mode, file) != 0) {
         WriteErrorEntry(ctx, " Unable to open requested file: ", fileName);
         file = OpenDumpFile(ctx, fileName);
         if (!file) {
-            return;
+            return ReportOutcome::Failed;
         }
         appending = true;  // the dump file keeps every report it was given
+        dumped = true;
     }
 
-    if (appending && file->SeekToEnd() != 0) {
+    // Where this report begins: a failed write is cut back to it.
+    uint64_t start = 0;
+    if (appending && (file->SeekToEnd() != 0 || file->Tell(start) != 0)) {
         file.reset();
         WriteErrorEntry(ctx, " Unable to set file pointer: ", fileName);
-        return;
+        return ReportOutcome::Failed;
     }
 
-    const ReportInput input{ctx.stats,           ctx.store,         ctx.settings.AppendLog,
-                            request.commandLine, request.selection, ctx.clock};
-    {
-        FileSink sink(*file);
-        WriteReportText(sink, scope, includeSummary, appending, input);
-        sink.Flush();
+    if (WriteReport(ctx, *file, scope, includeSummary, appending, request) != ERROR_SUCCESS) {
+        // A cut report must not look complete. Should even the cut fail, the error entry
+        // below is the only word on what the file holds.
+        (void)file->Truncate(start);
+        file.reset();
+        WriteErrorEntry(ctx, " Unable to write comparison info to file: ", fileName);
+        return ReportOutcome::Failed;
     }
-    // As with the report's own writes, a failed flush has nowhere to be reported.
-    (void)file->Flush();
+    return dumped ? ReportOutcome::WrittenToDumpFile : ReportOutcome::Written;
 }
 
 }  // namespace qs

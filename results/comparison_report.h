@@ -17,12 +17,23 @@ struct ReportRequest {
     bool saveInProgress = false;  // set by the save commands: the report replaces its file
 };
 
+// Where a report went.
+enum class ReportOutcome {
+    NothingToWrite,     // no messages and no summary were asked for: no file was touched
+    Written,            // into the file asked for
+    WrittenToDumpFile,  // that file could not be opened: appended to the dump file
+    Failed,             // written nowhere (error file entries tell why)
+};
+
 // Writes one report into the file `fileName` names; on a fall-back to the dump file,
 // `fileName` is overwritten with the dump file's full path. A report that falls back to the
 // dump file is always appended, and so is a log whose `fileName` already names it (a save
-// replaces its file, whatever it names). Failures end in error file entries; nothing is
-// returned.
-void WriteComparisonReport(ComparisonContext& ctx, std::string& fileName, MessageScope scope,
-                           bool includeSummary, const ReportRequest& request);
+// replaces its file, whatever it names). A report is written whole or not at all: a file
+// it replaces is written aside and renamed into place, so a failed write leaves the old
+// file as it was; a file it appends to is cut back to its length before the report.
+// Failures end in error file entries and the outcome Failed.
+[[nodiscard]] ReportOutcome WriteComparisonReport(ComparisonContext& ctx, std::string& fileName,
+                                                  MessageScope scope, bool includeSummary,
+                                                  const ReportRequest& request);
 
 }  // namespace qs

@@ -34,10 +34,11 @@ void FileSink::Flush() {
     }
 }
 
+// After a failure nothing more is written: bytes that got through later (space freed on
+// a full disk) would stand behind a gap and make a cut report look whole.
 void FileSink::WriteThrough(const char* data, std::size_t size) {
-    const ErrorCode code = file_.Write(data, size);
-    if (code != 0 && firstError_ == 0) {
-        firstError_ = code;
+    if (firstError_ == 0) {
+        firstError_ = file_.Write(data, size);
     }
 }
 

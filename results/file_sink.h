@@ -1,7 +1,8 @@
 // A report sink over an open output file: bytes are gathered in a 64 KiB buffer and
 // written in large pieces, so that a log of a million messages costs few system calls.
-// Write results are not reported back, as a report does not check its writes; the first
-// failed write is remembered for callers that want to know. One thread at a time.
+// Write results are not reported back through the sink; the first failed write is kept
+// for the caller, which must check it, and ends the writing: nothing after it reaches the
+// file. One thread at a time.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,6 @@
 #include "results/finish_run.h"
 
 #include "results/compare_messages.h"
-#include "results/comparison_report.h"
 
 namespace qs {
 
@@ -12,10 +11,10 @@ FinishedRun FinishRun(ComparisonContext& ctx, const std::string* commandLine) {
         done.sorted = SortMessages(ctx.store, settings);
     }
     if (settings.WriteLogFile != 0) {
-        done.logWanted = true;
         ReportRequest request;
         request.commandLine = commandLine;
-        WriteComparisonReport(ctx, ctx.settings.LogPath, MessageScope::AllMessages, true, request);
+        done.log = WriteComparisonReport(ctx, ctx.settings.LogPath, MessageScope::AllMessages, true,
+                                         request);
     }
     return done;
 }

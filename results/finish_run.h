@@ -8,12 +8,14 @@
 #include <string>
 
 #include "engine/comparison_context.h"
+#include "results/comparison_report.h"
 
 namespace qs {
 
 struct FinishedRun {
-    bool sorted = false;     // the list's order was changed
-    bool logWanted = false;  // WriteLogFile was on, so a log was written or attempted
+    bool sorted = false;  // the list's order was changed
+    // NothingToWrite when WriteLogFile is off; else where the log went, or Failed.
+    ReportOutcome log = ReportOutcome::NothingToWrite;
 };
 
 // `commandLine` is the text shown in the report header, or null.

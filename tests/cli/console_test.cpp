@@ -209,6 +209,26 @@ TEST_F(ConsoleRun, TwoRunsAppendTwoReportsAndStoreTheRecentEntries) {
     EXPECT_NE(ini.find("LogPath=run.log"), std::string::npos) << ini;
 }
 
+// A log that went nowhere (its folder is missing and a folder stands where the dump file
+// goes) is said on standard error, which the program inherits from the test; a written
+// log says nothing there.
+TEST_F(ConsoleRun, ALogWrittenNowhereIsSaidOnStandardError) {
+    const std::vector<std::string> pair{"/S:" + tree / "a", "/T:" + tree / "b", "/D:FDNZ"};
+    std::vector<std::string> good = pair;
+    good.push_back("/W:run.log");
+    const ProgramResult written = Run(good);
+    EXPECT_EQ(written.exitCode, 3);
+    EXPECT_EQ(written.errors, "");
+
+    work.MakeDir("start/qs_dump.txt");
+    std::vector<std::string> lost = pair;
+    lost.push_back("/W:missing/run.log");
+    const ProgramResult failed = Run(lost);
+    EXPECT_EQ(failed.exitCode, 3);
+    const std::string& said = failed.errors;
+    EXPECT_EQ(said.rfind("The log could not be written: ", 0), 0u) << said;
+}
+
 // The walk holds one listing per level: a tree deeper than the inherited soft limit on
 // open files is still walked to its end.
 TEST_F(ConsoleRun, DeepTreeIsWalkedUnderALowOpenFileLimit) {

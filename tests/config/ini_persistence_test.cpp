@@ -92,7 +92,8 @@ class IniTest : public testing::Test {
 
     [[nodiscard]] std::string FileText(const std::string& name) {
         std::string text;
-        fx.realFs.ReadWholeFile(dir / name, text);
+        // A file that is not there reads as empty.
+        (void)fx.realFs.ReadWholeFile(dir / name, text);
         return text;
     }
     [[nodiscard]] bool Exists(const std::string& name) {
@@ -673,7 +674,8 @@ TEST_F(IniTest, WhereTheNextSavePointsAndWrites) {
         }
         const auto read = [&](const char* name) {
             std::string text;
-            fx.realFs.ReadWholeFile(start / name, text);
+            // A file that is not there parses as empty.
+            (void)fx.realFs.ReadWholeFile(start / name, text);
             ProfileFile file;
             file.Parse(text);
             return file;
@@ -853,7 +855,7 @@ TEST_F(IniTest, FailureTable) {
             shown.erase(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(before));
             EXPECT_EQ(shown, quiet ? Entries{} : Entries{c.notice});
             std::string errors;
-            fx.realFs.ReadWholeFile(start / "qs_error.txt", errors);
+            EXPECT_EQ(fx.realFs.ReadWholeFile(start / "qs_error.txt", errors), ERROR_SUCCESS);
             EXPECT_TRUE(errors.ends_with(std::string("\r\n") + c.entry)) << errors;
             FindData entry;
             EXPECT_NE(fx.realFs.Lookup(start / "quillstead.ini", entry), ERROR_SUCCESS);
@@ -984,7 +986,7 @@ TEST_F(IniTest, ReadOnlyFilesAreMadeWritable) {
             EXPECT_EQ(attributes & FILE_ATTRIBUTE_READONLY, 0u) << name;
         }
         std::string text;
-        fx.realFs.ReadWholeFile(start / iniPath, text);
+        EXPECT_EQ(fx.realFs.ReadWholeFile(start / iniPath, text), ERROR_SUCCESS);
         EXPECT_NE(text.find("MaxMessages=8\n"), std::string::npos) << text;
     }
 }

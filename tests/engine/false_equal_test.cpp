@@ -1,7 +1,9 @@
 // Cases in which a real difference must never be reported as equal: a target that holds
 // no contents where the source has a file, a target folder that is a link (to the source
 // itself, say), a file that grows between its listing and its reading on a file system
-// whose reads come back short, and a switch changed while a run is on.
+// whose reads come back short, and a switch changed while a run is on. And the other way
+// round: work done ahead must not itself make a difference, as a read that moves an
+// access time before that time is compared would.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -26,10 +29,12 @@
 #include "engine/run_comparison.h"
 #include "support/forwarding_file_system.h"
 #include "support/temp_tree.h"
+#include "support/unprivileged.h"
 
 namespace qs {
 namespace {
 
+using test::CanRunUnprivileged;
 using test::ContentsOnly;
 using test::CopyRunSwitches;
 using test::EngineFixture;
@@ -37,6 +42,7 @@ using test::FileSystemKind;
 using test::ForwardingFileSystem;
 using test::MakeSocket;
 using test::Pattern;
+using test::RunUnprivileged;
 using test::TempDir;
 
 using Texts = std::vector<std::string>;
@@ -149,6 +155,7 @@ class CappedInputFile final : public InputFile {
     }
     ErrorCode Tell(uint64_t& position) override { return inner_->Tell(position); }
     ErrorCode Seek(uint64_t position) override { return inner_->Seek(position); }
+    [[nodiscard]] bool KeepsAccessTime() const override { return inner_->KeepsAccessTime(); }
 
   private:
     std::unique_ptr<InputFile> inner_;
@@ -449,6 +456,97 @@ TEST(FalseEqualThread, ATargetThatChangesDuringAPauseIsComparedAsItIsAfterThePau
             EXPECT_EQ(RelativePaths(f, tree / "dst"), Texts{changed});
             EXPECT_EQ(f.MessageTexts(), Texts{" Contents Different"});
         }
+    }
+}
+
+// Two trees of small files with a few large (sparse) ones between them, every file with
+// the same old access and modification times, so that any read without O_NOATIME would
+// move an access time.
+constexpr int kSmallFiles = 40;
+constexpr uint64_t kLargeSize = 1 << 20;
+
+void BuildTimedTrees(const TempDir& tree) {
+    for (const char* side : {"src/", "dst/"}) {
+        for (int i = 0; i < kSmallFiles; ++i) {
+            const std::string name = std::string(side) + "f" + std::to_string(i);
+            tree.WriteFile(name, std::string(100, static_cast<char>('a' + i % 26)));
+            if (i % 10 == 5) {
+                const std::string large = std::string(side) + "large" + std::to_string(i);
+                tree.WriteFile(large, "");
+                ASSERT_EQ(::truncate((tree / large).c_str(), kLargeSize), 0);
+            }
+        }
+    }
+    for (const char* side : {"src", "dst"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(tree / side)) {
+            tree.SetTimes(std::string(side) + "/" + entry.path().filename().string(), 1000000000,
+                          1200000000);
+        }
+    }
+}
+
+// Compares tree/`source` with tree/`target` looking ahead, with every file check but the
+// creation time (a copy's birth time cannot be set) and no folder times (listing a folder
+// moves its access time). The first read of each large file takes longer than the age
+// limit of what was done ahead, so the entries after it are looked up again. Returns the
+// number of messages (0 to 250).
+int MessagesLookingAhead(const TempDir& tree, const std::string& source, const std::string& target,
+                         bool refuseNoAccessTime) {
+    EngineFixture f(FileSystemKind::Faulty);
+    f.settings.report.CheckFileCreationTime = 0;
+    f.settings.report.CheckDirAttributes = 0;
+    f.settings.report.CheckDirCreationTime = 0;
+    f.settings.report.CheckDirAccessTime = 0;
+    f.settings.report.CheckDirModTime = 0;
+    f.faultFs.AllowSpeculation(true);
+    f.faultFs.RefuseNoAccessTime(refuseNoAccessTime);
+    std::mutex mutex;
+    std::set<std::string> slowed;
+    f.faultFs.OnCall([&](FsOp op, const std::string& path) {
+        if (op != FsOp::Read || path.find("/large") == std::string::npos) {
+            return;
+        }
+        {
+            const std::lock_guard lock(mutex);
+            if (!slowed.insert(path).second) {
+                return;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    });
+    f.SetBoxes(tree / source, tree / target, "*");
+    RunComparison(f.ctx);
+    return static_cast<int>(std::min<std::size_t>(f.store.Count(), 250));
+}
+
+// A user who may not keep access times (the files are another's), simulated: what is read
+// ahead must not move a time the walk has yet to take, in two trees and in one folder
+// compared with itself (or trees of hard links, which are the same files).
+TEST(FalseDifferenceThread, LookingAheadMovesNoAccessTimeWhereItCannotBeKept) {
+    for (const bool sameFolder : {false, true}) {
+        SCOPED_TRACE(sameFolder ? "one folder with itself" : "two trees");
+        TempDir tree;
+        BuildTimedTrees(tree);
+        EXPECT_EQ(MessagesLookingAhead(tree, "src", sameFolder ? "src" : "dst", true), 0);
+    }
+}
+
+// The same as a real user who owns none of the files, so that the kernel refuses
+// O_NOATIME.
+TEST(FalseDifferenceThread, LookingAheadMovesNoAccessTimeOfAnotherUsersFiles) {
+    if (!CanRunUnprivileged()) {
+        GTEST_SKIP() << "needs root to become a user who owns none of the files";
+    }
+    for (const bool sameFolder : {false, true}) {
+        SCOPED_TRACE(sameFolder ? "one folder with itself" : "two trees");
+        TempDir tree;
+        BuildTimedTrees(tree);
+        tree.Chmod(".", 0755);
+        const std::string target = sameFolder ? "src" : "dst";
+        const auto messages =
+            RunUnprivileged([&] { return MessagesLookingAhead(tree, "src", target, false); });
+        ASSERT_TRUE(messages.has_value());
+        EXPECT_EQ(*messages, 0);
     }
 }
 

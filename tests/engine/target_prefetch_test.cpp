@@ -17,6 +17,7 @@
 #include "engine_fixture.h"
 #include "support/fault_file_system.h"
 #include "support/forwarding_file_system.h"
+#include "support/target_prefetch_peer.h"
 #include "support/temp_tree.h"
 
 namespace qs {
@@ -29,6 +30,7 @@ const PrefetchOptions kUnhurried{16, std::chrono::milliseconds(60000)};
 using test::ContentsOnly;
 using test::EngineFixture;
 using test::ForwardingFileSystem;
+using test::TargetPrefetchPeer;
 using test::TempDir;
 
 using Texts = std::vector<std::string>;
@@ -107,6 +109,7 @@ class ProbeFileSystem final : public ForwardingFileSystem {
         }
         ErrorCode Tell(uint64_t& position) override { return inner_->Tell(position); }
         ErrorCode Seek(uint64_t position) override { return inner_->Seek(position); }
+        [[nodiscard]] bool KeepsAccessTime() const override { return inner_->KeepsAccessTime(); }
 
       private:
         ProbeFileSystem& fs_;
@@ -158,7 +161,7 @@ TEST(TargetPrefetchThread, KeepsWhatSucceededForTheUpcomingNamesEachUsedOnce) {
     TargetPrefetch prefetch(fs, kUnhurried);
     prefetch.Follow(tree / "t", "current", {"file", "folder", "fifo", "link", "missing", ".hidden"},
                     true);
-    prefetch.WaitUntilIdle();
+    TargetPrefetchPeer::WaitUntilIdle(prefetch);
 
     FindData entry;
     std::unique_ptr<InputFile> file;
@@ -196,7 +199,7 @@ TEST(TargetPrefetchThread, AFileReadAheadAnswersAsThePlainFile) {
     for (std::size_t chunk : {std::size_t{1000}, std::size_t{16384}, std::size_t{262144}}) {
         TargetPrefetch prefetch(real, kUnhurried);
         prefetch.Follow(tree / "t", "current", names, true);
-        prefetch.WaitUntilIdle();
+        TargetPrefetchPeer::WaitUntilIdle(prefetch);
         for (std::size_t i = 0; i < sizes.size(); ++i) {
             FindData entry;
             std::unique_ptr<InputFile> file;
@@ -227,13 +230,13 @@ TEST(TargetPrefetchThread, HoldsNoMoreThanItsWindowAndNothingPastClearOrItsEnd) 
     {
         TargetPrefetch prefetch(fs, PrefetchOptions{8, std::chrono::milliseconds(60000)});
         prefetch.Follow(tree / "t", names[0], {names.begin() + 1, names.end()}, true);
-        prefetch.WaitUntilIdle();
+        TargetPrefetchPeer::WaitUntilIdle(prefetch);
         EXPECT_EQ(fs.AheadCalls(FsOp::Lookup), 8);
         EXPECT_EQ(fs.OpenFiles(), 8);
 
         // The walk moves on by three: what it passed is dropped, the window moves along.
         prefetch.Follow(tree / "t", names[3], {names.begin() + 4, names.end()}, true);
-        prefetch.WaitUntilIdle();
+        TargetPrefetchPeer::WaitUntilIdle(prefetch);
         EXPECT_EQ(fs.AheadCalls(FsOp::Lookup), 11);
         EXPECT_LE(fs.OpenFiles(), 9);
         FindData entry;
@@ -245,7 +248,7 @@ TEST(TargetPrefetchThread, HoldsNoMoreThanItsWindowAndNothingPastClearOrItsEnd) 
 
         // Another folder replaces everything.
         prefetch.Follow(tree / "u", names[0], {names.begin() + 1, names.begin() + 3}, true);
-        prefetch.WaitUntilIdle();
+        TargetPrefetchPeer::WaitUntilIdle(prefetch);
         EXPECT_EQ(fs.OpenFiles(), 2);
         EXPECT_FALSE(prefetch.Take(tree / "t/f9", entry, file));
         prefetch.Clear();
@@ -264,7 +267,7 @@ TEST(TargetPrefetchThread, WhatWaitedPastTheAgeLimitIsNotUsed) {
     ProbeFileSystem fs(real);
     TargetPrefetch prefetch(fs, PrefetchOptions{4, std::chrono::milliseconds(0)});
     prefetch.Follow(tree / "t", "current", {"a"}, true);
-    prefetch.WaitUntilIdle();
+    TargetPrefetchPeer::WaitUntilIdle(prefetch);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     FindData entry;
     std::unique_ptr<InputFile> file;

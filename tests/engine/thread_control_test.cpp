@@ -147,8 +147,6 @@ TEST(ThreadComparison, RunClearsTheOldMessagesAndEndsWithReadyAndItsDuration) {
 
     EXPECT_EQ(run.End(), RunEnd::Finished);
     EXPECT_EQ(f.stats.durationMs, 250u);
-    EXPECT_EQ(f.faultFs.Calls(FsOp::SetCurrentDirectory, f.settings.StartDirectory), 0)
-        << "a run leaves the process's current directory alone";
     EXPECT_EQ(f.status.StatusBarText(StatusPart::State), "Ready");
     EXPECT_FALSE(f.flags.IsRunActive());
     EXPECT_TRUE(f.flags.walkerIdle.load());

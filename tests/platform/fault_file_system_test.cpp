@@ -155,10 +155,45 @@ TEST_F(FaultFileSystemTest, WritingAndWholeFileOperations) {
     EXPECT_EQ(file, nullptr);
 }
 
+// A full disk takes the part of a write that fits and refuses the rest, and every later
+// write; files opened while access times are refused say so and have their time moved by
+// each read.
+TEST_F(FaultFileSystemTest, AFullDiskAndReadsThatMoveTheAccessTime) {
+    const std::string path = dir_ / "out";
+    faults_.FillDiskAfter(path, 5);
+    {
+        std::unique_ptr<OutputFile> file;
+        ASSERT_EQ(faults_.OpenForWriting(path, WriteMode::CreateAlways, file), ERROR_SUCCESS);
+        EXPECT_EQ(file->Write("abc", 3), ERROR_SUCCESS);
+        EXPECT_EQ(file->Write("defg", 4), ERROR_DISK_FULL);
+        EXPECT_EQ(file->Write("h", 1), ERROR_DISK_FULL);
+        EXPECT_EQ(file->Commit(), ERROR_SUCCESS);
+    }
+    std::string contents;
+    ASSERT_EQ(faults_.ReadWholeFile(path, contents), ERROR_SUCCESS);
+    EXPECT_EQ(contents, "abcde");
+
+    dir_.SetTimes("out", 1000000000, 1200000000);
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused);
+        faults_.RefuseNoAccessTime(refused);
+        FindData before;
+        ASSERT_EQ(faults_.Lookup(path, before), ERROR_SUCCESS);
+        std::unique_ptr<InputFile> file;
+        ASSERT_EQ(faults_.OpenForReading(path, file), ERROR_SUCCESS);
+        EXPECT_EQ(file->KeepsAccessTime(), !refused);
+        char buffer[8];
+        std::size_t got = 0;
+        ASSERT_EQ(file->Read(buffer, sizeof buffer, got), ERROR_SUCCESS);
+        FindData after;
+        ASSERT_EQ(faults_.Lookup(path, after), ERROR_SUCCESS);
+        EXPECT_EQ(after.data.accessTime != before.data.accessTime, refused);
+    }
+}
+
 TEST_F(FaultFileSystemTest, PathOperations) {
     faults_.FailCall(FsOp::FullPath, "rel", 0, ERROR_FILENAME_EXCED_RANGE);
     faults_.FailCall(FsOp::GetCurrentDirectory, "", 1, ERROR_ACCESS_DENIED);
-    faults_.FailCall(FsOp::SetCurrentDirectory, dir_.Path(), 1, ERROR_PATH_NOT_FOUND);
     faults_.FailCall(FsOp::MakeWritable, dir_ / "f", 1, ERROR_ACCESS_DENIED);
     std::string text = "stale";
     EXPECT_EQ(faults_.FullPath("rel", text), ERROR_FILENAME_EXCED_RANGE);
@@ -167,7 +202,6 @@ TEST_F(FaultFileSystemTest, PathOperations) {
     EXPECT_EQ(text, "/b");
     EXPECT_EQ(faults_.GetCurrentDirectory(text), ERROR_ACCESS_DENIED);
     EXPECT_EQ(faults_.GetCurrentDirectory(text), ERROR_SUCCESS);
-    EXPECT_EQ(faults_.SetCurrentDirectory(dir_.Path()), ERROR_PATH_NOT_FOUND);
     EXPECT_EQ(faults_.MakeWritable(dir_ / "f"), ERROR_ACCESS_DENIED);
     EXPECT_EQ(faults_.MakeWritable(dir_ / "f"), ERROR_SUCCESS);
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/full_path.h"
 #include "platform/path_limits.h"
 #include "platform/real_file_system.h"
@@ -67,21 +69,19 @@ TEST(RealFullPath, UsesTheProcessCurrentDirectory) {
     test::TempDir dir;
     dir.MakeDir("sub");
     RealFileSystem fs;
-    std::string before;
-    ASSERT_EQ(fs.GetCurrentDirectory(before), ERROR_SUCCESS);
-    ASSERT_EQ(fs.SetCurrentDirectory(dir / "sub"), ERROR_SUCCESS);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir / "sub");
     std::string full;
     std::string current;
     const ErrorCode code = fs.FullPath("../x/./y", full);
     const ErrorCode currentCode = fs.GetCurrentDirectory(current);
-    ASSERT_EQ(fs.SetCurrentDirectory(before), ERROR_SUCCESS);
+    std::filesystem::current_path(before);
     EXPECT_EQ(code, ERROR_SUCCESS);
     EXPECT_EQ(currentCode, ERROR_SUCCESS);
     EXPECT_EQ(current, dir / "sub");
     EXPECT_EQ(full, dir / "x/y");
     EXPECT_EQ(fs.FullPath("/a/../b", full), ERROR_SUCCESS);
     EXPECT_EQ(full, "/b");
-    EXPECT_EQ(fs.SetCurrentDirectory(dir / "missing"), ERROR_FILE_NOT_FOUND);
 }
 
 }  // namespace

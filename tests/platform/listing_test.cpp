@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/real_file_system.h"
 #include "support/temp_tree.h"
 
@@ -89,11 +91,10 @@ TEST(RealListing, EmptyFolderMeansCurrentDirectory) {
     TempDir dir;
     dir.Build("here\n");
     RealFileSystem fs;
-    std::string before;
-    ASSERT_EQ(fs.GetCurrentDirectory(before), ERROR_SUCCESS);
-    ASSERT_EQ(fs.SetCurrentDirectory(dir.Path()), ERROR_SUCCESS);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
     const ListResult result = ListAll(fs, "", "*");
-    ASSERT_EQ(fs.SetCurrentDirectory(before), ERROR_SUCCESS);
+    std::filesystem::current_path(before);
     EXPECT_EQ(result.names, Names{"here"});
 }
 

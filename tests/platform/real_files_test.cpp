@@ -9,17 +9,24 @@
 
 #include <dirent.h>
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/real_file_system.h"
+#include "platform/real_files.h"
+#include "platform/unique_fd.h"
 #include "support/temp_tree.h"
+#include "support/unprivileged.h"
 
 namespace qs {
 namespace {
 
+using test::CanRunUnprivileged;
+using test::RunUnprivileged;
 using test::TempDir;
 
 std::string ReadRest(InputFile& file, std::size_t chunk = 7) {
@@ -167,6 +174,71 @@ TEST(RealInputFile, ReadingKeepsTheAccessTime) {
     EXPECT_EQ(after.data.accessTime, before.data.accessTime);
 }
 
+// Another user's file opens without O_NOATIME, and the file says so: its reads move the
+// access time, so nobody may read it before the time is compared.
+TEST(RealInputFile, SaysWhetherItsReadsKeepTheAccessTime) {
+    TempDir dir;
+    dir.WriteFile("file", "contents");
+    dir.SetTimes("file", 1000000000, 1200000000);
+    RealFileSystem fs;
+    {
+        std::unique_ptr<InputFile> own;
+        ASSERT_EQ(fs.OpenForReading(dir / "file", own), ERROR_SUCCESS);
+        EXPECT_TRUE(own->KeepsAccessTime());
+    }
+    if (!CanRunUnprivileged()) {
+        GTEST_SKIP() << "needs root to become a user who owns none of the files";
+    }
+    dir.Chmod(".", 0755);
+    const std::string path = dir / "file";
+    // 1: the file claims to keep its time, 2: unreadable, 3: the read kept the time.
+    const auto result = RunUnprivileged([&] {
+        RealFileSystem childFs;
+        std::unique_ptr<InputFile> file;
+        FindData before;
+        if (childFs.Lookup(path, before) != ERROR_SUCCESS ||
+            childFs.OpenForReading(path, file) != ERROR_SUCCESS) {
+            return 2;
+        }
+        if (file->KeepsAccessTime()) {
+            return 1;
+        }
+        char buffer[16];
+        std::size_t got = 0;
+        FindData after;
+        if (file->Read(buffer, sizeof buffer, got) != ERROR_SUCCESS ||
+            childFs.Lookup(path, after) != ERROR_SUCCESS) {
+            return 2;
+        }
+        return after.data.accessTime != before.data.accessTime ? 0 : 3;
+    });
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(*result, 0);
+}
+
+// A descriptor with nothing to read yet fails at once with the code of EAGAIN, as a kernel
+// log file opened for reading would: waiting for it could last for ever. The writer comes
+// late, so that a read that waited would end with its byte instead of hanging the test.
+TEST(RealInputFile, AReadThatWouldWaitFailsAtOnce) {
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_NONBLOCK | O_CLOEXEC), 0);
+    const UniqueFd readEnd(ends[0]);
+    UniqueFd writeEnd(ends[1]);
+    std::thread lateWriter([&writeEnd] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        EXPECT_EQ(::write(writeEnd.Get(), "x", 1), 1);
+    });
+    const auto started = std::chrono::steady_clock::now();
+    char buffer[16];
+    std::size_t got = 99;
+    EXPECT_EQ(ReadDescriptor(readEnd.Get(), buffer, sizeof buffer, got), ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(got, 0u);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
+    lateWriter.join();
+    EXPECT_EQ(ReadDescriptor(readEnd.Get(), buffer, sizeof buffer, got), ERROR_SUCCESS);
+    EXPECT_EQ(got, 1u);
+}
+
 TEST(RealInputFile, FileOfAnotherOwnerStillOpens) {
     struct stat info {};
     const char* path = "/etc/passwd";
@@ -252,13 +324,94 @@ TEST(RealOutputFile, ModesKeepOrTruncate) {
     EXPECT_EQ(fs.OpenForWriting(dir.Path(), WriteMode::OpenAlways, file), ERROR_ACCESS_DENIED);
 }
 
+// Writing to a FIFO would wait for a reader (or feed one), and a device is no report file:
+// only a regular file, or a path where nothing stands yet, is opened. The FIFO with a
+// reader comes first, so that an open that waits is seen failing before one hangs.
+TEST(RealOutputFile, OnlyRegularFilesAreOpenedAndNothingWaits) {
+    TempDir dir;
+    dir.MakeFifo("read-fifo");
+    dir.MakeFifo("fifo");
+    dir.MakeDir("folder");
+    const UniqueFd reader(::open((dir / "read-fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    ASSERT_TRUE(reader.Valid());
+    RealFileSystem fs;
+    for (const std::string& path :
+         {dir / "read-fifo", dir / "fifo", std::string("/dev/null"), dir / "folder"}) {
+        for (WriteMode mode :
+             {WriteMode::OpenAlways, WriteMode::CreateAlways, WriteMode::ReplaceOnCommit}) {
+            SCOPED_TRACE(path + " mode " + std::to_string(static_cast<int>(mode)));
+            std::unique_ptr<OutputFile> file;
+            EXPECT_EQ(fs.OpenForWriting(path, mode, file), ERROR_ACCESS_DENIED);
+            EXPECT_EQ(file, nullptr);
+        }
+    }
+    EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"fifo", "folder", "read-fifo"}));
+}
+
+// A replacement is written aside: until it is committed the file keeps its old contents
+// and other writers stay out; one never committed leaves nothing behind.
+TEST(RealOutputFile, AReplacementTakesEffectOnlyWhenCommitted) {
+    TempDir dir;
+    dir.WriteFile("log", "old");
+    dir.Chmod("log", 0640);
+    dir.WriteFile("real", "behind the link");
+    dir.Symlink("real", "link");
+    RealFileSystem fs;
+    const auto contents = [&](const std::string& name) {
+        std::string text;
+        EXPECT_EQ(fs.ReadWholeFile(dir / name, text), ERROR_SUCCESS) << name;
+        return text;
+    };
+    {
+        std::unique_ptr<OutputFile> dropped;
+        ASSERT_EQ(fs.OpenForWriting(dir / "log", WriteMode::ReplaceOnCommit, dropped),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(dropped->Write("half a rep", 10), ERROR_SUCCESS);
+    }
+    EXPECT_EQ(contents("log"), "old");
+    EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"link", "log", "real"}));
+
+    std::unique_ptr<OutputFile> file;
+    ASSERT_EQ(fs.OpenForWriting(dir / "log", WriteMode::ReplaceOnCommit, file), ERROR_SUCCESS);
+    ASSERT_EQ(file->Write("new report", 10), ERROR_SUCCESS);
+    ASSERT_EQ(file->Truncate(3), ERROR_SUCCESS);
+    uint64_t position = 0;
+    ASSERT_EQ(file->Tell(position), ERROR_SUCCESS);
+    EXPECT_EQ(position, 10u);
+    std::unique_ptr<OutputFile> other;
+    EXPECT_EQ(fs.OpenForWriting(dir / "log", WriteMode::OpenAlways, other),
+              ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(contents("log"), "old");
+    ASSERT_EQ(file->Commit(), ERROR_SUCCESS);
+    EXPECT_NE(file->Write("x", 1), ERROR_SUCCESS);
+    file.reset();
+    EXPECT_EQ(contents("log"), "new");
+    struct stat info {};
+    ASSERT_EQ(::stat((dir / "log").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+    for (const char* name : {"fresh", "link"}) {
+        ASSERT_EQ(fs.OpenForWriting(dir / name, WriteMode::ReplaceOnCommit, file), ERROR_SUCCESS);
+        ASSERT_EQ(file->Write("made", 4), ERROR_SUCCESS);
+        EXPECT_EQ(fs.CanOpenForReading(dir / "fresh"), std::string(name) != "fresh");
+        ASSERT_EQ(file->Commit(), ERROR_SUCCESS);
+        file.reset();
+    }
+    EXPECT_EQ(contents("fresh"), "made");
+    EXPECT_EQ(contents("real"), "made");
+    ASSERT_EQ(::lstat((dir / "link").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"fresh", "link", "log", "real"}));
+}
+
 TEST(RealOutputFile, SecondWriterIsRefusedAndTruncatesNothing) {
     TempDir dir;
     dir.WriteFile("log", "old");
     RealFileSystem fs;
     std::unique_ptr<OutputFile> first;
     ASSERT_EQ(fs.OpenForWriting(dir / "log", WriteMode::OpenAlways, first), ERROR_SUCCESS);
-    for (WriteMode mode : {WriteMode::OpenAlways, WriteMode::CreateAlways}) {
+    for (WriteMode mode :
+         {WriteMode::OpenAlways, WriteMode::CreateAlways, WriteMode::ReplaceOnCommit}) {
         std::unique_ptr<OutputFile> second;
         EXPECT_EQ(fs.OpenForWriting(dir / "log", mode, second), ERROR_SHARING_VIOLATION);
         EXPECT_EQ(second, nullptr);

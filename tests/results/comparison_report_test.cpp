@@ -1,5 +1,6 @@
 #include "results/comparison_report.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include <filesystem>
+#include "platform/unique_fd.h"
 #include "results/report_text.h"
 
 #include "results_fixture.h"
@@ -33,11 +35,14 @@ class ReportFixture : public ResultsFixture {
         store.StoreInsert(1, "/dst/b/", " Target Directory Not Found", -2, 0, 0, nullptr, nullptr);
     }
 
-    void Log(bool saveInProgress = false) { Report(settings.LogPath, saveInProgress); }
-    void Report(std::string& fileName, bool saveInProgress = false,
-                MessageScope scope = MessageScope::AllMessages, bool includeSummary = true) {
+    ReportOutcome Log(bool saveInProgress = false) {
+        return Report(settings.LogPath, saveInProgress);
+    }
+    ReportOutcome Report(std::string& fileName, bool saveInProgress = false,
+                         MessageScope scope = MessageScope::AllMessages,
+                         bool includeSummary = true) {
         const ReportRequest request{&kCommandLine, nullptr, saveInProgress};
-        WriteComparisonReport(ctx, fileName, scope, includeSummary, request);
+        return WriteComparisonReport(ctx, fileName, scope, includeSummary, request);
     }
 
     // The bytes one log report has (the clock does not move).
@@ -268,7 +273,7 @@ TEST(ComparisonReport, AFailedMoveToTheEndDropsTheReport) {
     }
 }
 
-TEST(ComparisonReport, ALongLogIsWrittenInLargePiecesAndFlushedOnce) {
+TEST(ComparisonReport, ALongLogIsWrittenInLargePiecesAndCommittedOnce) {
     ReportFixture f(FileSystemKind::Faulty);
     for (int i = 2; i < 20000; ++i) {
         f.store.StoreInsert(i, "/dst/some/folder/file" + std::to_string(i), " Size Different",
@@ -280,7 +285,104 @@ TEST(ComparisonReport, ALongLogIsWrittenInLargePiecesAndFlushedOnce) {
     EXPECT_EQ(f.Contents(f.dir / "quillstead.log"), expected);
     EXPECT_LE(f.faultFs.Calls(FsOp::Write, f.InFolder("quillstead.log")),
               static_cast<int>(expected.size() / (60 * 1024)) + 1);
-    EXPECT_EQ(f.faultFs.Calls(FsOp::Flush, f.InFolder("quillstead.log")), 1);
+    EXPECT_EQ(f.faultFs.Calls(FsOp::Commit, f.InFolder("quillstead.log")), 1);
+}
+
+TEST(ComparisonReport, TheOutcomeSaysWhereTheReportWent) {
+    ReportFixture f;
+    std::string name = "summary.txt";
+    EXPECT_EQ(f.Report(name, true, MessageScope::NoMessages, false), ReportOutcome::NothingToWrite);
+    EXPECT_EQ(f.Log(), ReportOutcome::Written);
+    f.settings.LogPath = "missing/quillstead.log";
+    EXPECT_EQ(f.Log(), ReportOutcome::WrittenToDumpFile);
+    EXPECT_EQ(f.Log(), ReportOutcome::Written);  // the log path names the dump file now
+    f.settings.LogPath = "missing/quillstead.log";
+    ASSERT_TRUE(std::filesystem::remove(f.DumpPath()));
+    f.dir.MakeDir("qs_dump.txt");
+    EXPECT_EQ(f.Log(), ReportOutcome::Failed);
+}
+
+// A full disk or a failed sync: a replaced file keeps its old contents (or is not made at
+// all), an appended one is cut back to what it held before the report, and the error file
+// tells which report was lost.
+TEST(ComparisonReport, AReportThatCannotBeWrittenWholeLeavesTheFileAsItWas) {
+    const struct {
+        const char* name;
+        int appendLog;
+        const char* logPath;
+        const char* before;  // null: no file yet
+        bool fullDisk;       // else the commit fails
+    } cases[] = {
+        {"replaced log, disk full", 0, "quillstead.log", "the previous log", true},
+        {"replaced log, sync fails", 0, "quillstead.log", "the previous log", false},
+        {"new log, disk full", 0, "quillstead.log", nullptr, true},
+        {"appended log, disk full", 1, "quillstead.log", "earlier reports", true},
+        {"appended log, sync fails", 1, "quillstead.log", "earlier reports", false},
+        {"dump file, disk full", 0, "missing/quillstead.log", "earlier dump", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportFixture f(FileSystemKind::Faulty);
+        for (int i = 2; i < 2000; ++i) {
+            f.store.StoreInsert(i, "/dst/file" + std::to_string(i), " Size Different", i + 1, 0, 0,
+                                nullptr, nullptr);
+        }
+        f.settings.AppendLog = c.appendLog;
+        f.settings.LogPath = c.logPath;
+        const bool dump = std::string(c.logPath) != "quillstead.log";
+        const std::string written = dump ? f.DumpPath() : std::string("quillstead.log");
+        const std::string onDisk = dump ? f.DumpPath() : f.dir / "quillstead.log";
+        const std::string name = dump ? "qs_dump.txt" : "quillstead.log";
+        if (c.before != nullptr) {
+            f.dir.WriteFile(name, c.before);
+        }
+        if (c.fullDisk) {
+            f.faultFs.FillDiskAfter(f.InFolder(written), 20000);
+        } else {
+            f.faultFs.FailCall(FsOp::Commit, f.InFolder(written), 1, ERROR_IO_DEVICE);
+        }
+        EXPECT_EQ(f.Log(), ReportOutcome::Failed);
+        // Compared as a truth value: a failure must not print a whole report.
+        EXPECT_TRUE(f.Contents(onDisk) == (c.before != nullptr ? c.before : "<missing>"));
+        const std::string error = f.ErrorFile();
+        const std::string entry = " Unable to write comparison info to file: " + written;
+        ASSERT_GE(error.size(), entry.size());
+        EXPECT_EQ(error.substr(error.size() - entry.size()), entry);
+        std::set<std::string> names{"qs_error.txt"};
+        if (c.before != nullptr) {
+            names.insert(name);
+        }
+        EXPECT_EQ(f.Names(), names) << "no temporary file stays behind";
+    }
+}
+
+// A FIFO where a report or the dump file goes is never opened for writing: with a reader
+// it would be fed the report, without one the open would wait for ever.
+TEST(ComparisonReport, AFifoIsNoReportFile) {
+    for (int appendLog : {0, 1}) {
+        SCOPED_TRACE(appendLog);
+        ReportFixture f;
+        f.settings.AppendLog = appendLog;
+        f.dir.MakeFifo("quillstead.log");
+        const UniqueFd reader(
+            ::open((f.dir / "quillstead.log").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        ASSERT_TRUE(reader.Valid());
+        EXPECT_EQ(f.Log(), ReportOutcome::WrittenToDumpFile);
+        char byte = 0;
+        EXPECT_LT(::read(reader.Get(), &byte, 1), 1) << "nothing was written into the FIFO";
+        EXPECT_EQ(f.Contents(f.DumpPath()), f.Expected(true));
+        EXPECT_EQ(f.ErrorFile(),
+                  ResultsFixture::Entry(" Unable to open requested file: ", "quillstead.log") +
+                      ResultsFixture::Entry(" Attempting to save comparison info in dump file: ",
+                                            f.DumpPath()));
+    }
+    ReportFixture f;
+    f.dir.MakeFifo("qs_dump.txt");  // no reader: an open that waited would never return
+    f.settings.LogPath = "missing/quillstead.log";
+    EXPECT_EQ(f.Log(), ReportOutcome::Failed);
+    const std::string error = f.ErrorFile();
+    const std::string entry = " Unable to open dump file: " + f.DumpPath();
+    EXPECT_EQ(error.substr(error.size() - entry.size()), entry);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "engine/error_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/system_error.h"
+#include "platform/unique_fd.h"
 #include "results_fixture.h"
 
 namespace qs {
@@ -116,6 +119,30 @@ TEST(ErrorFile, ASecondWriterHoldingTheFileIsAskedAndMayTryLater) {
     EXPECT_EQ(f.Contents(f.dir / "qs_error.txt"),
               ResultsFixture::Entry(" Unable to play sound file ", "b.wav"));
     EXPECT_EQ(f.host.Prompts().size(), 1u);
+}
+
+// A FIFO standing where the error file goes is a file that cannot be opened: asked about
+// (or dropped in quiet mode), never fed the entry and never waited on.
+TEST(ErrorFile, AFifoInItsPlaceIsAnOpenFailure) {
+    for (bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet);
+        ResultsFixture f;
+        f.switches.QuietMode = quiet ? 1 : 0;
+        f.host.ScriptAnswers({PromptAbort});
+        f.dir.MakeFifo("qs_error.txt");
+        const UniqueFd reader(
+            ::open((f.dir / "qs_error.txt").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        ASSERT_TRUE(reader.Valid());
+        WriteErrorEntry(f.ctx, " Unable to play sound file ", "/snd/done.wav");
+        char byte = 0;
+        EXPECT_LT(::read(reader.Get(), &byte, 1), 1);
+        EXPECT_EQ(f.host.Prompts().size(), quiet ? 0u : 1u);
+    }
+    ResultsFixture f;
+    f.switches.QuietMode = 1;
+    f.dir.MakeFifo("qs_error.txt");  // no reader at all
+    WriteErrorEntry(f.ctx, " Unable to play sound file ", "/snd/done.wav");
+    EXPECT_TRUE(f.host.Prompts().empty());
 }
 
 }  // namespace

@@ -20,7 +20,16 @@ class RecordingFile final : public OutputFile {
         return 0;
     }
     ErrorCode SeekToEnd() override { return 0; }
+    ErrorCode Tell(uint64_t& position) override {
+        position = bytes.size();
+        return 0;
+    }
+    ErrorCode Truncate(uint64_t length) override {
+        bytes.resize(length);
+        return 0;
+    }
     ErrorCode Flush() override { return 0; }
+    ErrorCode Commit() override { return 0; }
 
     std::string bytes;
     std::vector<std::size_t> writes;
@@ -62,7 +71,8 @@ TEST(FileSink, LargePiecesGoStraightThroughInOrder) {
     EXPECT_EQ(file.writes.size(), 3u);
 }
 
-TEST(FileSink, RemembersTheFirstFailedWrite) {
+// Bytes that got through after a failure (space freed on a full disk) would follow a gap.
+TEST(FileSink, TheFirstFailedWriteIsKeptAndEndsTheWriting) {
     RecordingFile file;
     FileSink sink(file);
     sink.Write("abc");
@@ -72,6 +82,13 @@ TEST(FileSink, RemembersTheFirstFailedWrite) {
     sink.Write("def");
     sink.Flush();
     EXPECT_EQ(sink.FirstError(), ERROR_DISK_FULL);
+    file.failWrites = false;
+    sink.Write("ghi");
+    sink.Write(std::string(kFileSinkBufferSize, 'g'));
+    sink.Flush();
+    EXPECT_EQ(sink.FirstError(), ERROR_DISK_FULL);
+    EXPECT_EQ(file.bytes, "abc");
+    EXPECT_EQ(file.writes.size(), 2u);
 }
 
 }  // namespace

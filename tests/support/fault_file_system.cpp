@@ -1,7 +1,10 @@
 #include "support/fault_file_system.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 
@@ -14,7 +17,7 @@ class FaultListing final : public Listing {
     FaultListing(FaultFileSystem& faults, std::string folder, std::unique_ptr<Listing> inner)
         : faults_(faults), folder_(std::move(folder)), inner_(std::move(inner)) {}
 
-    ErrorCode Next(FindData& entry) override {
+    [[nodiscard]] ErrorCode Next(FindData& entry) override {
         if (const ErrorCode code = faults_.Check(FsOp::FindNext, folder_)) {
             return code;
         }
@@ -34,32 +37,47 @@ class FaultListing final : public Listing {
 class FaultInputFile final : public InputFile {
   public:
     FaultInputFile(FaultFileSystem& faults, std::string path, std::unique_ptr<InputFile> inner)
-        : faults_(faults), path_(std::move(path)), inner_(std::move(inner)) {}
+        : faults_(faults),
+          path_(std::move(path)),
+          inner_(std::move(inner)),
+          touchesAccessTime_(faults.RefusesNoAccessTime()) {}
 
-    ErrorCode Read(void* buffer, std::size_t size, std::size_t& bytesRead) override {
+    [[nodiscard]] ErrorCode Read(void* buffer, std::size_t size, std::size_t& bytesRead) override {
         bytesRead = 0;
         if (const ErrorCode code = faults_.Check(FsOp::Read, path_)) {
             return code;
         }
-        return inner_->Read(buffer, size, bytesRead);
+        const ErrorCode code = inner_->Read(buffer, size, bytesRead);
+        if (code == ERROR_SUCCESS && touchesAccessTime_) {
+            // What the kernel does on a read without O_NOATIME.
+            const timespec times[2] = {{0, UTIME_NOW}, {0, UTIME_OMIT}};
+            if (::utimensat(AT_FDCWD, path_.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
+                return ErrorCodeFromErrno(errno);
+            }
+        }
+        return code;
     }
-    ErrorCode Tell(uint64_t& position) override {
+    [[nodiscard]] ErrorCode Tell(uint64_t& position) override {
         if (const ErrorCode code = faults_.Check(FsOp::Tell, path_)) {
             return code;
         }
         return inner_->Tell(position);
     }
-    ErrorCode Seek(uint64_t position) override {
+    [[nodiscard]] ErrorCode Seek(uint64_t position) override {
         if (const ErrorCode code = faults_.Check(FsOp::Seek, path_)) {
             return code;
         }
         return inner_->Seek(position);
+    }
+    [[nodiscard]] bool KeepsAccessTime() const override {
+        return !touchesAccessTime_ && inner_->KeepsAccessTime();
     }
 
   private:
     FaultFileSystem& faults_;
     std::string path_;
     std::unique_ptr<InputFile> inner_;
+    bool touchesAccessTime_;
 };
 
 class FaultOutputFile final : public OutputFile {
@@ -67,23 +85,45 @@ class FaultOutputFile final : public OutputFile {
     FaultOutputFile(FaultFileSystem& faults, std::string path, std::unique_ptr<OutputFile> inner)
         : faults_(faults), path_(std::move(path)), inner_(std::move(inner)) {}
 
-    ErrorCode Write(const void* data, std::size_t size) override {
+    [[nodiscard]] ErrorCode Write(const void* data, std::size_t size) override {
         if (const ErrorCode code = faults_.Check(FsOp::Write, path_)) {
             return code;
         }
-        return inner_->Write(data, size);
+        const std::size_t allowed = faults_.WriteAllowance(path_, size);
+        if (const ErrorCode code = inner_->Write(data, allowed); code != ERROR_SUCCESS) {
+            return code;
+        }
+        return allowed < size ? ERROR_DISK_FULL : ERROR_SUCCESS;
     }
-    ErrorCode SeekToEnd() override {
+    [[nodiscard]] ErrorCode SeekToEnd() override {
         if (const ErrorCode code = faults_.Check(FsOp::SeekToEnd, path_)) {
             return code;
         }
         return inner_->SeekToEnd();
     }
-    ErrorCode Flush() override {
+    [[nodiscard]] ErrorCode Tell(uint64_t& position) override {
+        if (const ErrorCode code = faults_.Check(FsOp::Tell, path_)) {
+            return code;
+        }
+        return inner_->Tell(position);
+    }
+    [[nodiscard]] ErrorCode Truncate(uint64_t length) override {
+        if (const ErrorCode code = faults_.Check(FsOp::Truncate, path_)) {
+            return code;
+        }
+        return inner_->Truncate(length);
+    }
+    [[nodiscard]] ErrorCode Flush() override {
         if (const ErrorCode code = faults_.Check(FsOp::Flush, path_)) {
             return code;
         }
         return inner_->Flush();
+    }
+    [[nodiscard]] ErrorCode Commit() override {
+        if (const ErrorCode code = faults_.Check(FsOp::Commit, path_)) {
+            return code;
+        }
+        return inner_->Commit();
     }
 
   private:
@@ -103,11 +143,28 @@ void FaultFileSystem::ClearRules() {
     const std::lock_guard<std::mutex> lock(mutex_);
     rules_.clear();
     resizes_.clear();
+    diskSpace_.clear();
 }
 
 void FaultFileSystem::ResizeBeforeOpen(std::string path, uint64_t newSize) {
     const std::lock_guard<std::mutex> lock(mutex_);
     resizes_[std::move(path)] = newSize;
+}
+
+void FaultFileSystem::FillDiskAfter(std::string path, uint64_t bytes) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    diskSpace_[std::move(path)] = bytes;
+}
+
+std::size_t FaultFileSystem::WriteAllowance(const std::string& path, std::size_t size) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = diskSpace_.find(path);
+    if (found == diskSpace_.end()) {
+        return size;
+    }
+    const auto allowed = static_cast<std::size_t>(std::min<uint64_t>(found->second, size));
+    found->second -= allowed;
+    return allowed;
 }
 
 void FaultFileSystem::OnCall(std::function<void(FsOp, const std::string&)> hook) {
@@ -255,13 +312,6 @@ ErrorCode FaultFileSystem::MakeWritable(const std::string& path) {
         return code;
     }
     return inner_.MakeWritable(path);
-}
-
-ErrorCode FaultFileSystem::SetCurrentDirectory(const std::string& path) {
-    if (const ErrorCode code = Check(FsOp::SetCurrentDirectory, path)) {
-        return code;
-    }
-    return inner_.SetCurrentDirectory(path);
 }
 
 ErrorCode FaultFileSystem::GetCurrentDirectory(std::string& path) {

@@ -1,9 +1,10 @@
 // A FileSystem for tests that wraps another one and makes chosen calls fail: the nth call
 // (or every call) of an operation on one exact path returns a chosen code without reaching
 // the wrapped file system. It also counts calls, can resize a file just before it is opened
-// (a file that changed between listing and reading), and calls a hook before every
-// operation. Listings and open files it hands out are wrapped the same way, keyed by the
-// folder listed or the path opened.
+// (a file that changed between listing and reading), fill the disk after a number of bytes
+// written, refuse to keep access times on reads, and call a hook before every operation.
+// Listings and open files it hands out are wrapped the same way, keyed by the folder
+// listed or the path opened.
 //
 // All members may be called from any thread (one mutex guards the rules and counts); the
 // hook runs outside that mutex, so it may itself add rules. Work ahead of need is refused
@@ -11,6 +12,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -36,10 +38,11 @@ enum class FsOp {
     Write,
     SeekToEnd,
     Flush,
+    Truncate,
+    Commit,
     ReadWholeFile,
     ReplaceFile,
     MakeWritable,
-    SetCurrentDirectory,
     GetCurrentDirectory,
     FullPath,
     ResolveLinks,
@@ -53,11 +56,22 @@ class FaultFileSystem final : public FileSystem {
     // GetCurrentDirectory's path is "". Several rules may be active; the first added that
     // applies decides.
     void FailCall(FsOp op, std::string path, int nth, ErrorCode code);
-    // Removes every failure rule and pending resize (counts are kept).
+    // Removes every failure rule, pending resize and disk limit (counts are kept).
     void ClearRules();
     // The next OpenForReading of `path` first truncates or extends (with zeros) the real
     // file to `newSize`.
     void ResizeBeforeOpen(std::string path, uint64_t newSize);
+    // Writes to `path` put at most `bytes` more bytes on the device: the write that would
+    // pass the limit puts what fits and fails with ERROR_DISK_FULL, as on a full disk, and
+    // so does every later one.
+    void FillDiskAfter(std::string path, uint64_t bytes);
+    // Files opened for reading from now on behave as opened by a user who may not keep
+    // their access times: they say so, and each read sets the file's access time to now.
+    void RefuseNoAccessTime(bool refused) { refuseNoAccessTime_.store(refused); }
+    [[nodiscard]] bool RefusesNoAccessTime() const { return refuseNoAccessTime_.load(); }
+    // How much of `size` bytes a write to `path` may put before the disk is full; the
+    // allowance is used up by the call.
+    [[nodiscard]] std::size_t WriteAllowance(const std::string& path, std::size_t size);
     // Called before each operation with the operation and its path.
     void OnCall(std::function<void(FsOp, const std::string&)> hook);
     // How many times `op` was called on `path`, failed calls included.
@@ -68,27 +82,28 @@ class FaultFileSystem final : public FileSystem {
 
     // The fault check every wrapped call makes: runs the hook, counts the call and returns
     // the code of the rule that applies, or 0.
-    ErrorCode Check(FsOp op, const std::string& path);
+    [[nodiscard]] ErrorCode Check(FsOp op, const std::string& path);
 
-    ErrorCode FindFirst(const std::string& folder, const std::string& pattern, FindData& first,
-                        std::unique_ptr<Listing>& listing) override;
+    [[nodiscard]] ErrorCode FindFirst(const std::string& folder, const std::string& pattern,
+                                      FindData& first, std::unique_ptr<Listing>& listing) override;
     // Counted and failed as a FindFirst of `folder`; its listing as any other.
-    ErrorCode FindFirstFolder(const std::string& folder, FindData& first,
-                              std::unique_ptr<Listing>& listing) override;
-    ErrorCode Lookup(const std::string& path, FindData& entry) override;
-    ErrorCode GetAttributes(const std::string& path, uint32_t& attributes) override;
-    ErrorCode OpenForReading(const std::string& path, std::unique_ptr<InputFile>& file) override;
-    ErrorCode OpenForWriting(const std::string& path, WriteMode mode,
-                             std::unique_ptr<OutputFile>& file) override;
-    ErrorCode ReadWholeFile(const std::string& path, std::string& contents) override;
-    ErrorCode ReplaceFile(const std::string& path, const std::string& contents) override;
-    bool CanOpenForReading(const std::string& path) override;
-    ErrorCode MakeWritable(const std::string& path) override;
-    ErrorCode SetCurrentDirectory(const std::string& path) override;
-    ErrorCode GetCurrentDirectory(std::string& path) override;
-    ErrorCode FullPath(const std::string& path, std::string& full) override;
-    ErrorCode ResolveLinks(const std::string& path, std::string& resolved) override;
-    std::vector<std::string> OpticalDiscRoots() override;
+    [[nodiscard]] ErrorCode FindFirstFolder(const std::string& folder, FindData& first,
+                                            std::unique_ptr<Listing>& listing) override;
+    [[nodiscard]] ErrorCode Lookup(const std::string& path, FindData& entry) override;
+    [[nodiscard]] ErrorCode GetAttributes(const std::string& path, uint32_t& attributes) override;
+    [[nodiscard]] ErrorCode OpenForReading(const std::string& path,
+                                           std::unique_ptr<InputFile>& file) override;
+    [[nodiscard]] ErrorCode OpenForWriting(const std::string& path, WriteMode mode,
+                                           std::unique_ptr<OutputFile>& file) override;
+    [[nodiscard]] ErrorCode ReadWholeFile(const std::string& path, std::string& contents) override;
+    [[nodiscard]] ErrorCode ReplaceFile(const std::string& path,
+                                        const std::string& contents) override;
+    [[nodiscard]] bool CanOpenForReading(const std::string& path) override;
+    [[nodiscard]] ErrorCode MakeWritable(const std::string& path) override;
+    [[nodiscard]] ErrorCode GetCurrentDirectory(std::string& path) override;
+    [[nodiscard]] ErrorCode FullPath(const std::string& path, std::string& full) override;
+    [[nodiscard]] ErrorCode ResolveLinks(const std::string& path, std::string& resolved) override;
+    [[nodiscard]] std::vector<std::string> OpticalDiscRoots() override;
 
   private:
     struct Rule {
@@ -98,15 +113,17 @@ class FaultFileSystem final : public FileSystem {
         ErrorCode code;
     };
     // Applies a pending resize of `path`, if any.
-    ErrorCode ApplyResize(const std::string& path);
+    [[nodiscard]] ErrorCode ApplyResize(const std::string& path);
 
     FileSystem& inner_;
     mutable std::mutex mutex_;
     std::vector<Rule> rules_;
     std::map<std::pair<FsOp, std::string>, int> calls_;
     std::map<std::string, uint64_t> resizes_;
+    std::map<std::string, uint64_t> diskSpace_;
     std::function<void(FsOp, const std::string&)> hook_;
     std::atomic<bool> speculation_{false};
+    std::atomic<bool> refuseNoAccessTime_{false};
 };
 
 }  // namespace qs

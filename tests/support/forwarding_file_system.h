@@ -19,50 +19,53 @@ class ForwardingFileSystem : public FileSystem {
     void AllowSpeculation(bool allowed) { speculation_.store(allowed); }
     [[nodiscard]] bool AllowsSpeculation() const override { return speculation_.load(); }
 
-    ErrorCode FindFirst(const std::string& folder, const std::string& pattern, FindData& first,
-                        std::unique_ptr<Listing>& listing) override {
+    [[nodiscard]] ErrorCode FindFirst(const std::string& folder, const std::string& pattern,
+                                      FindData& first, std::unique_ptr<Listing>& listing) override {
         return inner_.FindFirst(folder, pattern, first, listing);
     }
-    ErrorCode FindFirstFolder(const std::string& folder, FindData& first,
-                              std::unique_ptr<Listing>& listing) override {
+    [[nodiscard]] ErrorCode FindFirstFolder(const std::string& folder, FindData& first,
+                                            std::unique_ptr<Listing>& listing) override {
         return inner_.FindFirstFolder(folder, first, listing);
     }
-    ErrorCode Lookup(const std::string& path, FindData& entry) override {
+    [[nodiscard]] ErrorCode Lookup(const std::string& path, FindData& entry) override {
         return inner_.Lookup(path, entry);
     }
-    ErrorCode GetAttributes(const std::string& path, uint32_t& attributes) override {
+    [[nodiscard]] ErrorCode GetAttributes(const std::string& path, uint32_t& attributes) override {
         return inner_.GetAttributes(path, attributes);
     }
-    ErrorCode OpenForReading(const std::string& path, std::unique_ptr<InputFile>& file) override {
+    [[nodiscard]] ErrorCode OpenForReading(const std::string& path,
+                                           std::unique_ptr<InputFile>& file) override {
         return inner_.OpenForReading(path, file);
     }
-    ErrorCode OpenForWriting(const std::string& path, WriteMode mode,
-                             std::unique_ptr<OutputFile>& file) override {
+    [[nodiscard]] ErrorCode OpenForWriting(const std::string& path, WriteMode mode,
+                                           std::unique_ptr<OutputFile>& file) override {
         return inner_.OpenForWriting(path, mode, file);
     }
-    ErrorCode ReadWholeFile(const std::string& path, std::string& contents) override {
+    [[nodiscard]] ErrorCode ReadWholeFile(const std::string& path, std::string& contents) override {
         return inner_.ReadWholeFile(path, contents);
     }
-    ErrorCode ReplaceFile(const std::string& path, const std::string& contents) override {
+    [[nodiscard]] ErrorCode ReplaceFile(const std::string& path,
+                                        const std::string& contents) override {
         return inner_.ReplaceFile(path, contents);
     }
-    bool CanOpenForReading(const std::string& path) override {
+    [[nodiscard]] bool CanOpenForReading(const std::string& path) override {
         return inner_.CanOpenForReading(path);
     }
-    ErrorCode MakeWritable(const std::string& path) override { return inner_.MakeWritable(path); }
-    ErrorCode SetCurrentDirectory(const std::string& path) override {
-        return inner_.SetCurrentDirectory(path);
+    [[nodiscard]] ErrorCode MakeWritable(const std::string& path) override {
+        return inner_.MakeWritable(path);
     }
-    ErrorCode GetCurrentDirectory(std::string& path) override {
+    [[nodiscard]] ErrorCode GetCurrentDirectory(std::string& path) override {
         return inner_.GetCurrentDirectory(path);
     }
-    ErrorCode FullPath(const std::string& path, std::string& full) override {
+    [[nodiscard]] ErrorCode FullPath(const std::string& path, std::string& full) override {
         return inner_.FullPath(path, full);
     }
-    ErrorCode ResolveLinks(const std::string& path, std::string& resolved) override {
+    [[nodiscard]] ErrorCode ResolveLinks(const std::string& path, std::string& resolved) override {
         return inner_.ResolveLinks(path, resolved);
     }
-    std::vector<std::string> OpticalDiscRoots() override { return inner_.OpticalDiscRoots(); }
+    [[nodiscard]] std::vector<std::string> OpticalDiscRoots() override {
+        return inner_.OpticalDiscRoots();
+    }
 
   protected:
     FileSystem& inner_;
