@@ -1,32 +1,38 @@
-// Everything a run hands the engine, for the benchmarks: a headless host over the real file
-// system and clock, with the message limit off so that a million messages all go in.
+// A session as the programs build theirs, for the benchmarks: a headless host over the
+// real file system and clock, with the message limit off so that a million messages all
+// go in. `ctx` is the session's context.
 #pragma once
 
-#include "config/settings.h"
+#include <string>
+
 #include "engine/comparison_context.h"
-#include "engine/comparison_stats.h"
 #include "engine/headless_host.h"
-#include "engine/message_store.h"
-#include "engine/run_flags.h"
-#include "engine/run_status.h"
+#include "engine/session.h"
 #include "platform/clock.h"
 #include "platform/real_file_system.h"
 
 namespace qs {
 
 struct BenchEngine {
-    Settings settings;
-    RunSwitches switches;
-    ComparisonStats stats;
-    RunFlags flags;
-    MessageStore store;
-    RunStatus status;
-    HeadlessHost host{settings};
     RealFileSystem fs;
     RealClock clock;
-    ComparisonContext ctx{settings, switches, stats, flags, store, status, host, fs, clock};
+    Session session{fs, clock, StartDirectory(fs)};
+    Settings& settings = session.settings;
+    ComparisonStats& stats = session.stats;
+    MessageStore& store = session.store;
+    HeadlessHost host{settings};
+    ComparisonContext ctx = session.Context(host);
 
-    BenchEngine() { settings.UseMessageLimit = 0; }
+    BenchEngine() {
+        settings.UseMessageLimit = 0;
+        session.PublishLiveSettings();
+    }
+
+  private:
+    static std::string StartDirectory(FileSystem& system) {
+        std::string start;
+        return PrepareProcess(system, start) == ProcessStart::Ready ? start : std::string("/");
+    }
 };
 
 }  // namespace qs

@@ -1,0 +1,53 @@
+cmake_minimum_required(VERSION 3.25)
+# Fails when a product file includes a header of a layer above its own. The layers, lowest
+# first: platform; the settings record (config/settings, config/mru_list); engine; then
+# results, config's persistence and actions' core side by side, none including another;
+# then the programs (cli, prompts, shell, and the dialogs of results, config and actions).
+# A layer includes only its own headers and those of the layers below it.
+
+# The layer a file belongs to, from its path relative to ROOT.
+function(layer_of relative out)
+    if(relative MATCHES "^config/(settings|mru_list)\\.(h|cpp)$")
+        set(${out} record PARENT_SCOPE)
+    elseif(relative MATCHES "^(results|config|actions)/[^/]*_dialog\\.(h|cpp)$")
+        set(${out} dialogs PARENT_SCOPE)
+    elseif(relative MATCHES "^([a-z_]+)/")
+        set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+    else()
+        set(${out} unknown PARENT_SCOPE)
+    endif()
+endfunction()
+
+set(core platform record engine)
+set(allowed_platform platform)
+set(allowed_record platform record)
+set(allowed_engine ${core})
+set(allowed_results ${core} results)
+set(allowed_config ${core} config)
+set(allowed_actions ${core} actions)
+set(allowed_cli ${core} results config actions cli)
+set(allowed_prompts ${core} prompts)
+set(allowed_dialogs ${core} results config actions prompts dialogs)
+set(allowed_shell ${core} results config actions prompts dialogs shell)
+
+set(found "")
+foreach(folder platform engine results config actions cli prompts shell)
+    file(GLOB files ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp)
+    foreach(file IN LISTS files)
+        file(RELATIVE_PATH relative ${ROOT} ${file})
+        layer_of(${relative} own)
+        file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+        foreach(line IN LISTS lines)
+            string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" header "${line}")
+            layer_of(${header} theirs)
+            if(NOT theirs IN_LIST allowed_${own})
+                list(APPEND found "${relative} (${own}) includes ${header} (${theirs})")
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+if(found)
+    list(JOIN found "\n" text)
+    message(FATAL_ERROR "Includes against the layer order:\n${text}")
+endif()
+message(STATUS "every include follows the layer order")
