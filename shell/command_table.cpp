@@ -176,11 +176,8 @@ QString CommandTable::ToolTip(int number) {
 }
 
 int CommandTable::CommandForKey(QKeyCombination key) {
-    if (key.toCombined() == 0) {
-        return 0;
-    }
     for (const CommandInfo& info : kCommands) {
-        if (info.shortcut == key) {
+        if (info.HasShortcut() && info.shortcut == key) {
             return info.number;
         }
     }

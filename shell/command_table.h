@@ -78,7 +78,7 @@ struct CommandInfo {
     const char* toolTip = "";      // the toolbar button's tip, or "" when it has no button
     QKeyCombination shortcut{};    // the accelerator, or none (F1, Shift+F1, Alt+F4 are not)
 
-    [[nodiscard]] bool HasShortcut() const { return shortcut.toCombined() != 0; }
+    [[nodiscard]] bool HasShortcut() const { return shortcut.key() != Qt::Key_unknown; }
 };
 
 // What the enabling rules look at. `selectedFlags` are the EventFlags of the one selected
