@@ -9,7 +9,9 @@ namespace qs {
 
 namespace {
 
-constexpr QKeyCombination Ctrl(Qt::Key key) { return QKeyCombination(Qt::ControlModifier, key); }
+constexpr QKeyCombination Ctrl(Qt::Key key) {
+    return QKeyCombination(Qt::ControlModifier, key);
+}
 constexpr QKeyCombination CtrlShift(Qt::Key key) {
     return QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, key);
 }
@@ -33,11 +35,23 @@ const std::array kCommands = {
                 "File Properties", "File Properties", Ctrl(Qt::Key_P)},
     CommandInfo{kCmdFitColumns, "&Fit Columns", "Ctrl+F", "&Fit Columns", "",
                 "Fit Columns To List Window", "Fit Columns To List Window", Ctrl(Qt::Key_F)},
-    CommandInfo{kCmdWhatsThis, "&What's This?", "Shift+F1", "", "", "Help on individual controls",
-                "Help on individual controls", {}},
+    CommandInfo{kCmdWhatsThis,
+                "&What's This?",
+                "Shift+F1",
+                "",
+                "",
+                "Help on individual controls",
+                "Help on individual controls",
+                {}},
     CommandInfo{kCmdAbout, "&About Quillstead ...", "", "", "", "Program Information", "", {}},
-    CommandInfo{kCmdHelpContents, "&Contents  ...", "F1", "", "", "Help for Quillstead",
-                "Help for Quillstead", {}},
+    CommandInfo{kCmdHelpContents,
+                "&Contents  ...",
+                "F1",
+                "",
+                "",
+                "Help for Quillstead",
+                "Help for Quillstead",
+                {}},
     CommandInfo{kCmdSettings, "S&ettings ...", "Ctrl+E", "", "", "Program Settings",
                 "Program Settings", Ctrl(Qt::Key_E)},
     CommandInfo{kCmdSortFileName, "File &Name", "Ctrl+Alt+N", "File &Name", "",
@@ -52,21 +66,21 @@ const std::array kCommands = {
                 "Sort Messages By Event Time", "", CtrlAlt(Qt::Key_V)},
     CommandInfo{kCmdSummary, "Su&mmary ...", "Ctrl+M", "", "", "Summary Of Last Comparison",
                 "Last Comparison Summary", Ctrl(Qt::Key_M)},
-    CommandInfo{kCmdClearList, "Clear &List", "Ctrl+L", "Clear &List", "",
-                "Clear The Message List", "Clear The Message List", Ctrl(Qt::Key_L)},
+    CommandInfo{kCmdClearList, "Clear &List", "Ctrl+L", "Clear &List", "", "Clear The Message List",
+                "Clear The Message List", Ctrl(Qt::Key_L)},
     CommandInfo{kCmdSubdirectories, "S&ubdirectories", "Ctrl+U", "", "",
                 "Compare Files In Subdirectories", "Compare Files In Subdirectories",
                 Ctrl(Qt::Key_U)},
     CommandInfo{kCmdCopySourceToTarget, "&Source To Target", "Ctrl+Shift+C", "&Source To Target",
                 "", "Copy Source Files To Target", "", CtrlShift(Qt::Key_C)},
-    CommandInfo{kCmdCopyTargetToSource, "&Target To Source", "Ctrl+Alt+C", "&Target To Source",
-                "", "Copy Target Files To Source", "", CtrlAlt(Qt::Key_C)},
+    CommandInfo{kCmdCopyTargetToSource, "&Target To Source", "Ctrl+Alt+C", "&Target To Source", "",
+                "Copy Target Files To Source", "", CtrlAlt(Qt::Key_C)},
     CommandInfo{kCmdSelectAll, "Select &All", "Ctrl+A", "Select &All", "",
                 "Select All Message List Items", "", Ctrl(Qt::Key_A)},
     CommandInfo{kCmdMoveSourceToTarget, "&Source To Target", "Ctrl+Shift+M", "&Source To Target",
                 "", "Move Source Files To Target", "", CtrlShift(Qt::Key_M)},
-    CommandInfo{kCmdMoveTargetToSource, "&Target To Source", "Ctrl+Alt+M", "&Target To Source",
-                "", "Move Target Files To Source", "", CtrlAlt(Qt::Key_M)},
+    CommandInfo{kCmdMoveTargetToSource, "&Target To Source", "Ctrl+Alt+M", "&Target To Source", "",
+                "Move Target Files To Source", "", CtrlAlt(Qt::Key_M)},
     CommandInfo{kCmdDeleteSource, "&Source", "Ctrl+Shift+D", "&Source", "",
                 "Delete Selected Source Files", "", CtrlShift(Qt::Key_D)},
     CommandInfo{kCmdDeleteTarget, "&Target", "Ctrl+Alt+D", "&Target", "",
@@ -88,8 +102,7 @@ bool HasSelection(const CommandState& state) {
 }
 
 bool OneSelectedWithout(const CommandState& state, uint32_t flags) {
-    return state.messageCount > 0 && state.selectedCount == 1 &&
-           (state.selectedFlags & flags) == 0;
+    return state.messageCount > 0 && state.selectedCount == 1 && (state.selectedFlags & flags) == 0;
 }
 
 }  // namespace
@@ -140,7 +153,9 @@ QString PauseResumeText(bool paused) {
     return paused ? QStringLiteral("Res&ume") : QStringLiteral("&Pause");
 }
 
-std::span<const CommandInfo> CommandTable::All() { return kCommands; }
+std::span<const CommandInfo> CommandTable::All() {
+    return kCommands;
+}
 
 const CommandInfo* CommandTable::Find(int number) {
     const auto found = std::find_if(kCommands.begin(), kCommands.end(),
@@ -192,7 +207,9 @@ void CommandTable::SetHandler(int number, Handler handler) {
     }
 }
 
-bool CommandTable::HasHandler(int number) const { return handlers_.contains(number); }
+bool CommandTable::HasHandler(int number) const {
+    return handlers_.contains(number);
+}
 
 DispatchOutcome CommandTable::Dispatch(int number) const {
     const auto found = handlers_.find(number);

@@ -83,8 +83,7 @@ std::string FolderOf(const std::string& path) {
 }
 
 FileManagerCalls FileManagerCalls::System() {
-    return {[](const QUrl& url) { return QDesktopServices::openUrl(url); },
-            ShowItemsOnSessionBus};
+    return {[](const QUrl& url) { return QDesktopServices::openUrl(url); }, ShowItemsOnSessionBus};
 }
 
 Explorer::Explorer(FileManagerCalls calls) : calls_(std::move(calls)) {}

@@ -14,13 +14,12 @@
 namespace qs {
 
 FreeMemoryDialog::FreeMemoryDialog(QWidget* reference) : QDialog(reference) {
-    SetControlId(this, 0, QStringLiteral("freeMemoryDialog"),
-                 QStringLiteral("Closing"));
+    SetControlId(this, 0, QStringLiteral("freeMemoryDialog"), QStringLiteral("Closing"));
     setWindowTitle(QStringLiteral("Quillstead - Closing ..."));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
-    auto* text = new QLabel(QStringLiteral("Please wait while the Message List memory is freed ..."),
-                            this);
+    auto* text =
+        new QLabel(QStringLiteral("Please wait while the Message List memory is freed ..."), this);
     text->setAlignment(Qt::AlignCenter);
     SetControlId(text, 0, QStringLiteral("freeMemoryText"), text->text());
     auto* layout = new QVBoxLayout(this);

@@ -29,7 +29,9 @@ QAction* NewCommandAction(QObject* parent, int number, const QString& text) {
     return action;
 }
 
-int CommandOf(const QAction* action) { return action == nullptr ? 0 : action->data().toInt(); }
+int CommandOf(const QAction* action) {
+    return action == nullptr ? 0 : action->data().toInt();
+}
 
 }  // namespace
 
@@ -144,7 +146,9 @@ void MainMenu::SetChecked(int number, bool checked) {
     }
 }
 
-void MainMenu::SetSortKey(int sortCommand) { SetChecked(sortCommand, true); }
+void MainMenu::SetSortKey(int sortCommand) {
+    SetChecked(sortCommand, true);
+}
 
 void MainMenu::UpdateEnabling(const CommandState& state) {
     for (const auto& [number, action] : actions_) {
@@ -216,8 +220,7 @@ std::unique_ptr<QMenu> MainMenu::BuildContextMenu(const CommandState& state, int
         {"&Delete", "deleteMenu", kCmdDeleteSource, kCmdDeleteTarget},
     };
     for (const auto& group : groups) {
-        QMenu* sub =
-            popup(edit, QString::fromLatin1(group.title), QString::fromLatin1(group.name));
+        QMenu* sub = popup(edit, QString::fromLatin1(group.title), QString::fromLatin1(group.name));
         sub->setEnabled(IsCommandEnabled(group.first, state));
         add(sub, group.first);
         add(sub, group.second);
@@ -246,15 +249,14 @@ QMenu* MainMenu::ShowContextMenu(const QPoint& globalPos, int sortCommand, QWidg
     return menu;
 }
 
-Accelerators::Accelerators(CommandTable& table, QWidget* window)
-    : QObject(window), table_(table) {
+Accelerators::Accelerators(CommandTable& table, QWidget* window) : QObject(window), table_(table) {
     for (const CommandInfo& info : CommandTable::All()) {
         if (!info.HasShortcut()) {
             continue;
         }
         const int number = info.number;
-        QAction* action =
-            NewCommandAction(this, number, QString::fromLatin1(info.menuText).remove(QLatin1Char('&')));
+        QAction* action = NewCommandAction(
+            this, number, QString::fromLatin1(info.menuText).remove(QLatin1Char('&')));
         action->setObjectName(QStringLiteral("accelerator%1").arg(number));
         action->setShortcut(QKeySequence(info.shortcut));
         action->setShortcutContext(Qt::ApplicationShortcut);
@@ -265,7 +267,9 @@ Accelerators::Accelerators(CommandTable& table, QWidget* window)
     qApp->installEventFilter(this);
 }
 
-Accelerators::~Accelerators() { qApp->removeEventFilter(this); }
+Accelerators::~Accelerators() {
+    qApp->removeEventFilter(this);
+}
 
 QAction* Accelerators::Action(int number) const {
     const auto found = actions_.find(number);
@@ -275,8 +279,7 @@ QAction* Accelerators::Action(int number) const {
 bool Accelerators::eventFilter(QObject* watched, QEvent* event) {
     // A focused control asks first whether it may keep a key (an edit field wants Ctrl+C
     // and Ctrl+A); the accelerators answer no, so that the key reaches the table.
-    if (event->type() == QEvent::ShortcutOverride &&
-        QApplication::activeModalWidget() == nullptr &&
+    if (event->type() == QEvent::ShortcutOverride && QApplication::activeModalWidget() == nullptr &&
         QApplication::activePopupWidget() == nullptr) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (CommandTable::CommandForKey(key->keyCombination()) != 0) {

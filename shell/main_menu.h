@@ -75,8 +75,7 @@ class MainMenu : public QObject {
     // The list's context menu for `state`, with the item of `sortCommand` checked; owned
     // by the caller. Its items dispatch through the table and show help like the main menu.
     [[nodiscard]] std::unique_ptr<QMenu> BuildContextMenu(const CommandState& state,
-                                                          int sortCommand,
-                                                          QWidget* parent) const;
+                                                          int sortCommand, QWidget* parent) const;
     // Builds the context menu from the table's state and opens it with its right edge at
     // `globalPos`; it deletes itself once closed. Returns the open menu.
     QMenu* ShowContextMenu(const QPoint& globalPos, int sortCommand, QWidget* parent);

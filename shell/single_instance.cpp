@@ -80,7 +80,9 @@ SingleInstance::Claim SingleInstance::ClaimInstance() {
     return Claim::First;
 }
 
-bool SingleInstance::Listening() const { return server_ != nullptr && server_->isListening(); }
+bool SingleInstance::Listening() const {
+    return server_ != nullptr && server_->isListening();
+}
 
 bool SingleInstance::NotifyRunningInstance() {
     QLocalSocket socket;

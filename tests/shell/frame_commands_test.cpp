@@ -31,7 +31,9 @@ QStringList Texts(const QMenu* menu) {
     return texts;
 }
 
-QMenu* SubMenu(const QMenu* menu, int position) { return menu->actions().at(position)->menu(); }
+QMenu* SubMenu(const QMenu* menu, int position) {
+    return menu->actions().at(position)->menu();
+}
 
 // The commands whose enabling depends on the state, in a fixed order.
 const Numbers kVariable = {kCmdCompare,       kCmdSummary,           kCmdSaveList,
@@ -78,6 +80,7 @@ class FrameCommandsTest : public QObject {
     void menuHelpGoesToTheStatusText();
     void contextMenu_data();
     void contextMenu();
+    void shownContextMenuEndsAtThePointAndGoesAway();
     void ctrlCComparesFromAnEditField();
     void keysOfGrayedCommandsAndUnderModalDialogsDoNothing();
 };
@@ -147,31 +150,30 @@ void FrameCommandsTest::enabling_data() {
     QTest::newRow("no messages") << State(0, 0) << idle;
     QTest::newRow("messages, none selected")
         << State(3, 0) << Numbers{kCmdCompare, kCmdSaveList, kCmdClearList, kCmdSelectAll};
-    QTest::newRow("summary ready") << State(0, 0, 0, false, true)
-                                   << Numbers{kCmdCompare, kCmdSummary};
+    QTest::newRow("summary ready")
+        << State(0, 0, 0, false, true) << Numbers{kCmdCompare, kCmdSummary};
     const Numbers oneSelected = {kCmdCompare,        kCmdSaveList,           kCmdClearList,
                                  kCmdFileProperties, kCmdCopySourceToTarget, kCmdSelectAll};
     QTest::newRow("one difference selected")
-        << State(3, 1, EF_SIZE) << oneSelected + Numbers{kCmdExploreSourceFile,
-                                                          kCmdExploreTargetFile};
-    QTest::newRow("one target not found") << State(3, 1, EF_FILE_NOT_FOUND)
-                                          << oneSelected + Numbers{kCmdExploreSourceFile};
-    QTest::newRow("one folder not found") << State(3, 1, EF_DIR_NOT_FOUND)
-                                          << oneSelected + Numbers{kCmdExploreSourceFile};
-    QTest::newRow("one system error") << State(3, 1, EF_SYSTEM_ERROR | EF_SKIPPED)
-                                      << oneSelected;
+        << State(3, 1, EF_SIZE)
+        << oneSelected + Numbers{kCmdExploreSourceFile, kCmdExploreTargetFile};
+    QTest::newRow("one target not found")
+        << State(3, 1, EF_FILE_NOT_FOUND) << oneSelected + Numbers{kCmdExploreSourceFile};
+    QTest::newRow("one folder not found")
+        << State(3, 1, EF_DIR_NOT_FOUND) << oneSelected + Numbers{kCmdExploreSourceFile};
+    QTest::newRow("one system error") << State(3, 1, EF_SYSTEM_ERROR | EF_SKIPPED) << oneSelected;
     QTest::newRow("one file error") << State(3, 1, EF_FILE_ERROR) << oneSelected;
     QTest::newRow("two selected") << State(3, 2, EF_SIZE) << oneSelected;
-    QTest::newRow("all selected")
-        << State(2, 2) << Numbers{kCmdCompare, kCmdSaveList, kCmdClearList, kCmdFileProperties,
-                                  kCmdCopySourceToTarget};
+    QTest::newRow("all selected") << State(2, 2)
+                                  << Numbers{kCmdCompare, kCmdSaveList, kCmdClearList,
+                                             kCmdFileProperties, kCmdCopySourceToTarget};
     // While a run fills the store, it is neither saved from nor emptied.
     QTest::newRow("run with messages")
         << State(3, 0, 0, true, false) << Numbers{kCmdSelectAll, kCmdStopComparison};
     QTest::newRow("run, one selected")
         << State(3, 1, EF_SIZE, true)
-        << Numbers{kCmdFileProperties, kCmdCopySourceToTarget, kCmdSelectAll,
-                   kCmdExploreSourceFile, kCmdExploreTargetFile, kCmdStopComparison};
+        << Numbers{kCmdFileProperties,    kCmdCopySourceToTarget, kCmdSelectAll,
+                   kCmdExploreSourceFile, kCmdExploreTargetFile,  kCmdStopComparison};
 }
 
 void FrameCommandsTest::enabling() {
@@ -212,18 +214,18 @@ void FrameCommandsTest::menuBarInBothForms() {
     QCOMPARE(Texts(SubMenu(menu.Popup(MainMenu::kFileMenu), 6)),
              (QStringList{"&Source Path\tCtrl+Shift+S", "&Target Path\tCtrl+Shift+T",
                           "S&ource File\tCtrl+Shift+O", "T&arget File\tCtrl+Shift+A"}));
-    QCOMPARE(Texts(menu.Popup(MainMenu::kEditMenu)),
-             (QStringList{"&Copy", "&Move", "&Delete", "Select &All\tCtrl+A",
-                          "S&wap Paths\tCtrl+W"}));
+    QCOMPARE(
+        Texts(menu.Popup(MainMenu::kEditMenu)),
+        (QStringList{"&Copy", "&Move", "&Delete", "Select &All\tCtrl+A", "S&wap Paths\tCtrl+W"}));
     QCOMPARE(Texts(SubMenu(menu.Popup(MainMenu::kEditMenu), 2)),
              (QStringList{"&Source\tCtrl+Shift+D", "&Target\tCtrl+Alt+D"}));
     QCOMPARE(Texts(menu.Popup(MainMenu::kOptionsMenu)),
              (QStringList{"S&ubdirectories\tCtrl+U", "Stay On &Top\tCtrl+T", "S&ort",
                           "S&ettings ...\tCtrl+E"}));
-    QCOMPARE(Texts(SubMenu(menu.Popup(MainMenu::kOptionsMenu), 2)),
-             (QStringList{"File &Path\tCtrl+Alt+P", "File &Name\tCtrl+Alt+N",
-                          "File &Type\tCtrl+Alt+T", "&Event Type\tCtrl+Alt+E",
-                          "E&vent Time\tCtrl+Alt+V"}));
+    QCOMPARE(
+        Texts(SubMenu(menu.Popup(MainMenu::kOptionsMenu), 2)),
+        (QStringList{"File &Path\tCtrl+Alt+P", "File &Name\tCtrl+Alt+N", "File &Type\tCtrl+Alt+T",
+                     "&Event Type\tCtrl+Alt+E", "E&vent Time\tCtrl+Alt+V"}));
     QCOMPARE(Texts(menu.Popup(MainMenu::kHelpMenu)),
              (QStringList{"&Contents  ...\tF1", "&What's This?\tShift+F1", "-",
                           "&About Quillstead ..."}));
@@ -321,21 +323,19 @@ void FrameCommandsTest::contextMenu_data() {
     QTest::addColumn<bool>("editPopups");
     const Numbers always = {kCmdCompare, kCmdFitColumns, kCmdExploreSourcePath,
                             kCmdExploreTargetPath, kCmdSwapPaths};
-    const Numbers files = {kCmdCopySourceToTarget, kCmdCopyTargetToSource,
-                           kCmdMoveSourceToTarget, kCmdMoveTargetToSource,
-                           kCmdDeleteSource,       kCmdDeleteTarget};
+    const Numbers files = {kCmdCopySourceToTarget, kCmdCopyTargetToSource, kCmdMoveSourceToTarget,
+                           kCmdMoveTargetToSource, kCmdDeleteSource,       kCmdDeleteTarget};
     QTest::newRow("empty") << State(0, 0) << always << false;
     QTest::newRow("messages") << State(4, 0)
                               << always + Numbers{kCmdSaveList, kCmdClearList, kCmdSelectAll}
                               << false;
     QTest::newRow("one error selected")
         << State(4, 1, EF_SYSTEM_ERROR)
-        << always + files + Numbers{kCmdSaveList, kCmdClearList, kCmdFileProperties,
-                                    kCmdSelectAll}
+        << always + files + Numbers{kCmdSaveList, kCmdClearList, kCmdFileProperties, kCmdSelectAll}
         << true;
     QTest::newRow("one difference selected")
         << State(4, 1, EF_MOD_TIME)
-        << always + files + Numbers{kCmdSaveList, kCmdClearList, kCmdFileProperties,
+        << always + files + Numbers{kCmdSaveList,  kCmdClearList,         kCmdFileProperties,
                                     kCmdSelectAll, kCmdExploreSourceFile, kCmdExploreTargetFile}
         << true;
 }
@@ -375,6 +375,25 @@ void FrameCommandsTest::contextMenu() {
     QCOMPARE(found, enabled);
     SubMenu(context.get(), 6)->actions().at(4)->trigger();
     QCOMPARE(called, Numbers{kCmdSwapPaths});
+}
+
+void FrameCommandsTest::shownContextMenuEndsAtThePointAndGoesAway() {
+    CommandTable table;
+    table.SetStateProvider([] { return State(2, 1, EF_SIZE); });
+    QMainWindow window;
+    MainMenu menu(table, window.menuBar(), true);
+    window.resize(600, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QPoint at = window.mapToGlobal(QPoint(400, 100));
+    QPointer<QMenu> shown = menu.ShowContextMenu(at, kCmdSortFileName, &window);
+    QVERIFY(shown->isVisible());
+    QCOMPARE(shown->geometry().right() + 1, at.x());
+    QCOMPARE(shown->geometry().top(), at.y());
+    QVERIFY(menu.Action(kCmdSortFileName) != nullptr);
+    QVERIFY(shown->actions().at(3)->isEnabled());  // File Properties: one row selected
+    shown->hide();
+    QTRY_VERIFY(shown.isNull());
 }
 
 void FrameCommandsTest::ctrlCComparesFromAnEditField() {

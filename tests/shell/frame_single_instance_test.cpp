@@ -153,8 +153,8 @@ void FrameSingleInstanceTest::socketNameAndAccess() {
     const QFileInfo socket(Path());
     QVERIFY(socket.exists());
     // Only the user may connect.
-    QCOMPARE(socket.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
-                                     QFile::WriteOther),
+    QCOMPARE(socket.permissions() &
+                 (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
              QFile::Permissions());
 }
 

@@ -74,25 +74,25 @@ void FrameStartTest::decideStart_data() {
     QTest::addColumn<int>("saves");
 
     const auto normal = ShowCommand::Normal;
-    QTest::newRow("nothing") << QStringList{} << kLoadedNormal << normal << "" << "-" << -1
-                             << normal << 0;
-    QTest::newRow("spaces only") << QStringList{"  "} << kLoadedNormal << normal << "" << "-"
-                                 << -1 << normal << 0;
-    QTest::newRow("unattended run")
-        << QStringList{"/S:/srv/a b", "/T:/mnt/b", "/R", "/X", "/Q"} << kLoadedNormal << normal
-        << "RXQ" << "/srv/a b" << -1 << normal << 1;
-    QTest::newRow("/X without /R") << QStringList{"/X"} << kLoadedNormal << normal << "" << "-"
-                                   << -1 << normal << 1;
+    QTest::newRow("nothing") << QStringList{} << kLoadedNormal << normal << ""
+                             << "-" << -1 << normal << 0;
+    QTest::newRow("spaces only") << QStringList{"  "} << kLoadedNormal << normal << ""
+                                 << "-" << -1 << normal << 0;
+    QTest::newRow("unattended run") << QStringList{"/S:/srv/a b", "/T:/mnt/b", "/R", "/X", "/Q"}
+                                    << kLoadedNormal << normal << "RXQ"
+                                    << "/srv/a b" << -1 << normal << 1;
+    QTest::newRow("/X without /R") << QStringList{"/X"} << kLoadedNormal << normal << ""
+                                   << "-" << -1 << normal << 1;
     QTest::newRow("no save") << QStringList{"/n", "/U:N"} << kLoadedNormal << normal << "N"
                              << "-" << 0 << normal << 0;
     QTest::newRow("last closed maximised")
-        << QStringList{"/U:y"} << kLoadedMaximised << normal << "" << "-" << 1
-        << ShowCommand::Maximised << 1;
+        << QStringList{"/U:y"} << kLoadedMaximised << normal << ""
+        << "-" << 1 << ShowCommand::Maximised << 1;
     QTest::newRow("maximised, asked minimised")
-        << QStringList{} << kLoadedMaximised << ShowCommand::Minimised << "" << "-" << -1
-        << ShowCommand::Minimised << 0;
-    QTest::newRow("defaults (Shift held)") << QStringList{"/R"} << kLoadedDefaults << normal
-                                           << "R" << "-" << -1 << normal << 1;
+        << QStringList{} << kLoadedMaximised << ShowCommand::Minimised << ""
+        << "-" << -1 << ShowCommand::Minimised << 0;
+    QTest::newRow("defaults (Shift held)") << QStringList{"/R"} << kLoadedDefaults << normal << "R"
+                                           << "-" << -1 << normal << 1;
 }
 
 void FrameStartTest::decideStart() {
@@ -125,9 +125,9 @@ void FrameStartTest::decideStart() {
     set += decision.noSave ? QStringLiteral("N") : QString();
     QCOMPARE(set, switches);
     QCOMPARE(runSwitches.StartOnLaunch != 0, decision.startOnLaunch);
-    QCOMPARE(decision.sourceText ? QString::fromStdString(*decision.sourceText)
-                                 : QStringLiteral("-"),
-             source);
+    QCOMPARE(
+        decision.sourceText ? QString::fromStdString(*decision.sourceText) : QStringLiteral("-"),
+        source);
     QCOMPARE(decision.useSubDirs ? int(*decision.useSubDirs) : -1, useSubDirs);
     QCOMPARE(decision.show, shown);
     QCOMPARE(saved, saves);
@@ -158,7 +158,9 @@ void FrameStartTest::exitCode() {
 void FrameStartTest::urls() {
     QCOMPARE(UrlFromPath("/srv/backup 2024").toEncoded(),
              QByteArrayLiteral("file:///srv/backup%202024"));
-    QCOMPARE(UrlFromPath("/home/ann/Stra\xc3\x9f" "e.txt").toEncoded(),
+    QCOMPARE(UrlFromPath("/home/ann/Stra\xc3\x9f"
+                         "e.txt")
+                 .toEncoded(),
              QByteArrayLiteral("file:///home/ann/Stra%C3%9Fe.txt"));
     // Not UTF-8: the bytes themselves, percent-encoded.
     const QUrl latin1 = UrlFromPath("/data/caf\xe9/r\xe9sum\xe9.txt");
