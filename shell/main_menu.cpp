@@ -44,7 +44,11 @@ MainMenu::MainMenu(CommandTable& table, QMenuBar* bar, bool showAccelerators)
     BuildEditMenu();
     BuildOptionsMenu();
     BuildHelpMenu();
-    connect(bar_, &QMenuBar::hovered, this, [this](QAction*) { ShowStateText(); });
+    // Opening a menu of the bar shows the state text (merely pointing at the bar does
+    // not, so that a run's closing text stays until a menu is used).
+    for (QMenu* popup : popups_) {
+        connect(popup, &QMenu::aboutToShow, this, [this] { ShowStateText(); });
+    }
     for (QMenu* popup : {popups_[kFileMenu], popups_[kEditMenu]}) {
         connect(popup, &QMenu::aboutToShow, this, [this] { UpdateEnabling(table_.State()); });
     }

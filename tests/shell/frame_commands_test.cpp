@@ -301,6 +301,8 @@ void FrameCommandsTest::menuHelpGoesToTheStatusText() {
     QString status = QStringLiteral("unchanged");
     menu.SetStatusTextSink([&](const QString& text) { status = text; });
     QMenu* file = menu.Popup(MainMenu::kFileMenu);
+    Q_EMIT file->aboutToShow();
+    QCOMPARE(status, QStringLiteral("Ready"));
     Q_EMIT file->hovered(menu.Action(kCmdClearList));
     QCOMPARE(status, QStringLiteral("Clear The Message List"));
     Q_EMIT file->hovered(file->actions().at(6));  // the Explore popup
