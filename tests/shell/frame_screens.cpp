@@ -1,0 +1,101 @@
+// Renders the menus, as a person would see them, to PNG files for a look by eye:
+//   frame_screens OUTPUT_FOLDER SUFFIX
+// Run it with QT_QPA_PLATFORM=offscreen, and QT_SCALE_FACTOR=2 for the 2x pictures.
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTextStream>
+
+#include "engine/event_flags.h"
+#include "shell/command_table.h"
+#include "shell/main_menu.h"
+
+namespace {
+
+bool Save(QWidget& widget, const QString& folder, const QString& name, const QString& suffix) {
+    const QString path =
+        folder + QLatin1Char('/') + name + QLatin1Char('-') + suffix + QStringLiteral(".png");
+    const bool saved = widget.grab().save(path);
+    QTextStream(stdout) << (saved ? "wrote " : "FAILED ") << path << Qt::endl;
+    return saved;
+}
+
+bool SaveMenu(QMenu* menu, const QPoint& at, const QString& folder, const QString& name,
+              const QString& suffix) {
+    menu->popup(at);
+    QApplication::processEvents();
+    const bool saved = Save(*menu, folder, name, suffix);
+    menu->hide();
+    QApplication::processEvents();
+    return saved;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        QTextStream(stderr) << "usage: frame_screens OUTPUT_FOLDER SUFFIX" << Qt::endl;
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const QString suffix = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(folder);
+
+    qs::CommandTable table;
+    qs::CommandState state;
+    state.messageCount = 12;
+    state.selectedCount = 1;
+    state.selectedFlags = qs::EF_FILE_NOT_FOUND;
+    state.summaryReady = true;
+    table.SetStateProvider([&] { return state; });
+
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Quillstead"));
+    auto* status = new QLabel(QStringLiteral("Ready"));
+    window.statusBar()->addWidget(status, 1);
+    window.setCentralWidget(new QLabel(QStringLiteral(" ")));
+    qs::MainMenu menu(table, window.menuBar(), true);
+    menu.SetStatusTextSink([status](const QString& text) { status->setText(text); });
+    menu.SetChecked(qs::kCmdSubdirectories, true);
+    menu.SetSortKey(qs::kCmdSortEventTime);
+    menu.UpdateEnabling(state);
+    window.resize(560, 200);
+    window.show();
+    QApplication::processEvents();
+
+    bool ok = Save(window, folder, QStringLiteral("window"), suffix);
+    const QPoint at = window.mapToGlobal(QPoint(0, window.menuBar()->height()));
+    const char* names[] = {"file", "edit", "options", "help"};
+    for (bool withKeys : {true, false}) {
+        menu.SetShowAccelerators(withKeys);
+        const QString form = withKeys ? QStringLiteral("-keys") : QStringLiteral("-plain");
+        for (int position = 0; position < 4; ++position) {
+            ok &= SaveMenu(menu.Popup(position), at, folder,
+                           QString::fromLatin1(names[position]) + form, suffix);
+        }
+        ok &= SaveMenu(menu.Popup(qs::MainMenu::kFileMenu)->actions().at(6)->menu(), at, folder,
+                       QStringLiteral("explore") + form, suffix);
+        ok &= SaveMenu(menu.Popup(qs::MainMenu::kOptionsMenu)->actions().at(2)->menu(), at, folder,
+                       QStringLiteral("sort") + form, suffix);
+        ok &= SaveMenu(menu.Popup(qs::MainMenu::kEditMenu)->actions().at(0)->menu(), at, folder,
+                       QStringLiteral("copy") + form, suffix);
+    }
+    // The help text of a highlighted item in the status bar.
+    Q_EMIT menu.Popup(qs::MainMenu::kFileMenu)->hovered(menu.Action(qs::kCmdClearList));
+    QApplication::processEvents();
+    ok &= Save(window, folder, QStringLiteral("window-help"), suffix);
+
+    const auto context = menu.BuildContextMenu(state, qs::kCmdSortFilePath, &window);
+    ok &= SaveMenu(context.get(), at, folder, QStringLiteral("context"), suffix);
+    ok &= SaveMenu(context->actions().at(6)->menu(), at, folder, QStringLiteral("context-edit"),
+                   suffix);
+    state = {};
+    const auto idle = menu.BuildContextMenu(state, qs::kCmdSortEventTime, &window);
+    ok &= SaveMenu(idle.get(), at, folder, QStringLiteral("context-empty"), suffix);
+    return ok ? 0 : 1;
+}
