@@ -63,7 +63,6 @@ MainDialog::MainDialog(Session& session, PromptContext& prompts, PathBoxWidget& 
     for (QPushButton* button : {sourceFolder_, sourceFile_, targetFolder_, targetFile_}) {
         button->installEventFilter(this);
     }
-    sourceFolder_->setFocus(Qt::OtherFocusReason);
 }
 
 void MainDialog::BuildLayout() {
@@ -205,13 +204,16 @@ void MainDialog::ApplyTabOrder() {
     for (qsizetype i = 0; i + 1 < chain.size(); ++i) {
         setTabOrder(chain[i], chain[i + 1]);
     }
-    tabOrderApplied_ = true;
 }
 
 void MainDialog::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!tabOrderApplied_) {
+    if (!shown_) {
+        shown_ = true;
         ApplyTabOrder();
+        // The window starts with the Source folder button focused: the keyboard order
+        // begins there.
+        sourceFolder_->setFocus(Qt::OtherFocusReason);
     }
 }
 

@@ -126,7 +126,7 @@ class MainDialog : public QWidget, public BoxAccess {
     QPushButton* targetFile_ = nullptr;
     QWidget* list_ = nullptr;
     QWidget* listSlot_ = nullptr;
-    bool tabOrderApplied_ = false;
+    bool shown_ = false;
 };
 
 }  // namespace qs

@@ -94,6 +94,7 @@ class MainDialogTest : public QObject {
     void nonLocalDropIsRefusedWithAPrompt();
     void keyboardOrder();
     void enterStartsAndEscapeCloses();
+    void wideningStretchesBoxesAndList();
     void browseButtonsStartAtTheBoxPath_data();
     void browseButtonsStartAtTheBoxPath();
     void toolTipsSwitchOnAndOff();
@@ -382,6 +383,34 @@ void MainDialogTest::enterStartsAndEscapeCloses() {
     QTest::keyClick(sourceFolder, Qt::Key_Escape);
     QCOMPARE(closes.count(), 1);
     QCOMPARE(starts.count(), 3);
+}
+
+void MainDialogTest::wideningStretchesBoxesAndList() {
+    DialogRig rig;
+    auto* list = new QListWidget;
+    rig.dialog->SetMessageList(list);
+    rig.window.resize(600, 320);
+    rig.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&rig.window));
+    QCOMPARE(FocusedControl(list), 1006);
+    PathBoxWidget* source = rig.dialog->BoxWidget(Box::Source);
+    PathBoxWidget* target = rig.dialog->BoxWidget(Box::Target);
+    rig.dialog->WriteBoxText(Box::Source, "/home/user/photos/");
+    source->lineEdit()->setSelection(6, 4);
+    const QSize sourceBefore = source->size();
+    const QSize targetBefore = target->size();
+    const QSize listBefore = list->size();
+    const QPoint buttonBefore = FindControl(rig.dialog, 8300)->pos();
+
+    rig.window.resize(700, 420);
+    QTRY_COMPARE(rig.dialog->width(), 700);
+    QTRY_COMPARE(source->width(), sourceBefore.width() + 100);
+    QCOMPARE(target->width(), targetBefore.width() + 100);
+    QCOMPARE(source->height(), sourceBefore.height());
+    QCOMPARE(list->size(), listBefore + QSize(100, 100));
+    QCOMPARE(FindControl(rig.dialog, 8300)->pos(), buttonBefore);
+    QCOMPARE(source->currentText(), QStringLiteral("/home/user/photos/"));
+    QCOMPARE(source->lineEdit()->selectedText(), QStringLiteral("user"));
 }
 
 void MainDialogTest::browseButtonsStartAtTheBoxPath_data() {
