@@ -14,6 +14,7 @@
 #include <QWindow>
 #include <QtTest>
 
+#include "config/ini_persistence.h"
 #include "dialog_rig.h"
 #include "prompts/control_id.h"
 #include "shell/path_box.h"
@@ -79,6 +80,28 @@ bool DropOnWindow(QMainWindow& window, QPoint at, const QMimeData& data,
     return drop.isAccepted();
 }
 
+// The host the settings loader and saver talk to: the dialog's boxes, and no prompts.
+class DialogHost : public Host {
+  public:
+    explicit DialogHost(MainDialog& dialog) : dialog_(dialog) {}
+    std::string ReadBoxText(Box box) override { return dialog_.ReadBoxText(box); }
+    void WriteBoxText(Box box, const std::string& text) override {
+        dialog_.WriteBoxText(box, text);
+    }
+    void SelectBoxText(Box box) override { dialog_.SelectBoxText(box); }
+    void UpdateMruLists() override { dialog_.UpdateMruLists(); }
+    int ShowPrompt(const std::string&, const std::string*, PromptOwner, int,
+                   const std::string&) override {
+        return PromptOk;
+    }
+    int ShowErrorPrompt(const std::string&, const std::string&, bool, PromptOwner) override {
+        return PromptAbort;
+    }
+
+  private:
+    MainDialog& dialog_;
+};
+
 }  // namespace
 
 class MainDialogTest : public QObject {
@@ -89,6 +112,7 @@ class MainDialogTest : public QObject {
     void pushMruEntry();
     void updateMruListsRecordsTheThreeTexts();
     void boxesKeepBytesAndRefreshFromModels();
+    void listsComeFromAndGoBackToTheIniFile();
     void drops_data();
     void drops();
     void nonLocalDropIsRefusedWithAPrompt();
@@ -203,6 +227,40 @@ void MainDialogTest::boxesKeepBytesAndRefreshFromModels() {
     rig.dialog->WriteBoxText(Box::Target, "/t/");
     rig.dialog->SelectBoxText(Box::Target);
     QCOMPARE(rig.dialog->BoxWidget(Box::Target)->lineEdit()->selectedText(), QStringLiteral("/t/"));
+}
+
+void MainDialogTest::listsComeFromAndGoBackToTheIniFile() {
+    DialogRig rig;
+    QFile ini(QDir(rig.folder.path()).absoluteFilePath(QStringLiteral("quillstead.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Config]\nMRULength=3\nS1=/src/one/\nS2=/src/two/\nT1=/dst/one/\nF1=*.txt\n");
+    ini.close();
+    DialogHost host(*rig.dialog);
+    ComparisonContext ctx = rig.session.Context(host);
+    SettingsWindow window;
+
+    LoadSettings(ctx, window, rig.dialog->Boxes());
+    rig.dialog->RefreshBoxes();
+    PathBoxWidget* source = rig.dialog->BoxWidget(Box::Source);
+    PathBoxWidget* filter = rig.dialog->BoxWidget(Box::Filter);
+    QCOMPARE(Items(source),
+             (QStringList{QStringLiteral("/src/one/"), QStringLiteral("/src/two/")}));
+    QCOMPARE(source->currentText(), QStringLiteral("/src/one/"));
+    QCOMPARE(rig.dialog->BoxWidget(Box::Target)->currentText(), QStringLiteral("/dst/one/"));
+    QCOMPARE(Items(filter), (QStringList{QStringLiteral("*.*"), QStringLiteral("*.txt")}));
+    QCOMPARE(filter->currentText(), QStringLiteral("*.*"));
+
+    // A run records what the user typed; the session state takes it to the file.
+    source->lineEdit()->setText(QStringLiteral("/src/new/"));
+    filter->lineEdit()->setText(QStringLiteral("*.doc"));
+    host.UpdateMruLists();
+    QVERIFY(SaveSessionState(ctx, window, rig.dialog->Boxes()));
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QString saved = QString::fromUtf8(ini.readAll());
+    for (const char* line :
+         {"S1=/src/new/", "S2=/src/one/", "S3=/src/two/", "F1=*.*", "F2=*.doc", "F3=*.txt"}) {
+        QVERIFY2(saved.contains(QLatin1String(line)), qPrintable(saved));
+    }
 }
 
 void MainDialogTest::drops_data() {
