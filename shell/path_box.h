@@ -75,7 +75,4 @@ enum class BrowseKind { Folder, File };
 QPushButton* MakeBrowseButton(BrowseKind kind, int id, const QString& objectName,
                               const QString& accessibleName, QWidget* parent);
 
-// The display form of a byte text (UTF-8; invalid sequences shown as replacement marks).
-[[nodiscard]] QString DisplayText(const std::string& bytes);
-
 }  // namespace qs

@@ -43,8 +43,13 @@ StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) {
         label->setMinimumWidth(0);
         parts_[i] = label;
     }
-    addWidget(strip_, 1);
+    // Permanent, so that a passing message (a menu item's help) never hides the parts; it
+    // shows in the state part instead, until it is cleared.
+    addPermanentWidget(strip_, 1);
     strip_->installEventFilter(this);
+    connect(this, &QStatusBar::messageChanged, this, [this](const QString& message) {
+        Part(StatusPart::State)->setText(message.isEmpty() ? stateText_ : message);
+    });
 }
 
 bool StatusBar::eventFilter(QObject* watched, QEvent* event) {
@@ -60,7 +65,14 @@ QLabel* StatusBar::Part(StatusPart part) const {
 }
 
 void StatusBar::SetPartText(StatusPart part, const std::string& text) {
-    Part(part)->setText(QString::fromStdString(text));
+    const QString shown = QString::fromStdString(text);
+    if (part == StatusPart::State) {
+        stateText_ = shown;
+        if (!currentMessage().isEmpty()) {
+            return;
+        }
+    }
+    Part(part)->setText(shown);
 }
 
 QString StatusBar::PartText(StatusPart part) const {

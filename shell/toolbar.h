@@ -1,8 +1,10 @@
 // The main window's toolbar: eleven command buttons and a separator in a fixed order, each
 // action carrying its command number, and the Filter area (the "Filter: " label and the
 // Filter box) at the right of the buttons. Pressing a button emits command(number); the
-// main window dispatches it and sets the buttons' states back with SetButtonState. The
-// toolbar never keeps the focus: it hands it on to the Filter box.
+// main window dispatches it and sets the buttons' states with SetButtonState. A check
+// button (Subdirectories, Stay On Top) turns over as it is pressed, as the user sees it;
+// the main window keeps it in step with its setting. The toolbar never keeps the focus:
+// it hands it on to the Filter box.
 //
 // Errors: none; a command number the toolbar does not have is ignored. GUI thread only.
 #pragma once

@@ -203,6 +203,15 @@ void ToolBarTest::statusBarPartsKeepTheirProportions() {
         QVERIFY(rightEdge(StatusPart::Sort) <= width);
         QVERIFY(rightEdge(StatusPart::Sort) > width * 3 / 4);
     }
+
+    // A passing message takes the state part while it lasts and hides no part.
+    bar->showMessage(QStringLiteral("Start Comparing"));
+    QCOMPARE(bar->PartText(StatusPart::State), QStringLiteral("Start Comparing"));
+    bar->SetPartText(StatusPart::State, "Comparing ...");
+    QCOMPARE(bar->PartText(StatusPart::State), QStringLiteral("Start Comparing"));
+    QVERIFY(bar->Part(StatusPart::Count)->isVisible());
+    bar->clearMessage();
+    QCOMPARE(bar->PartText(StatusPart::State), QStringLiteral("Comparing ..."));
 }
 
 }  // namespace qs::test
