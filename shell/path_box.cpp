@@ -12,9 +12,14 @@
 
 namespace qs {
 
+namespace {
+
+// The display form of a byte text: UTF-8, with invalid sequences shown as replacement marks.
 QString DisplayText(const std::string& bytes) {
     return QString::fromStdString(bytes);
 }
+
+}  // namespace
 
 PathBoxWidget::PathBoxWidget(int id, const QString& objectName, const QString& accessibleName,
                              QWidget* parent)
