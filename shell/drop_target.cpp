@@ -28,6 +28,9 @@ std::optional<std::string> NetworkRoot(const std::string& path) {
 }
 
 std::optional<std::string> FilterName(std::string path) {
+    if (!path.empty() && path.back() == '/') {
+        path.pop_back();
+    }
     if (IsNetworkPath(path)) {
         // A bare share ("//server/share") has no name to filter on.
         const std::size_t afterServer = path.find('/', 2);
@@ -35,9 +38,6 @@ std::optional<std::string> FilterName(std::string path) {
             path.find('/', afterServer + 1) == std::string::npos) {
             return std::nullopt;
         }
-    }
-    if (!path.empty() && path.back() == '/') {
-        path.pop_back();
     }
     const std::size_t last = path.rfind('/');
     if (last == std::string::npos || last + 1 >= path.size()) {

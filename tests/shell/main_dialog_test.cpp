@@ -17,6 +17,7 @@
 #include "config/ini_persistence.h"
 #include "dialog_rig.h"
 #include "prompts/control_id.h"
+#include "shell/drop_target.h"
 #include "shell/path_box.h"
 #include "shell/tool_tips.h"
 #include "tests/prompts/prompt_answerer.h"
@@ -116,6 +117,9 @@ class MainDialogTest : public QObject {
     void drops_data();
     void drops();
     void nonLocalDropIsRefusedWithAPrompt();
+    void dropTexts_data();
+    void dropTexts();
+    void droppedNamesKeepTheirBytes();
     void keyboardOrder();
     void enterStartsAndEscapeCloses();
     void wideningStretchesBoxesAndList();
@@ -369,6 +373,61 @@ void MainDialogTest::nonLocalDropIsRefusedWithAPrompt() {
     QVERIFY(!DropOnWindow(rig.window, onDialog, data, Qt::NoModifier));
     QTest::qWait(50);
     QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+void MainDialogTest::dropTexts_data() {
+    QTest::addColumn<Box>("box");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<bool>("rootOnly");
+    QTest::addColumn<QString>("expected");  // "-" for an ignored drop
+
+    QTest::newRow("file") << Box::Source << "/a/b.txt" << false << false << "/a/b.txt";
+    QTest::newRow("folder") << Box::Target << "/a/b" << true << false << "/a/b/";
+    QTest::newRow("folder with its slash") << Box::Target << "/a/b/" << true << false << "/a/b/";
+    QTest::newRow("root of a path") << Box::Source << "/a/b.txt" << false << true << "/";
+    QTest::newRow("root of a share")
+        << Box::Source << "//srv/share/x/y" << false << true << "//srv/share/";
+    QTest::newRow("bare share has no root") << Box::Source << "//srv/share" << true << true << "-";
+    QTest::newRow("server alone has no root") << Box::Source << "//srv" << true << true << "-";
+    QTest::newRow("filter takes the name")
+        << Box::Filter << "/data/report.txt" << false << false << "report.txt";
+    QTest::newRow("filter takes a folder's name")
+        << Box::Filter << "/data/sub/" << true << false << "sub";
+    QTest::newRow("filter ignores the root") << Box::Filter << "/" << true << false << "-";
+    QTest::newRow("filter ignores a bare share")
+        << Box::Filter << "//srv/share" << true << false << "-";
+    QTest::newRow("filter ignores a share with its slash")
+        << Box::Filter << "//srv/share/" << true << false << "-";
+    QTest::newRow("filter takes a name on a share")
+        << Box::Filter << "//srv/share/a.doc" << false << false << "a.doc";
+}
+
+void MainDialogTest::dropTexts() {
+    QFETCH(Box, box);
+    QFETCH(QString, path);
+    QFETCH(bool, folder);
+    QFETCH(bool, rootOnly);
+    QFETCH(QString, expected);
+    const std::optional<std::string> text =
+        DroppedBoxText(box, path.toStdString(), folder, rootOnly);
+    QCOMPARE(text.has_value(), expected != QLatin1String("-"));
+    if (text) {
+        QCOMPARE(QString::fromStdString(*text), expected);
+    }
+}
+
+void MainDialogTest::droppedNamesKeepTheirBytes() {
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), "file:///tmp/caf%E9/r%C3%A9sum%C3%A9.txt\r\n");
+    const DroppedItem item = FirstDroppedItem(data);
+    QCOMPARE(item.kind, DroppedItem::Kind::Local);
+    QCOMPARE(item.text, std::string("/tmp/caf\xe9/r\xc3\xa9sum\xc3\xa9.txt"));
+
+    data.setData(QStringLiteral("text/uri-list"), "file://elsewhere/share/a.txt\r\n");
+    QCOMPARE(FirstDroppedItem(data).kind, DroppedItem::Kind::NonLocal);
+    QMimeData empty;
+    QCOMPARE(FirstDroppedItem(empty).kind, DroppedItem::Kind::None);
 }
 
 void MainDialogTest::keyboardOrder() {
