@@ -3,6 +3,7 @@
 // Run it with QT_QPA_PLATFORM=offscreen, and QT_SCALE_FACTOR=2 for the 2x pictures.
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QTextStream>
 
 #include "message_list_fixture.h"
@@ -63,6 +64,12 @@ int main(int argc, char** argv) {
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const QString suffix = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(folder);
+    // The offscreen platform has no desktop theme; show the icons a desktop would give.
+    if (QIcon::themeName().isEmpty()) {
+        QIcon::setThemeSearchPaths(QIcon::themeSearchPaths()
+                                   << QStringLiteral("/usr/share/icons"));
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+    }
     bool ok = true;
 
     qs::MessageStore empty;
