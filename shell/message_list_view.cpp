@@ -146,6 +146,19 @@ bool MessageListView::event(QEvent* event) {
     return QTableView::event(event);
 }
 
+void MessageListView::keyPressEvent(QKeyEvent* event) {
+    QTableView::keyPressEvent(event);
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            event->accept();
+            break;
+        default:
+            break;
+    }
+}
+
 void MessageListView::changeEvent(QEvent* event) {
     QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {

@@ -5,7 +5,8 @@
 // are ever drawn. The focused row carries a focus frame while the list has the focus, or
 // last had it before another window was activated; moving the focus elsewhere in the window
 // removes it at once. Tab and Shift+Tab leave the list through the hooks the main window
-// gives (to the Filter box and the Target box).
+// gives (to the Filter box and the Target box). Enter and Escape stay in the list: they
+// neither press the dialog's default button nor close it.
 //
 // Signals: filePropertiesRequested(row) for a double-click on a row (never for empty
 // space); selectionStateChanged(anySelected) whenever the selection changes, a new run's
@@ -80,6 +81,7 @@ class MessageListView : public QTableView {
 
   protected:
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;

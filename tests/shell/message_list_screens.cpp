@@ -66,8 +66,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(folder);
     // The offscreen platform has no desktop theme; show the icons a desktop would give.
     if (QIcon::themeName().isEmpty()) {
-        QIcon::setThemeSearchPaths(QIcon::themeSearchPaths()
-                                   << QStringLiteral("/usr/share/icons"));
+        QIcon::setThemeSearchPaths(QIcon::themeSearchPaths() << QStringLiteral("/usr/share/icons"));
         QIcon::setThemeName(QStringLiteral("Adwaita"));
     }
     bool ok = true;

@@ -5,7 +5,9 @@
 #include <atomic>
 #include <thread>
 
+#include <QDialog>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -51,6 +53,8 @@ class MessageListTest : public QObject {
     void tabHooks_data();
     void tabHooks();
     void focusFrameFollowsTheFocus();
+    void enterAndEscapeStayInTheList_data();
+    void enterAndEscapeStayInTheList();
     void columnClickLeavesTheSortMarkToTheOwner();
     void iconCacheLooksUpEachTypeOnce();
     void invalidUtf8IsShownReplacedAndKeptInTheRecord_data();
@@ -334,6 +338,35 @@ void MessageListTest::focusFrameFollowsTheFocus() {
     QTest::keyClick(&list, Qt::Key_Tab);
     QVERIFY(window.filter->hasFocus());
     QVERIFY(!list.FocusFrameShown());
+}
+
+void MessageListTest::enterAndEscapeStayInTheList_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+}
+
+void MessageListTest::enterAndEscapeStayInTheList() {
+    QFETCH(int, key);
+    MessageStore store;
+    AddRow(store, "/t/a", " Size Different");
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* list = new MessageListView(store);
+    auto* compare = new QPushButton(QStringLiteral("Compare"));
+    compare->setDefault(true);
+    layout->addWidget(list);
+    layout->addWidget(compare);
+    QSignalSpy pressed(compare, &QPushButton::clicked);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    list->EnableMessageList();
+    list->setFocus(Qt::OtherFocusReason);
+
+    QTest::keyClick(list, Qt::Key(key));
+    QCOMPARE(pressed.count(), 0);
+    QVERIFY(dialog.isVisible());
 }
 
 void MessageListTest::columnClickLeavesTheSortMarkToTheOwner() {
