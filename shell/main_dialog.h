@@ -30,6 +30,7 @@
 
 #include "config/ini_persistence.h"
 #include "engine/host.h"
+#include "shell/box_access.h"
 
 class QLabel;
 class QPushButton;
@@ -40,19 +41,6 @@ namespace qs {
 class PathBoxWidget;
 class PromptContext;
 class Session;
-
-// The box calls of the host, on the window thread.
-class BoxAccess {
-  public:
-    virtual ~BoxAccess() = default;
-
-    [[nodiscard]] virtual std::string ReadBoxText(Box box) = 0;
-    virtual void WriteBoxText(Box box, const std::string& text) = 0;
-    // Selects all of the box's text.
-    virtual void SelectBoxText(Box box) = 0;
-    // Records the three boxes' current texts in their recent lists.
-    virtual void UpdateMruLists() = 0;
-};
 
 class MainDialog : public QWidget, public BoxAccess {
     Q_OBJECT

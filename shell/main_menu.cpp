@@ -155,12 +155,17 @@ void MainMenu::SetSortKey(int sortCommand) {
 }
 
 void MainMenu::UpdateEnabling(const CommandState& state) {
+    const auto usable = [this, &state](int number) { return Usable(number, state); };
     for (const auto& [number, action] : actions_) {
-        action->setEnabled(IsCommandEnabled(number, state));
+        action->setEnabled(usable(number));
     }
-    copyMenu_->setEnabled(IsCommandEnabled(kCmdCopySourceToTarget, state));
-    moveMenu_->setEnabled(IsCommandEnabled(kCmdMoveSourceToTarget, state));
-    deleteMenu_->setEnabled(IsCommandEnabled(kCmdDeleteSource, state));
+    copyMenu_->setEnabled(usable(kCmdCopySourceToTarget));
+    moveMenu_->setEnabled(usable(kCmdMoveSourceToTarget));
+    deleteMenu_->setEnabled(usable(kCmdDeleteSource));
+}
+
+bool MainMenu::Usable(int number, const CommandState& state) const {
+    return IsCommandEnabled(number, state) && (!grayUnhandled_ || table_.HasHandler(number));
 }
 
 void MainMenu::WatchHelp(QMenu* menu) const {
@@ -191,7 +196,7 @@ std::unique_ptr<QMenu> MainMenu::BuildContextMenu(const CommandState& state, int
     SetControlId(menu.get(), 0, QStringLiteral("contextMenu"), QStringLiteral("Context Menu"));
     const auto add = [this, &state](QMenu* to, int number) {
         QAction* action = NewCommandAction(to, number, CommandTable::ContextText(number));
-        action->setEnabled(IsCommandEnabled(number, state));
+        action->setEnabled(Usable(number, state));
         connect(action, &QAction::triggered, this, [this, number] { table_.Dispatch(number); });
         to->addAction(action);
         return action;

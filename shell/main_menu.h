@@ -68,6 +68,9 @@ class MainMenu : public QObject {
 
     // Enables or grays every item, the Copy, Move and Delete popups included.
     void UpdateEnabling(const CommandState& state);
+    // Grays the items of commands that have no handler (yet), so that choosing one never
+    // does nothing; off at first.
+    void SetGrayUnhandled(bool gray) { grayUnhandled_ = gray; }
 
     // Where the help texts of highlighted items go (the status bar's state part).
     void SetStatusTextSink(StatusTextSink sink) { statusSink_ = std::move(sink); }
@@ -83,6 +86,7 @@ class MainMenu : public QObject {
   private:
     QAction* AddCommand(QMenu* menu, int number);
     QMenu* AddPopup(QMenu* parent, const QString& title, const QString& name);
+    [[nodiscard]] bool Usable(int number, const CommandState& state) const;
     void WatchHelp(QMenu* menu) const;
     void ShowHelp(const QAction* action) const;
     void ShowStateText() const;
@@ -94,6 +98,7 @@ class MainMenu : public QObject {
     CommandTable& table_;
     QMenuBar* bar_;
     bool showAccelerators_;
+    bool grayUnhandled_ = false;
     StatusTextSink statusSink_;
     std::map<int, QAction*> actions_;
     QMenu* popups_[4] = {};

@@ -1,0 +1,548 @@
+#include "shell/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "config/settings.h"
+#include "engine/add_message.h"
+#include "engine/event_flags.h"
+#include "engine/message_record.h"
+#include "prompts/centre_window.h"
+#include "prompts/confirm_quit.h"
+#include "prompts/control_id.h"
+#include "prompts/show_prompt.h"
+#include "results/compare_messages.h"
+#include "results/finish_run.h"
+#include "shell/app_options.h"
+#include "shell/gui_host.h"
+#include "shell/main_dialog.h"
+#include "shell/main_menu.h"
+#include "shell/message_list_view.h"
+#include "shell/message_model.h"
+#include "shell/path_box.h"
+#include "shell/run_events.h"
+#include "shell/run_poller.h"
+#include "shell/status_bar.h"
+#include "shell/status_window.h"
+#include "shell/tool_tips.h"
+#include "shell/toolbar.h"
+
+namespace qs {
+namespace {
+
+// How often a close that waits for the run looks again.
+constexpr int kCloseRetryMs = 50;
+
+// The sort state each sort command sets: the key, and which of file and event order.
+struct SortChoice {
+    int command;
+    int sortKey;
+    int column;
+};
+constexpr SortChoice kSortChoices[] = {
+    {kCmdSortEventTime, kSortKeyEventTime, 1}, {kCmdSortFilePath, kSortKeyFilePath, 0},
+    {kCmdSortFileName, kSortKeyFileName, 0},   {kCmdSortFileType, kSortKeyFileType, 0},
+    {kCmdSortEventType, kSortKeyEventType, 1},
+};
+
+const char* SortText(int command) {
+    switch (command) {
+        case kCmdSortFilePath:
+            return "Sort: File Path";
+        case kCmdSortFileName:
+            return "Sort: File Name";
+        case kCmdSortFileType:
+            return "Sort: File Type";
+        case kCmdSortEventType:
+            return "Sort: Event Type";
+        default:
+            return "Sort: Event Time";
+    }
+}
+
+}  // namespace
+
+// What the prompts need of the windows around them.
+class MainWindow::WindowPrompts final : public PromptContext {
+  public:
+    explicit WindowPrompts(qs::MainWindow& window) : window_(window) {}
+
+    [[nodiscard]] QWidget* MainWindow() const override { return &window_; }
+    [[nodiscard]] QWidget* StatusWindow() const override {
+        qs::StatusWindow* status = window_.RunWindow();
+        return status != nullptr && status->isVisible() ? status : nullptr;
+    }
+    [[nodiscard]] bool WindowMinimised() const override {
+        return window_.isMinimized() || !window_.isVisible();
+    }
+    void RestoreMainWindow() override { window_.Restore(); }
+    [[nodiscard]] bool StayOnTop() const override { return window_.session_.settings.StayOnTop; }
+    void ToggleStayOnTop() override { window_.ToggleStayOnTop(); }
+
+  private:
+    qs::MainWindow& window_;
+};
+
+MainWindow::MainWindow(Session& session, QWidget* parent)
+    : QMainWindow(parent), session_(session), prompts_(std::make_unique<WindowPrompts>(*this)) {
+    RegisterRunEvents();
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(QStringLiteral("Quillstead"));
+    setAccessibleName(QStringLiteral("Quillstead"));
+    BuildWindows();
+    RegisterCommands();
+    ConnectRun();
+    UpdateListCommands();
+}
+
+MainWindow::~MainWindow() {
+    // A comparison thread that waits in the host gets its quiet answer, so it can end.
+    host_->Close();
+    runner_->Stop();
+    runner_->Join();
+}
+
+void MainWindow::BuildWindows() {
+    toolbar_ = new ToolBar(this);
+    addToolBar(Qt::TopToolBarArea, toolbar_);
+    dialog_ = new MainDialog(session_, *prompts_, *toolbar_->FilterBox(), this);
+    list_ = new MessageListView(session_.store, dialog_);
+    dialog_->SetMessageList(list_);
+    setCentralWidget(dialog_);
+    statusBar_ = new StatusBar(this);
+    setStatusBar(statusBar_);
+    statusBar_->SetPartText(StatusPart::State, "Ready");
+    statusBar_->SetPartText(StatusPart::Count, MessageCountText(0));
+    statusBar_->SetPartText(StatusPart::Sort, SortText(session_.settings.Sort));
+
+    menu_ = std::make_unique<MainMenu>(table_, menuBar(), session_.settings.ShowMenuAccels != 0);
+    menu_->SetGrayUnhandled(true);
+    menu_->SetStatusTextSink(
+        [this](const QString& text) { statusBar_->SetPartText(StatusPart::State, text.toStdString()); });
+    accelerators_ = std::make_unique<Accelerators>(table_, this);
+    tips_ = std::make_unique<ToolTips>(this);
+
+    host_ = std::make_unique<GuiHost>(*dialog_, *prompts_);
+    poller_ = std::make_unique<RunPoller>(session_);
+    runner_ = std::make_unique<ComparisonRunner>(session_, *host_);
+
+    list_->SetTabHooks([this] { toolbar_->FilterBox()->setFocus(Qt::TabFocusReason); },
+                       [this] { dialog_->FocusBox(Box::Target); });
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { ShowContextMenu(list_->viewport()->mapToGlobal(at)); });
+    connect(list_, &MessageListView::selectionStateChanged, this, [this] { UpdateListCommands(); });
+    connect(list_, &MessageListView::filePropertiesRequested, this,
+            [this] { Command(kCmdFileProperties); });
+    connect(toolbar_, &ToolBar::command, this, [this](int number) { Command(number); });
+    connect(dialog_, &MainDialog::startRequested, this, [this] { Command(kCmdCompare); });
+    connect(dialog_, &MainDialog::closeRequested, this, [this] { close(); });
+}
+
+void MainWindow::RegisterCommands() {
+    table_.SetStateProvider([this] { return State(); });
+    table_.SetHandler(kCmdCompare, [this] { Compare(); });
+    table_.SetHandler(kCmdExit, [this] {
+        if (statusWindow_ != nullptr && statusWindow_->isVisible()) {
+            statusWindow_->Command(qs::StatusWindow::kQuit);
+        } else {
+            close();
+        }
+    });
+    table_.SetHandler(kCmdStopComparison, [this] {
+        if (statusWindow_ != nullptr) {
+            statusWindow_->Command(qs::StatusWindow::kStop);
+        }
+    });
+    table_.SetHandler(kCmdPauseResume, [this] {
+        if (statusWindow_ != nullptr) {
+            statusWindow_->Command(qs::StatusWindow::kPauseResume);
+        }
+    });
+    table_.SetHandler(kCmdStayOnTop, [this] { ToggleStayOnTop(); });
+    table_.SetHandler(kCmdSubdirectories, [this] { ToggleSubdirectories(); });
+    table_.SetHandler(kCmdFitColumns, [this] { FitColumns(); });
+    table_.SetHandler(kCmdClearList, [this] { ClearList(); });
+    table_.SetHandler(kCmdSelectAll, [this] { SelectAll(); });
+    table_.SetHandler(kCmdSwapPaths, [this] { SwapPaths(); });
+    table_.SetHandler(kCmdExploreSourcePath, [this] { ExploreBox(Box::Source); });
+    table_.SetHandler(kCmdExploreTargetPath, [this] { ExploreBox(Box::Target); });
+    table_.SetHandler(kCmdExploreSourceFile, [this] { ExploreSelectedFile(true); });
+    table_.SetHandler(kCmdExploreTargetFile, [this] { ExploreSelectedFile(false); });
+    for (const SortChoice& choice : kSortChoices) {
+        const int command = choice.command;
+        table_.SetHandler(command, [this, command] { ChooseSortKey(command); });
+    }
+}
+
+void MainWindow::ConnectRun() {
+    connect(poller_.get(), &RunPoller::StatusBarTextChanged, this,
+            [this](StatusPart part, const QString& text) {
+                statusBar_->SetPartText(part, text.toStdString());
+            });
+    connect(poller_.get(), &RunPoller::RestoreRequested, this, [this] { Restore(); });
+    connect(poller_.get(), &RunPoller::StoreChanged, this, [this] { list_->Model().Poll(); });
+}
+
+MruBoxes MainWindow::Boxes() {
+    return dialog_->Boxes();
+}
+
+void MainWindow::ApplyLoadedSettings() {
+    const Settings& settings = session_.settings;
+    dialog_->RefreshBoxes();
+    toolbar_->FilterBox()->Refresh();
+    ShowUseSubDirs(settings.UseSubDirs != 0);
+    ShowStayOnTop(settings.StayOnTop != 0);
+    menu_->SetShowAccelerators(settings.ShowMenuAccels != 0);
+    CheckSortItem(settings.Sort);
+    tips_->Attach(this);
+    tips_->Add(list_, MessageListView::kControlId);
+    tips_->SetActive(settings.UseTooltips != 0);
+    session_.PublishLiveSettings();
+}
+
+PromptContext& MainWindow::Prompts() const {
+    return *prompts_;
+}
+
+bool MainWindow::Command(int number) {
+    return table_.Dispatch(number) == DispatchOutcome::Handled;
+}
+
+CommandState MainWindow::State() const {
+    CommandState state;
+    state.runActive = runOpen_;
+    state.summaryReady = session_.stats.summaryReady != 0 && !runOpen_;
+    state.messageCount = static_cast<std::size_t>(list_->Model().rowCount());
+    const std::vector<int> rows = list_->SelectedRows();
+    state.selectedCount = rows.size();
+    if (rows.size() == 1) {
+        if (const MessageRecord* record = list_->Model().RecordAt(rows.front())) {
+            state.selectedFlags = record->eventFlags;
+        }
+    }
+    return state;
+}
+
+void MainWindow::Compare() {
+    if (runOpen_ || runner_->Busy()) {
+        return;  // one run at a time: Compare again while it runs does nothing
+    }
+    runOpen_ = true;
+    UpdateListCommands();
+    session_.PublishLiveSettings();
+    auto* status = new qs::StatusWindow(session_, *runner_, *prompts_, this);
+    statusWindow_ = status;
+    connect(status, &qs::StatusWindow::Closed, status, &QObject::deleteLater);
+    connect(status, &qs::StatusWindow::QuitConfirmed, this, [this] {
+        closeWanted_ = true;
+        SetWaiting(true);
+    });
+    status->Follow(*poller_);
+    if (runner_->Start(PostRunEnd(this)) != StartOutcome::Started) {
+        runOpen_ = false;
+        status->RunEnded();
+        UpdateListCommands();
+        return;
+    }
+    list_->Model().Poll();  // the store was reset for the new run
+    poller_->Forget();
+    poller_->Start();
+    list_->StartPolling();
+}
+
+bool MainWindow::event(QEvent* event) {
+    if (event->type() == UM_COMPARE_FINISHED || event->type() == UM_COMPARE_FINISHED_CLOSE) {
+        RunEnded(event->type() == UM_COMPARE_FINISHED_CLOSE);
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void MainWindow::RunEnded(bool closing) {
+    // The thread posted its end as its last act; it is gone once joined.
+    runner_->Join();
+    poller_->Flush();
+    poller_->Stop();
+    list_->StopPolling();
+    list_->Model().Poll();
+    const RunStatusSnapshot last = session_.status.Snapshot();
+    if (statusWindow_ != nullptr) {
+        statusWindow_->RunEnded();
+    }
+    ComparisonContext ctx = session_.Context(*host_);
+    if (FinishRun(ctx, &commandText_).sorted) {
+        list_->Model().OrderChanged();
+    }
+    runOpen_ = false;
+    if (closing || closeWanted_) {
+        closeWanted_ = true;
+        close();
+        return;
+    }
+    list_->EnableMessageList();
+    UpdateListCommands();
+    if (last.focusAfterRun) {
+        dialog_->FocusBox(*last.focusAfterRun);
+    } else if (list_->Model().rowCount() > 0) {
+        list_->setFocus(Qt::OtherFocusReason);
+    }
+    Q_EMIT runFinished();
+}
+
+void MainWindow::UpdateListCommands() {
+    const CommandState state = State();
+    menu_->UpdateEnabling(state);
+    for (const int number : {kCmdCompare, kCmdSummary, kCmdSaveList, kCmdClearList,
+                             kCmdFileProperties, kCmdSettings, kCmdHelpContents, kCmdWhatsThis}) {
+        toolbar_->SetButtonState(number, IsCommandEnabled(number, state) && table_.HasHandler(number));
+    }
+    toolbar_->SetButtonState(kCmdSubdirectories, true, session_.settings.UseSubDirs != 0);
+    toolbar_->SetButtonState(kCmdStayOnTop, true, session_.settings.StayOnTop != 0);
+}
+
+void MainWindow::ClearList() {
+    if (runOpen_ || session_.store.Count() == 0) {
+        return;
+    }
+    if (list_->hasFocus()) {
+        dialog_->FocusBox(Box::Target);
+    }
+    session_.store.ResetMessageStore();
+    list_->Model().Poll();
+    statusBar_->SetPartText(StatusPart::Count, MessageCountText(0));
+    list_->EnableMessageList();
+    UpdateListCommands();
+}
+
+void MainWindow::SelectAll() {
+    list_->selectAll();
+    UpdateListCommands();
+}
+
+void MainWindow::SwapPaths() {
+    const std::string source = dialog_->ReadBoxText(Box::Source);
+    const std::string target = dialog_->ReadBoxText(Box::Target);
+    dialog_->WriteBoxText(Box::Source, target);
+    dialog_->WriteBoxText(Box::Target, source);
+}
+
+void MainWindow::FitColumns() {
+    list_->FitColumns();
+}
+
+void MainWindow::ToggleSubdirectories() {
+    // A running comparison keeps the copy it took at its start.
+    ShowUseSubDirs(session_.settings.UseSubDirs == 0);
+}
+
+void MainWindow::ToggleStayOnTop() {
+    ShowStayOnTop(session_.settings.StayOnTop == 0);
+    if (statusWindow_ != nullptr && statusWindow_->isVisible()) {
+        statusWindow_->activateWindow();
+    }
+}
+
+void MainWindow::ChooseSortKey(int command) {
+    Settings& settings = session_.settings;
+    if (settings.Sort == command) {
+        return;
+    }
+    for (const SortChoice& choice : kSortChoices) {
+        if (choice.command != command) {
+            continue;
+        }
+        settings.Sort = command;
+        settings.SortKey = choice.sortKey;
+        settings.SortColumn = choice.column;
+        (choice.column == 0 ? settings.FileSortKey : settings.EventSortKey) = choice.sortKey;
+    }
+    CheckSortItem(command);
+    if (!runOpen_ && session_.store.Count() > 0 && SortMessages(session_.store, settings)) {
+        list_->Model().OrderChanged();
+    }
+}
+
+void MainWindow::ExploreBox(Box box) {
+    const std::string text = dialog_->ReadBoxText(box);
+    ExplorePath(explorer_, session_.Files(), text, session_.settings.StartDirectory,
+                AskOpenAnyway(*prompts_, this));
+}
+
+void MainWindow::ExploreSelectedFile(bool sourceSide) {
+    const std::vector<int> rows = list_->SelectedRows();
+    if (rows.size() != 1) {
+        return;
+    }
+    const MessageRecord* record = list_->Model().RecordAt(rows.front());
+    if (record == nullptr || (record->eventFlags & EF_ERROR_GROUP) != 0) {
+        return;
+    }
+    std::string path = record->path;
+    if (sourceSide) {
+        // The message names the target; the source lies at the same place under the
+        // source root of the run that made it.
+        const ComparisonStats& run = session_.stats;
+        if (!path.starts_with(run.targetPath)) {
+            return;
+        }
+        path = run.sourcePath + path.substr(run.targetPath.size());
+    } else if ((record->eventFlags & EF_NOT_FOUND_GROUP) != 0) {
+        return;
+    }
+    ExplorePath(explorer_, session_.Files(), path, session_.settings.StartDirectory,
+                AskOpenAnyway(*prompts_, this));
+}
+
+void MainWindow::ShowContextMenu(const QPoint& globalPosition) {
+    menu_->ShowContextMenu(globalPosition, session_.settings.Sort, this);
+}
+
+void MainWindow::AnotherInstance() {
+    ShowOneInstanceNotice(*prompts_, session_.switches.QuietMode != 0);
+}
+
+void MainWindow::Restore() {
+    if (isMinimized()) {
+        showNormal();
+    } else if (!isVisible()) {
+        show();
+    }
+    raise();
+    activateWindow();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (closeAllowed_) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    if (!closeWanted_) {
+        if (!ConfirmQuit(*prompts_, session_.settings, session_.switches)) {
+            return;
+        }
+        closeWanted_ = true;
+    }
+    if (runOpen_ || runner_->Busy()) {
+        // The run ends at its next check; its last event writes the log and closes.
+        StopForClose();
+        return;
+    }
+    ComparisonContext ctx = session_.Context(*host_);
+    SaveSessionState(ctx, *this, Boxes());
+    host_->Close();
+    closeAllowed_ = true;
+    SetWaiting(false);
+    QTimer::singleShot(0, this, [this] { close(); });
+}
+
+void MainWindow::StopForClose() {
+    {
+        std::lock_guard lock(session_.flags.runLock);
+        if (session_.flags.runActive) {
+            session_.flags.runActive = false;
+            session_.flags.closeAfterRun = true;
+            session_.flags.pause.Resume();
+        }
+    }
+    SetWaiting(true);
+    if (!runOpen_) {
+        // The run's end was handled already; only its thread's last steps remain.
+        QTimer::singleShot(kCloseRetryMs, this, [this] { close(); });
+    }
+}
+
+void MainWindow::SetWaiting(bool waiting) {
+    if (waiting) {
+        setCursor(Qt::WaitCursor);
+    } else {
+        unsetCursor();
+    }
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange) {
+        session_.status.SetWindowMinimised(isMinimized());
+        if (!isMinimized() && statusWindow_ != nullptr && runOpen_) {
+            statusWindow_->SetShown(poller_->Latest().statusWindowShown);
+        }
+    }
+    QMainWindow::changeEvent(event);
+}
+
+bool MainWindow::ShiftHeld() {
+    return ShiftHeldNow();
+}
+
+void MainWindow::ShowMenuAccels(bool withAccelerators) {
+    menu_->SetShowAccelerators(withAccelerators);
+}
+
+void MainWindow::ShowUseSubDirs(bool checked) {
+    session_.settings.UseSubDirs = checked ? 1 : 0;
+    toolbar_->SetButtonState(kCmdSubdirectories, true, checked);
+    menu_->SetChecked(kCmdSubdirectories, checked);
+}
+
+void MainWindow::ShowStayOnTop(bool checked) {
+    session_.settings.StayOnTop = checked ? 1 : 0;
+    toolbar_->SetButtonState(kCmdStayOnTop, true, checked);
+    menu_->SetChecked(kCmdStayOnTop, checked);
+    if (windowHandle() != nullptr) {
+        // Changed on the live window: setWindowFlags would hide and re-create it.
+        windowHandle()->setFlag(Qt::WindowStaysOnTopHint, checked);
+    } else {
+        setWindowFlag(Qt::WindowStaysOnTopHint, checked);
+    }
+}
+
+void MainWindow::CheckSortItem(int command) {
+    menu_->SetSortKey(command);
+    statusBar_->SetPartText(StatusPart::Sort, SortText(command));
+    const bool eventSide = command == kCmdSortEventTime || command == kCmdSortEventType;
+    list_->ShowSortMark(eventSide ? 1 : 0, session_.settings.SortDescending != 0);
+}
+
+WindowSize MainWindow::MinimumSize() {
+    const QSize size = minimumSizeHint();
+    return {size.width(), size.height()};
+}
+
+WindowSize MainWindow::ScreenSize() {
+    const QScreen* shown = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    if (shown == nullptr) {
+        return {INT_MAX, INT_MAX};
+    }
+    const QSize size = shown->availableSize();
+    return {size.width(), size.height()};
+}
+
+void MainWindow::Resize(WindowSize size) {
+    // The stored size is the outer one; the frame is what the window manager adds.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    resize(std::max(1, size.width - frame.width()), std::max(1, size.height - frame.height()));
+}
+
+bool MainWindow::IsMaximised() {
+    return isMaximized();
+}
+
+std::optional<WindowSize> MainWindow::OuterSize() {
+    const QSize size = frameGeometry().size();
+    return WindowSize{size.width(), size.height()};
+}
+
+bool MainWindow::WindowMinimised() {
+    return isMinimized();
+}
+
+}  // namespace qs

@@ -1,0 +1,151 @@
+// The main window: the toolbar with the Filter box, the main dialog with the Source and
+// Target boxes and the message list, the status bar, the menus and the accelerator keys,
+// and the one dispatcher every command number ends in. It owns the GUI host, the run
+// poller and the comparison runner of the session, starts runs, shows the status window
+// while one goes on, and ends each run as the console does (sort, log) before it enables
+// the list and gives the focus back. Closing follows the close sequence: a confirmation,
+// then, during a run, a stop and a wait (with the wait cursor) until the comparison
+// thread has ended and its log is written, then the session state is saved.
+//
+// It is the window the settings are loaded into and saved from (SettingsWindow), and gives
+// the prompts what they centre on and restore (Prompts()).
+//
+// Errors: nothing is thrown; a run that cannot start leaves the window as it was.
+// Threads: window thread only; the comparison thread reaches it through the GUI host and
+// the run events it posts.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "config/ini_persistence.h"
+#include "config/settings_window.h"
+#include "engine/comparison_runner.h"
+#include "engine/session.h"
+#include "prompts/prompt_context.h"
+#include "shell/command_table.h"
+#include "shell/explore.h"
+
+namespace qs {
+
+class Accelerators;
+class GuiHost;
+class MainDialog;
+class MainMenu;
+class MessageListView;
+class RunPoller;
+class StatusBar;
+class StatusWindow;
+class ToolBar;
+class ToolTips;
+
+class MainWindow final : public QMainWindow, public SettingsWindow {
+    Q_OBJECT
+
+  public:
+    explicit MainWindow(Session& session, QWidget* parent = nullptr);
+    ~MainWindow() override;
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    // The three boxes' models, for loading and saving the settings.
+    [[nodiscard]] MruBoxes Boxes();
+    // What start-up does once the settings are loaded and the command line applied: the
+    // boxes show their models (and the command line's texts), the checks follow the
+    // settings, the tool tips follow UseTooltips.
+    void ApplyLoadedSettings();
+    // The command-line text the report header shows.
+    void SetCommandText(std::string text) { commandText_ = std::move(text); }
+
+    // Runs the command `number` as if it came from a menu (false when it is grayed or
+    // nobody handles it).
+    bool Command(int number);
+    // Starts a comparison of the boxes' texts, as the Compare command does.
+    void Compare();
+    // The notice that a second start was refused.
+    void AnotherInstance();
+
+    [[nodiscard]] CommandState State() const;
+    [[nodiscard]] MessageListView& List() const { return *list_; }
+    [[nodiscard]] MainDialog& Dialog() const { return *dialog_; }
+    [[nodiscard]] ToolBar& Tools() const { return *toolbar_; }
+    [[nodiscard]] StatusBar& Status() const { return *statusBar_; }
+    [[nodiscard]] ComparisonRunner& Runner() const { return *runner_; }
+    [[nodiscard]] StatusWindow* RunWindow() const { return statusWindow_; }
+
+    // What the prompts need of the windows: this window, the status window, restoring.
+    [[nodiscard]] PromptContext& Prompts() const;
+    // Brings the window back from minimised or hidden, to the front.
+    void Restore();
+    void ToggleStayOnTop();
+
+    // SettingsWindow.
+    bool ShiftHeld() override;
+    void ShowMenuAccels(bool withAccelerators) override;
+    void ShowUseSubDirs(bool checked) override;
+    void ShowStayOnTop(bool checked) override;
+    void CheckSortItem(int command) override;
+    WindowSize MinimumSize() override;
+    WindowSize ScreenSize() override;
+    void Resize(WindowSize size) override;
+    bool IsMaximised() override;
+    std::optional<WindowSize> OuterSize() override;
+    bool WindowMinimised() override;
+
+  Q_SIGNALS:
+    // A run has ended and the window shows its result (sorted, logged, focus given back).
+    void runFinished();
+
+  protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    void BuildWindows();
+    void RegisterCommands();
+    void ConnectRun();
+    // The end of a run, from the comparison thread's last event.
+    void RunEnded(bool closing);
+    void ClearList();
+    void SelectAll();
+    void SwapPaths();
+    void FitColumns();
+    void ToggleSubdirectories();
+    void ChooseSortKey(int command);
+    void ExploreBox(Box box);
+    void ExploreSelectedFile(bool sourceSide);
+    void ShowContextMenu(const QPoint& globalPosition);
+    // The list's commands follow its rows and selection (toolbar and menus).
+    void UpdateListCommands();
+    // Stops a running comparison for a close and waits for its end.
+    void StopForClose();
+    void SetWaiting(bool waiting);
+
+    class WindowPrompts;
+
+    Session& session_;
+    std::unique_ptr<WindowPrompts> prompts_;
+    std::string commandText_;
+    CommandTable table_;
+    Explorer explorer_;
+    ToolBar* toolbar_ = nullptr;
+    MainDialog* dialog_ = nullptr;
+    MessageListView* list_ = nullptr;
+    StatusBar* statusBar_ = nullptr;
+    std::unique_ptr<MainMenu> menu_;
+    std::unique_ptr<Accelerators> accelerators_;
+    std::unique_ptr<ToolTips> tips_;
+    std::unique_ptr<GuiHost> host_;
+    std::unique_ptr<RunPoller> poller_;
+    std::unique_ptr<ComparisonRunner> runner_;
+    QPointer<qs::StatusWindow> statusWindow_;
+    bool runOpen_ = false;       // a run was started and its end not yet handled
+    bool closeWanted_ = false;   // a confirmed close waits for the run to end
+    bool closeAllowed_ = false;  // the next close event goes through
+};
+
+}  // namespace qs
