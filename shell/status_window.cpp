@@ -25,6 +25,7 @@
 #include "prompts/prompt_context.h"
 #include "shell/path_elide.h"
 #include "shell/run_events.h"
+#include "shell/run_poller.h"
 
 namespace qs {
 
@@ -66,7 +67,7 @@ QGroupBox* PathGroup(const QString& title, const QString& name, ElidedPathLabel*
 
 ScaledProgress ScaleProgress(uint32_t range, uint32_t position) {
     constexpr uint32_t kLimit = std::numeric_limits<int>::max();
-    const uint32_t divisor = range / kLimit + 1;  // 1 while the range fits
+    const uint32_t divisor = range <= kLimit ? 1 : range / kLimit + 1;
     const uint32_t clamped = position > range ? range : position;
     return {static_cast<int>(range / divisor), static_cast<int>(clamped / divisor)};
 }
@@ -150,6 +151,11 @@ void StatusWindow::Build() {
     setMinimumWidth(fontMetrics().averageCharWidth() * 60);
 }
 
+void StatusWindow::Follow(const RunPoller& poller) {
+    connect(&poller, &RunPoller::StatusWindowChanged, this, &StatusWindow::Apply);
+    connect(&poller, &RunPoller::StatusWindowShownChanged, this, &StatusWindow::SetShown);
+}
+
 void StatusWindow::Apply(const RunStatusSnapshot& snapshot) {
     caption_ = QString::fromStdString(snapshot.caption);
     setWindowTitle(paused_ ? kPausedCaption : caption_);
@@ -174,6 +180,7 @@ void StatusWindow::SetShown(bool shown) {
     }
     if (!placed_) {
         placed_ = true;
+        adjustSize();  // centred at the size it is shown with
         CentreWindow(this, parentWidget());
         std::lock_guard lock(session_.flags.runLock);
         session_.flags.mainWindowDisabled = true;

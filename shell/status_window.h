@@ -43,6 +43,7 @@ namespace qs {
 class ComparisonRunner;
 class ElidedPathLabel;
 class PromptContext;
+class RunPoller;
 class Session;
 
 // A progress bar's int range and value for the run's unsigned ones: both are divided by
@@ -75,6 +76,9 @@ class StatusWindow : public QDialog {
     StatusWindow(Session& session, ComparisonRunner& runner, PromptContext& prompts,
                  QWidget* mainWindow);
 
+    // Follows the poller: its snapshots go to Apply, its shown state to SetShown. A window
+    // made during a run gets the whole state at the poller's next poll after Forget().
+    void Follow(const RunPoller& poller);
     // Shows what the run's snapshot says: caption (kept as "Quillstead - Paused" while the
     // user has paused), paths, size, bytes read and progress.
     void Apply(const RunStatusSnapshot& snapshot);
