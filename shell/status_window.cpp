@@ -47,7 +47,6 @@ QLabel* ByteCount(int id, const QString& name, const QString& accessibleName, QW
     auto* label = new QLabel(QStringLiteral("0"), parent);
     SetControlId(label, id, name, accessibleName);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("0")) * 13);
     return label;
 }
 
@@ -147,8 +146,28 @@ void StatusWindow::Build() {
     connect(pauseAction_, &QAction::triggered, this, [this] { Command(kPauseItem); });
     connect(stayOnTopAction_, &QAction::triggered, this, [this] { Command(kStayOnTopItem); });
 
-    // Room for a path of some length; the window keeps this size while paths change.
-    setMinimumWidth(fontMetrics().averageCharWidth() * 60);
+    ReserveRoom();
+}
+
+void StatusWindow::ReserveRoom() {
+    // Room for a byte count of a dozen digits, so that the window keeps its size while the
+    // counts grow. Measured again once the window is on its screen, whose scale may change
+    // the font's measures; the window's own minimum follows from its layout.
+    const int digits = fontMetrics().horizontalAdvance(QStringLiteral("0000000000000"));
+    sourceSize_->setMinimumWidth(digits);
+    checkedBytes_->setMinimumWidth(digits);
+}
+
+void StatusWindow::showEvent(QShowEvent* event) {
+    ReserveRoom();
+    QDialog::showEvent(event);
+}
+
+void StatusWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        ReserveRoom();
+    }
+    QDialog::changeEvent(event);
 }
 
 void StatusWindow::Follow(const RunPoller& poller) {

@@ -100,12 +100,15 @@ class StatusWindow : public QDialog {
     void QuitConfirmed();
 
   protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void reject() override;
 
   private:
     void Build();
+    void ReserveRoom();
     [[nodiscard]] bool Ignores() const;
     [[nodiscard]] bool EnginePaused() const;
     void Stop();

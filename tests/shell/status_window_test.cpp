@@ -129,6 +129,7 @@ class StatusWindowTest : public QObject {
     void quitStopsTheRunAndAsksTheProgramToClose_data();
     void quitStopsTheRunAndAsksTheProgramToClose();
     void runThatEndsWhileAQuestionIsOpen();
+    void stayOnTopGoesThroughTheMainWindow();
     void textsAndProgressOfAThreeGibPair();
     void showsASnapshot_data();
     void showsASnapshot();
@@ -367,6 +368,18 @@ void StatusWindowTest::runThatEndsWhileAQuestionIsOpen() {
     QVERIFY(!rig.window.isVisible());
     QVERIFY(!rig.runner.Busy());
     QVERIFY(!rig.EnginePaused());
+}
+
+void StatusWindowTest::stayOnTopGoesThroughTheMainWindow() {
+    StatusRig rig;
+    rig.window.show();
+    for (const bool onTop : {true, false}) {
+        rig.window.StayOnTopAction()->trigger();
+        QCOMPARE(rig.RunRig::window.StayOnTop(), onTop);
+        QCOMPARE(rig.window.StayOnTopAction()->isChecked(), onTop);
+        QCOMPARE(rig.window.windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+        QVERIFY(rig.window.isVisible());
+    }
 }
 
 // A real 3 GiB pair, paused while it is read: the texts and the bar show the snapshot.
