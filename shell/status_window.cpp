@@ -190,7 +190,9 @@ void StatusWindow::Apply(const RunStatusSnapshot& snapshot) {
 }
 
 void StatusWindow::SetShown(bool shown) {
-    if (closed_) {
+    // While a question is open the window stays, so that the question keeps its owner; the
+    // answer closes it if the run has ended meanwhile.
+    if (closed_ || (asking_ && !shown)) {
         return;
     }
     if (!shown || session_.status.WindowMinimised()) {
