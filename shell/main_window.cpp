@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 #include "config/settings.h"
@@ -124,8 +125,9 @@ void MainWindow::BuildWindows() {
 
     menu_ = std::make_unique<MainMenu>(table_, menuBar(), session_.settings.ShowMenuAccels != 0);
     menu_->SetGrayUnhandled(true);
-    menu_->SetStatusTextSink(
-        [this](const QString& text) { statusBar_->SetPartText(StatusPart::State, text.toStdString()); });
+    menu_->SetStatusTextSink([this](const QString& text) {
+        statusBar_->SetPartText(StatusPart::State, text.toStdString());
+    });
     accelerators_ = std::make_unique<Accelerators>(table_, this);
     tips_ = std::make_unique<ToolTips>(this);
 
@@ -195,6 +197,10 @@ MruBoxes MainWindow::Boxes() {
     return dialog_->Boxes();
 }
 
+ComparisonContext MainWindow::Context() {
+    return session_.Context(*host_);
+}
+
 void MainWindow::ApplyLoadedSettings() {
     const Settings& settings = session_.settings;
     dialog_->RefreshBoxes();
@@ -207,6 +213,10 @@ void MainWindow::ApplyLoadedSettings() {
     tips_->Add(list_, MessageListView::kControlId);
     tips_->SetActive(settings.UseTooltips != 0);
     session_.PublishLiveSettings();
+}
+
+StatusWindow* MainWindow::RunWindow() const {
+    return statusWindow_.data();
 }
 
 PromptContext& MainWindow::Prompts() const {
@@ -278,7 +288,7 @@ void MainWindow::RunEnded(bool closing) {
     if (statusWindow_ != nullptr) {
         statusWindow_->RunEnded();
     }
-    ComparisonContext ctx = session_.Context(*host_);
+    ComparisonContext ctx = Context();
     if (FinishRun(ctx, &commandText_).sorted) {
         list_->Model().OrderChanged();
     }
@@ -303,7 +313,8 @@ void MainWindow::UpdateListCommands() {
     menu_->UpdateEnabling(state);
     for (const int number : {kCmdCompare, kCmdSummary, kCmdSaveList, kCmdClearList,
                              kCmdFileProperties, kCmdSettings, kCmdHelpContents, kCmdWhatsThis}) {
-        toolbar_->SetButtonState(number, IsCommandEnabled(number, state) && table_.HasHandler(number));
+        toolbar_->SetButtonState(number,
+                                 IsCommandEnabled(number, state) && table_.HasHandler(number));
     }
     toolbar_->SetButtonState(kCmdSubdirectories, true, session_.settings.UseSubDirs != 0);
     toolbar_->SetButtonState(kCmdStayOnTop, true, session_.settings.StayOnTop != 0);
@@ -437,7 +448,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         StopForClose();
         return;
     }
-    ComparisonContext ctx = session_.Context(*host_);
+    ComparisonContext ctx = Context();
     SaveSessionState(ctx, *this, Boxes());
     host_->Close();
     closeAllowed_ = true;

@@ -53,6 +53,8 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
 
     // The three boxes' models, for loading and saving the settings.
     [[nodiscard]] MruBoxes Boxes();
+    // The session's context over the window's host, for work on the window thread.
+    [[nodiscard]] ComparisonContext Context();
     // What start-up does once the settings are loaded and the command line applied: the
     // boxes show their models (and the command line's texts), the checks follow the
     // settings, the tool tips follow UseTooltips.
@@ -74,7 +76,7 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     [[nodiscard]] ToolBar& Tools() const { return *toolbar_; }
     [[nodiscard]] StatusBar& Status() const { return *statusBar_; }
     [[nodiscard]] ComparisonRunner& Runner() const { return *runner_; }
-    [[nodiscard]] StatusWindow* RunWindow() const { return statusWindow_; }
+    [[nodiscard]] StatusWindow* RunWindow() const;
 
     // What the prompts need of the windows: this window, the status window, restoring.
     [[nodiscard]] PromptContext& Prompts() const;

@@ -1,0 +1,102 @@
+#include "shell/window_program.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "config/ini_persistence.h"
+#include "engine/session.h"
+#include "platform/clock.h"
+#include "platform/real_file_system.h"
+#include "prompts/centre_window.h"
+#include "shell/app_options.h"
+#include "shell/free_memory_dialog.h"
+#include "shell/main_dialog.h"
+#include "shell/main_window.h"
+#include "shell/message_list_view.h"
+#include "shell/single_instance.h"
+
+namespace qs {
+namespace {
+
+QIcon ProgramIcon() {
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/app/quillstead-16.svg"), QSize(16, 16));
+    icon.addFile(QStringLiteral(":/icons/app/quillstead-24.svg"), QSize(24, 24));
+    icon.addFile(QStringLiteral(":/icons/app/quillstead.svg"));
+    return icon;
+}
+
+}  // namespace
+
+int RunWindowProgram(int argc, char** argv) {
+    // A log or report written to a pipe whose reader went away fails instead of ending us.
+    std::signal(SIGPIPE, SIG_IGN);
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillstead"));
+    QApplication::setDesktopFileName(QStringLiteral("quillstead"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("quillstead"), ProgramIcon()));
+    // Qt took its own options out; what is left is ours, as bytes.
+    const std::vector<std::string> arguments = ProgramArguments(argc, argv);
+    const bool shiftHeld = ShiftHeldNow();
+
+    SingleInstance instance(SingleInstance::DefaultSocketPath());
+    if (instance.ClaimInstance() == SingleInstance::Claim::AnotherRuns) {
+        return kExitStartRefused;
+    }
+
+    RealFileSystem fs;
+    RealClock clock;
+    std::string startDirectory;
+    if (PrepareProcess(fs, startDirectory) != ProcessStart::Ready) {
+        return kExitStartRefused;
+    }
+    Session session(fs, clock, startDirectory);
+    int messagesWritten = 0;
+    {
+        MainWindow window(session);
+        QObject::connect(&instance, &SingleInstance::anotherInstance, &window,
+                         [&window] { window.AnotherInstance(); });
+        ComparisonContext ctx = window.Context();
+        // Defaults first (the session has them), then the INI file, then the command line.
+        const int loaded = LoadSettings(ctx, window, window.Boxes());
+        const StartDecision start =
+            DecideStart({arguments, shiftHeld, loaded, ShowCommand::Normal}, session.settings,
+                        session.switches, [&] { SaveProgramSettings(ctx, window); });
+        window.ApplyLoadedSettings();
+        window.SetCommandText(start.commandText);
+        if (start.sourceText) {
+            window.Dialog().WriteBoxText(Box::Source, *start.sourceText);
+        }
+        if (start.targetText) {
+            window.Dialog().WriteBoxText(Box::Target, *start.targetText);
+        }
+        if (start.filterText) {
+            window.Dialog().WriteBoxText(Box::Filter, *start.filterText);
+        }
+        if (start.useSubDirs) {
+            window.ShowUseSubDirs(*start.useSubDirs);
+        }
+        CentreWindow(&window, nullptr);
+        if (start.show == ShowCommand::Maximised) {
+            window.showMaximized();
+        } else {
+            window.show();
+        }
+        window.List().FitColumns();
+        if (start.startOnLaunch) {
+            window.Compare();
+        }
+        QApplication::exec();
+        window.Runner().Join();
+        messagesWritten = session.stats.messagesWritten;
+    }
+    if (session.store.Count() >= kFreeMemoryDialogThreshold) {
+        FreeStoreAtExit(session.store, nullptr);
+    }
+    return ExitCodeFor(messagesWritten);
+}
+
+}  // namespace qs
