@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QMenuBar>
@@ -40,6 +41,11 @@ namespace {
 
 // How often a close that waits for the run looks again.
 constexpr int kCloseRetryMs = 50;
+
+// The main dialog's size in dialog units: a quarter of the average character width across,
+// an eighth of the character height down.
+constexpr int kDialogUnitsWide = 279;
+constexpr int kDialogUnitsHigh = 101;
 
 // The sort state each sort command sets: the key, and which of file and event order.
 struct SortChoice {
@@ -98,6 +104,8 @@ MainWindow::MainWindow(Session& session, QWidget* parent)
     setWindowTitle(QStringLiteral("Quillstead"));
     setAccessibleName(QStringLiteral("Quillstead"));
     BuildWindows();
+    const WindowSize least = MinimumSize();
+    setMinimumSize(least.width - FrameExtra().width(), least.height - FrameExtra().height());
     RegisterCommands();
     ConnectRun();
     UpdateListCommands();
@@ -523,9 +531,22 @@ void MainWindow::CheckSortItem(int command) {
     list_->ShowSortMark(eventSide ? 1 : 0, session_.settings.SortDescending != 0);
 }
 
+QSize MainWindow::FrameExtra() const {
+    return isVisible() ? frameGeometry().size() - geometry().size() : QSize(0, 0);
+}
+
 WindowSize MainWindow::MinimumSize() {
-    const QSize size = minimumSizeHint();
-    return {size.width(), size.height()};
+    // The main dialog at its designed size, with the bars and the frame around it.
+    const QFontMetrics metrics(dialog_->font());
+    const int dialogWidth = kDialogUnitsWide * metrics.averageCharWidth() / 4;
+    const int dialogHeight = kDialogUnitsHigh * metrics.height() / 8;
+    const QSize hint = minimumSizeHint();
+    const int bars = menuBar()->sizeHint().height() + toolbar_->sizeHint().height() +
+                     statusBar_->sizeHint().height();
+    const QSize frame = FrameExtra();
+    const int toolbarWidth = toolbar_->sizeHint().width();
+    return {std::max({hint.width(), dialogWidth, toolbarWidth}) + frame.width(),
+            std::max(hint.height(), dialogHeight + bars) + frame.height()};
 }
 
 WindowSize MainWindow::ScreenSize() {
@@ -539,7 +560,7 @@ WindowSize MainWindow::ScreenSize() {
 
 void MainWindow::Resize(WindowSize size) {
     // The stored size is the outer one; the frame is what the window manager adds.
-    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize frame = FrameExtra();
     resize(std::max(1, size.width - frame.width()), std::max(1, size.height - frame.height()));
 }
 

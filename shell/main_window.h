@@ -126,6 +126,8 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     // Stops a running comparison for a close and waits for its end.
     void StopForClose();
     void SetWaiting(bool waiting);
+    // What the window manager's frame adds to the window's size (nothing before it shows).
+    [[nodiscard]] QSize FrameExtra() const;
 
     class WindowPrompts;
 

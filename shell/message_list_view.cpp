@@ -1,5 +1,8 @@
 #include "shell/message_list_view.h"
 
+#include <QScrollBar>
+#include <QStyle>
+
 #include <algorithm>
 
 #include <QFocusEvent>
@@ -63,7 +66,11 @@ int MessageListView::MinimumColumnWidth() const {
 }
 
 void MessageListView::FitColumns() {
-    const int width = viewport()->width();
+    // Room for the vertical scroll bar is kept even while it is hidden, so that the columns
+    // still fit once the rows of a run make it appear.
+    const int scrollBar =
+        verticalScrollBar()->isVisible() ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int width = std::max(0, viewport()->width() - scrollBar);
     const int first = static_cast<int>(width * 0.6);
     const int least = MinimumColumnWidth();
     setUpdatesEnabled(false);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -85,10 +86,13 @@ int RunWindowProgram(int argc, char** argv) {
         } else {
             window.show();
         }
-        window.List().FitColumns();
-        if (start.startOnLaunch) {
-            window.Compare();
-        }
+        // Once the window has its size on screen: the columns, then a run with /R.
+        QTimer::singleShot(0, &window, [&window, &start] {
+            window.List().FitColumns();
+            if (start.startOnLaunch) {
+                window.Compare();
+            }
+        });
         QApplication::exec();
         window.Runner().Join();
         messagesWritten = session.stats.messagesWritten;

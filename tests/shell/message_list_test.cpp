@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QtTest>
 
 #include "engine/message_record.h"
@@ -173,19 +174,17 @@ void MessageListTest::swappedOrderKeepsSelectionByPosition() {
 
 void MessageListTest::fitColumns_data() {
     QTest::addColumn<int>("width");
-    QTest::addColumn<int>("first");
-    QTest::addColumn<int>("second");
-    QTest::newRow("501 pixels") << 501 << 300 << 201;
-    QTest::newRow("1000 pixels") << 1000 << 600 << 400;
-    QTest::newRow("333 pixels") << 333 << 199 << 134;
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("501 pixels") << 501 << true;
+    QTest::newRow("1000 pixels") << 1000 << true;
+    QTest::newRow("333 pixels") << 333 << true;
     // Narrower than two shortest columns: neither goes below that width.
-    QTest::newRow("40 pixels") << 40 << -1 << -1;
+    QTest::newRow("40 pixels") << 40 << false;
 }
 
 void MessageListTest::fitColumns() {
     QFETCH(int, width);
-    QFETCH(int, first);
-    QFETCH(int, second);
+    QFETCH(bool, fits);
     MessageStore store;
     MessageListView list(store);
     SetClientSize(list, width, 200);
@@ -195,8 +194,12 @@ void MessageListTest::fitColumns() {
     const int least = list.MinimumColumnWidth();
     QCOMPARE(least,
              list.horizontalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("RRRRRRRR")));
-    QCOMPARE(list.columnWidth(0), first < 0 ? least : first);
-    QCOMPARE(list.columnWidth(1), second < 0 ? least : second);
+    // The columns share the width the rows get once the vertical scroll bar shows: 0.6 of
+    // it, truncated, and the rest.
+    const int room = width - list.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int first = static_cast<int>(room * 0.6);
+    QCOMPARE(list.columnWidth(0), fits ? first : least);
+    QCOMPARE(list.columnWidth(1), fits ? room - first : least);
 }
 
 void MessageListTest::dragStopsAtTheShortestColumnWidth() {
