@@ -16,6 +16,10 @@ inline constexpr int kSortFileName = 40009;
 inline constexpr int kSortFileType = 40010;
 inline constexpr int kSortEventType = 40012;
 
+// The largest TimeWindow in seconds (a day) and the most Exclude keys read.
+inline constexpr int kMaxTimeWindow = 86400;
+inline constexpr int kMaxExcludes = 1000;
+
 // The twelve switches whose names begin with Check.
 struct ReportFlags {
     int CheckFilesDifferent = 1;
