@@ -194,33 +194,6 @@ void WriteSessionKeys(const Settings& s, SettingsWindow& window, const MruBoxes&
     }
 }
 
-void WriteProgramKeys(const Settings& s, ProfileFile& file) {
-    auto flag = [&file](const char* key, int value) {
-        file.SetString(kIniSection, key, FlagText(value));
-    };
-    flag("ConfirmExit", s.ConfirmExit);
-    flag("PlaySound", s.PlaySound);
-    if (s.PlaySound && !s.SoundPath.empty()) {
-        file.SetString(kIniSection, "SoundPath", s.SoundPath);
-    }
-    flag("ShowMenuAccels", s.ShowMenuAccels);
-    flag("Abbreviations", s.Abbreviations);
-    flag("MinimiseToTray", s.MinimiseToTray);
-    flag("AppendLog", s.AppendLog);
-    flag("UseTooltips", s.UseTooltips);
-    file.SetString(kIniSection, "MRULength", std::to_string(s.MRULength));
-    flag("UseMessageLimit", s.UseMessageLimit);
-    file.SetString(kIniSection, "MaxMessages", std::to_string(s.MaxMessages));
-    for (const FlagKey& report : kReportFlagsWriteOrder) {
-        flag(report.key, s.report.*report.field);
-    }
-    flag("WriteLogFile", s.WriteLogFile);
-    if (s.WriteLogFile && !s.LogPath.empty()) {
-        file.SetString(kIniSection, "LogPath", s.LogPath);
-    }
-    WriteCarefulSwitches(s, file);
-}
-
 // A switch for careful users is written when it is on or the file has its key already,
 // so that a file saved with every switch off stays as it was.
 void WriteCarefulSetting(ProfileFile& file, const char* key, const std::string& value,
@@ -255,6 +228,33 @@ void WriteCarefulSwitches(const Settings& s, ProfileFile& file) {
         }
         file.SetString(kIniSection, key, "");
     }
+}
+
+void WriteProgramKeys(const Settings& s, ProfileFile& file) {
+    auto flag = [&file](const char* key, int value) {
+        file.SetString(kIniSection, key, FlagText(value));
+    };
+    flag("ConfirmExit", s.ConfirmExit);
+    flag("PlaySound", s.PlaySound);
+    if (s.PlaySound && !s.SoundPath.empty()) {
+        file.SetString(kIniSection, "SoundPath", s.SoundPath);
+    }
+    flag("ShowMenuAccels", s.ShowMenuAccels);
+    flag("Abbreviations", s.Abbreviations);
+    flag("MinimiseToTray", s.MinimiseToTray);
+    flag("AppendLog", s.AppendLog);
+    flag("UseTooltips", s.UseTooltips);
+    file.SetString(kIniSection, "MRULength", std::to_string(s.MRULength));
+    flag("UseMessageLimit", s.UseMessageLimit);
+    file.SetString(kIniSection, "MaxMessages", std::to_string(s.MaxMessages));
+    for (const FlagKey& report : kReportFlagsWriteOrder) {
+        flag(report.key, s.report.*report.field);
+    }
+    flag("WriteLogFile", s.WriteLogFile);
+    if (s.WriteLogFile && !s.LogPath.empty()) {
+        file.SetString(kIniSection, "LogPath", s.LogPath);
+    }
+    WriteCarefulSwitches(s, file);
 }
 
 }  // namespace
