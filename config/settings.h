@@ -67,11 +67,11 @@ struct Settings {
 
     // Switches for careful users, each off by default under its own key; an INI file
     // that lacks a key keeps it off.
-    int ReadFromDisk = 0;     // read contents past the page cache
-    int CheckTargetOnly = 0;  // report target entries that the source does not hold
-    int TimeWindow = 0;       // seconds; times closer than this are equal (0: exact)
-    int IgnoreDstShift = 0;   // times an hour apart (within the window) are equal
-    int IncludeDotNames = 0;  // compare names beginning with "." too
+    int ReadFromDisk = 0;              // read contents past the page cache
+    int CheckTargetOnly = 0;           // report target entries that the source does not hold
+    int TimeWindow = 0;                // seconds; times closer than this are equal (0: exact)
+    int IgnoreDstShift = 0;            // times an hour apart (within the window) are equal
+    int IncludeDotNames = 0;           // compare names beginning with "." too
     std::vector<std::string> Exclude;  // Exclude1, Exclude2, ...: names passed over
 
     // Paths (at most kPathMaxChars characters each).

@@ -3,8 +3,8 @@
 namespace qs {
 
 int AddMessage(ComparisonContext& ctx, const std::string& path, const std::string& message,
-               bool isFolder, uint32_t eventFlags, const EntryData* source,
-               const EntryData* target, const ContentsDamage& damage) {
+               bool isFolder, uint32_t eventFlags, const EntryData* source, const EntryData* target,
+               const ContentsDamage& damage) {
     const int n = static_cast<int>(ctx.store.Count());
     const int32_t key = isFolder ? -(n + 1) : n + 1;
     // The list's delegate finds a row's icon from its path; the record keeps no index.

@@ -507,7 +507,8 @@ void WalkDirectories(ComparisonContext& ctx, const std::string& sourceFolder,
     if (!minimised) {
         ctx.status.ShowStatusWindow();
     }
-    std::unique_ptr<ContentsComparer> comparer = ContentsComparer::Create(ContentsOptionsFor(ctx.stats));
+    std::unique_ptr<ContentsComparer> comparer =
+        ContentsComparer::Create(ContentsOptionsFor(ctx.stats));
     if (!comparer) {
         ctx.status.RestoreWindowIfMinimised();
         return;

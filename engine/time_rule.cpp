@@ -23,7 +23,8 @@ TimeRule TimeRule::FromSettings(int windowSeconds, int ignoreDstShift) {
 
 bool TimeRule::Equal(FileTime a, FileTime b) const {
     const uint64_t distance = a > b ? a - b : b - a;
-    return Near(distance, 0, windowTicks) || (dstShift && Near(distance, kTicksPerHour, windowTicks));
+    return Near(distance, 0, windowTicks) ||
+           (dstShift && Near(distance, kTicksPerHour, windowTicks));
 }
 
 }  // namespace qs

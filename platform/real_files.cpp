@@ -427,8 +427,7 @@ ErrorCode OpenAside(const std::string& path, UniqueFd old, std::unique_ptr<Outpu
 
 }  // namespace
 
-ErrorCode OpenRealInput(const std::string& path, std::unique_ptr<InputFile>& file,
-                        bool fromDisk) {
+ErrorCode OpenRealInput(const std::string& path, std::unique_ptr<InputFile>& file, bool fromDisk) {
     file.reset();
     bool keepsAccessTime = false;
     bool direct = fromDisk;

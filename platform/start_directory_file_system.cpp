@@ -39,8 +39,7 @@ ErrorCode StartDirectoryFileSystem::GetAttributes(const std::string& path, uint3
     return inner_.GetAttributes(Resolve(path), attributes);
 }
 
-ErrorCode StartDirectoryFileSystem::FindNames(const std::string& folder,
-                                              const std::string& pattern,
+ErrorCode StartDirectoryFileSystem::FindNames(const std::string& folder, const std::string& pattern,
                                               std::vector<std::string>& names) {
     return inner_.FindNames(ResolveFolder(folder), pattern, names);
 }
