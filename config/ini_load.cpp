@@ -68,6 +68,24 @@ std::string FindActiveFile(ComparisonContext& ctx, const ProfileFile& defaultFil
     return active ? *active : defaultPath;
 }
 
+// The switches for careful users: an older file lacks their keys and keeps them off.
+void ReadCarefulSwitches(Settings& s, const ProfileFile& file) {
+    s.ReadFromDisk = OffUnlessOne(ReadIniValue(file, "ReadFromDisk"));
+    s.CheckTargetOnly = OffUnlessOne(ReadIniValue(file, "CheckTargetOnly"));
+    s.TimeWindow = NumberInRange(ReadIniValue(file, "TimeWindow"), 0, kMaxTimeWindow, 0);
+    s.IgnoreDstShift = OffUnlessOne(ReadIniValue(file, "IgnoreDstShift"));
+    s.IncludeDotNames = OffUnlessOne(ReadIniValue(file, "IncludeDotNames"));
+    // Exclude1, Exclude2, ... up to the first that is absent or empty.
+    s.Exclude.clear();
+    for (int k = 1; k <= kMaxExcludes; ++k) {
+        IniValue pattern = ReadIniValue(file, "Exclude" + std::to_string(k));
+        if (!pattern) {
+            break;
+        }
+        s.Exclude.push_back(std::move(*pattern));
+    }
+}
+
 void ReadOptions(ComparisonContext& ctx, SettingsWindow& window, const ProfileFile& file) {
     Settings& s = ctx.settings;
     ReadPath(file, "LogPath", s.LogPath);
@@ -103,6 +121,7 @@ void ReadOptions(ComparisonContext& ctx, SettingsWindow& window, const ProfileFi
     s.UseMessageLimit = OnUnlessZero(ReadIniValue(file, "UseMessageLimit"));
     s.MaxMessages = NumberInRange(ReadIniValue(file, "MaxMessages"), 1, 9999, 100);
     s.MRULength = NumberInRange(ReadIniValue(file, "MRULength"), 1, 20, 5);
+    ReadCarefulSwitches(s, file);
 }
 
 // Appends a stored entry to `list` when it is long enough, new, and (for a filter) not a

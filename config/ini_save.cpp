@@ -194,6 +194,42 @@ void WriteSessionKeys(const Settings& s, SettingsWindow& window, const MruBoxes&
     }
 }
 
+// A switch for careful users is written when it is on or the file has its key already,
+// so that a file saved with every switch off stays as it was.
+void WriteCarefulSetting(ProfileFile& file, const char* key, const std::string& value,
+                         bool isDefault) {
+    if (!isDefault || file.GetString(kIniSection, key)) {
+        file.SetString(kIniSection, key, value);
+    }
+}
+
+void WriteCarefulSwitches(const Settings& s, ProfileFile& file) {
+    auto flag = [&file](const char* key, int value) {
+        WriteCarefulSetting(file, key, FlagText(value), value == 0);
+    };
+    flag("ReadFromDisk", s.ReadFromDisk);
+    flag("CheckTargetOnly", s.CheckTargetOnly);
+    WriteCarefulSetting(file, "TimeWindow", std::to_string(s.TimeWindow), s.TimeWindow == 0);
+    flag("IgnoreDstShift", s.IgnoreDstShift);
+    flag("IncludeDotNames", s.IncludeDotNames);
+    std::size_t written = 0;
+    for (const std::string& pattern : s.Exclude) {
+        // A pattern that cannot be one line is left out rather than stored cut.
+        if (written < static_cast<std::size_t>(kMaxExcludes) &&
+            file.SetString(kIniSection, "Exclude" + std::to_string(written + 1), pattern)) {
+            ++written;
+        }
+    }
+    // Patterns stored before beyond the new last one are emptied, which reads as absent.
+    for (int k = static_cast<int>(written) + 1; k <= kMaxExcludes; ++k) {
+        const std::string key = "Exclude" + std::to_string(k);
+        if (!file.GetString(kIniSection, key)) {
+            break;
+        }
+        file.SetString(kIniSection, key, "");
+    }
+}
+
 void WriteProgramKeys(const Settings& s, ProfileFile& file) {
     auto flag = [&file](const char* key, int value) {
         file.SetString(kIniSection, key, FlagText(value));
@@ -218,6 +254,7 @@ void WriteProgramKeys(const Settings& s, ProfileFile& file) {
     if (s.WriteLogFile && !s.LogPath.empty()) {
         file.SetString(kIniSection, "LogPath", s.LogPath);
     }
+    WriteCarefulSwitches(s, file);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace qs {
 
@@ -14,6 +15,10 @@ inline constexpr int kSortFilePath = 40011;
 inline constexpr int kSortFileName = 40009;
 inline constexpr int kSortFileType = 40010;
 inline constexpr int kSortEventType = 40012;
+
+// The largest TimeWindow in seconds (a day) and the most Exclude keys read.
+inline constexpr int kMaxTimeWindow = 86400;
+inline constexpr int kMaxExcludes = 1000;
 
 // The twelve switches whose names begin with Check.
 struct ReportFlags {
@@ -59,6 +64,15 @@ struct Settings {
     int Abbreviations = 0;
     int StayOnTop = 0;
     int ShowMenuAccels = 1;
+
+    // Switches for careful users, each off by default under its own key; an INI file
+    // that lacks a key keeps it off.
+    int ReadFromDisk = 0;              // read contents past the page cache
+    int CheckTargetOnly = 0;           // report target entries that the source does not hold
+    int TimeWindow = 0;                // seconds; times closer than this are equal (0: exact)
+    int IgnoreDstShift = 0;            // times an hour apart (within the window) are equal
+    int IncludeDotNames = 0;           // compare names beginning with "." too
+    std::vector<std::string> Exclude;  // Exclude1, Exclude2, ...: names passed over
 
     // Paths (at most kPathMaxChars characters each).
     std::string LogPath = "quillstead.log";

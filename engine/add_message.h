@@ -13,7 +13,7 @@ namespace qs {
 // the unchanged row count when the record could not be stored.
 int AddMessage(ComparisonContext& ctx, const std::string& path, const std::string& message,
                bool isFolder, uint32_t eventFlags, const EntryData* source = nullptr,
-               const EntryData* target = nullptr);
+               const EntryData* target = nullptr, const ContentsDamage& damage = {});
 
 // True when a count returned by AddMessage has reached the message limit as the live
 // settings hold it now; the run's record keeps the limit this decision used, so that the

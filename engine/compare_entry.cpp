@@ -10,6 +10,7 @@
 #include "engine/event_flags.h"
 #include "engine/system_error.h"
 #include "engine/target_prefetch.h"
+#include "engine/time_rule.h"
 
 namespace qs {
 namespace {
@@ -37,6 +38,7 @@ struct EntryWork {
     // only if it is still fresh then (a pause or a slow source open lets time pass).
     std::unique_ptr<InputFile> targetFile;
     std::chrono::steady_clock::time_point targetDone;
+    ContentsDamage damage;  // a contents difference found by reading
 };
 
 // A prompt let time pass: what was looked up or opened ahead may no longer be what the
@@ -57,15 +59,16 @@ bool HoldsContents(const FindData& entry) {
 
 // An unknown creation time (0) on either side is no difference: many file systems keep
 // no birth time, and every entry would differ.
-bool CreationTimesDiffer(const EntryData& source, const EntryData& target) {
+bool CreationTimesDiffer(const TimeRule& rule, const EntryData& source, const EntryData& target) {
     return source.creationTime != 0 && target.creationTime != 0 &&
-           source.creationTime != target.creationTime;
+           !rule.Equal(source.creationTime, target.creationTime);
 }
 
 // The run's own copies of the switches decide, so that a change of the settings during
 // a run does not make it report what its summary says it did not check.
 uint32_t MetadataFlags(const ComparisonStats& report, bool isFolder, const EntryData& source,
                        const EntryData& target) {
+    const TimeRule rule = TimeRule::FromSettings(report.TimeWindow, report.IgnoreDstShift);
     uint32_t flags = 0;
     if (!isFolder && report.CheckFileSize && source.size != target.size) {
         flags |= EF_SIZE;
@@ -77,13 +80,13 @@ uint32_t MetadataFlags(const ComparisonStats& report, bool isFolder, const Entry
     if (attributes && source.attributes != target.attributes) {
         flags |= EF_ATTRIBUTES;
     }
-    if (creation && CreationTimesDiffer(source, target)) {
+    if (creation && CreationTimesDiffer(rule, source, target)) {
         flags |= EF_CREATION_TIME;
     }
-    if (access && source.accessTime != target.accessTime) {
+    if (access && !rule.Equal(source.accessTime, target.accessTime)) {
         flags |= EF_ACCESS_TIME;
     }
-    if (modification && source.writeTime != target.writeTime) {
+    if (modification && !rule.Equal(source.writeTime, target.writeTime)) {
         flags |= EF_MOD_TIME;
     }
     return flags;
@@ -158,14 +161,16 @@ bool OpenForContents(ComparisonContext& ctx, EntryWork& work, bool isTarget,
         if (!ctx.flags.RunCheck()) {
             return false;
         }
-        if (isTarget && work.targetFile) {
+        // A target opened ahead was opened through the page cache.
+        if (isTarget && work.targetFile && !ctx.stats.ReadFromDisk) {
             if (work.prefetch->IsFresh(work.targetDone)) {
                 file = std::move(work.targetFile);
                 return true;
             }
             work.targetFile.reset();
         }
-        const ErrorCode code = ctx.fs.OpenForReading(path, file);
+        const ErrorCode code = ctx.stats.ReadFromDisk ? ctx.fs.OpenForReadingFromDisk(path, file)
+                                                      : ctx.fs.OpenForReading(path, file);
         if (code == ERROR_SUCCESS) {
             return true;
         }
@@ -179,6 +184,40 @@ bool OpenForContents(ComparisonContext& ctx, EntryWork& work, bool isTarget,
             return true;
         }
     }
+}
+
+// Both files' stamps, taken before and after a read from the disk.
+struct PairStamps {
+    FileStamp source;
+    FileStamp target;
+    ErrorCode code = ERROR_SUCCESS;
+};
+
+PairStamps TakeStamps(InputFile& source, InputFile& target) {
+    PairStamps stamps;
+    stamps.code = source.Stamp(stamps.source);
+    if (stamps.code == ERROR_SUCCESS) {
+        stamps.code = target.Stamp(stamps.target);
+    }
+    return stamps;
+}
+
+// Equal contents read from the disk count only when neither file changed while it was
+// read: a writer racing the read could make two different files read the same. A stamp
+// that cannot be taken counts as a change.
+void CheckReadWasStill(EntryWork& work, const PairStamps& before, InputFile& source,
+                       InputFile& target) {
+    const PairStamps after = TakeStamps(source, target);
+    const bool sourceStill = before.code == ERROR_SUCCESS && after.code == ERROR_SUCCESS &&
+                             before.source == after.source;
+    const bool targetStill = before.code == ERROR_SUCCESS && after.code == ERROR_SUCCESS &&
+                             before.target == after.target;
+    if (sourceStill && targetStill) {
+        return;
+    }
+    work.flags = EF_FILE_ERROR;  // the metadata flags are dropped
+    work.fileErrorText = kChangedWhileRead;
+    work.errorPath = sourceStill ? work.targetPath : work.sourcePath;
 }
 
 // Opens both files and compares their contents. False when the run stopped on the way.
@@ -209,14 +248,23 @@ bool CompareContents(ComparisonContext& ctx, ContentsComparer& comparer, EntryWo
         static_cast<uint32_t>(std::min<uint64_t>(steps, std::numeric_limits<uint32_t>::max())));
     finalPosition = sourceSize;
 
+    const bool fromDisk = ctx.stats.ReadFromDisk != 0;
+    const PairStamps before = fromDisk ? TakeStamps(*sourceFile, *targetFile) : PairStamps{};
     const ContentsPair pair{*sourceFile,     *targetFile, work.sourcePath,
                             work.targetPath, sourceSize,  work.target.data.size};
     const ContentsResult result = comparer.Compare(ctx, pair, showCheckedBytes);
+    if (fromDisk && (!sourceFile->ReadsFromDisk() || !targetFile->ReadsFromDisk())) {
+        ctx.stats.directReadsRefused = 1;
+    }
     switch (result.verdict) {
         case ContentsVerdict::Equal:
+            if (fromDisk) {
+                CheckReadWasStill(work, before, *sourceFile, *targetFile);
+            }
             break;
         case ContentsVerdict::Different:
             work.flags |= EF_CONTENTS;
+            work.damage = result.damage;
             break;
         case ContentsVerdict::FileError:
             work.flags = EF_FILE_ERROR;  // the metadata flags are dropped
@@ -314,8 +362,9 @@ EntryOutcome Record(ComparisonContext& ctx, EntryWork& work) {
         CountDifferences(ctx.stats, work.flags, work.isFolder);
         text = DifferenceText(work.flags, work.isFolder, ctx.flags.live.abbreviations.load());
     }
+    const ContentsDamage damage = (work.flags & EF_CONTENTS) ? work.damage : ContentsDamage{};
     const int count = AddMessage(ctx, work.lookupPath, text, work.isFolder, work.flags,
-                                 &work.source.data, &work.target.data);
+                                 &work.source.data, &work.target.data, damage);
     return MessageLimitReached(ctx, count) ? EntryOutcome::LimitReached : EntryOutcome::Continue;
 }
 

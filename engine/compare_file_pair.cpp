@@ -47,7 +47,8 @@ void CompareFilePair(ComparisonContext& ctx, const std::string& sourcePath,
     if (!minimised) {
         ctx.status.ShowStatusWindow();
     }
-    const std::unique_ptr<ContentsComparer> comparer = ContentsComparer::Create();
+    const std::unique_ptr<ContentsComparer> comparer =
+        ContentsComparer::Create(ContentsOptionsFor(ctx.stats));
     if (!comparer) {
         ctx.status.RestoreWindowIfMinimised();
         return;

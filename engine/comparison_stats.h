@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qs {
 
@@ -49,6 +50,21 @@ struct ComparisonStats {
     int dirCreationTimeDifferent = 0;
     uint32_t bytesCompared = 0;  // wraps past 4 GiB
     uint32_t durationMs = 0;
+
+    // The switches for careful users as the run began, and what they counted.
+    int ReadFromDisk = 0;
+    int CheckTargetOnly = 0;
+    int TimeWindow = 0;
+    int IgnoreDstShift = 0;
+    int IncludeDotNames = 0;
+    std::vector<std::string> Exclude;
+    int sourceDirsNotFound = 0;   // " Source Directory Not Found" messages
+    int sourceFilesNotFound = 0;  // " Source File Not Found" messages
+    // Source names beginning with "." passed over because IncludeDotNames was off.
+    int dotNamesPassedOver = 0;
+    // ReadFromDisk: a file system refused reads past the page cache, so at least one file
+    // was read through it.
+    int directReadsRefused = 0;
 };
 
 }  // namespace qs

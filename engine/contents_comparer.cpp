@@ -263,6 +263,27 @@ ContentsResult Verdict(ContentsVerdict verdict) {
     return result;
 }
 
+ContentsResult Damaged(DamageKind kind, uint64_t offset) {
+    ContentsResult result = Verdict(ContentsVerdict::Different);
+    result.damage = {kind, offset};
+    return result;
+}
+
+// Where two blocks that begin at `blockStart` first differ, when one does: a byte both
+// hold, or the end of the shorter.
+ContentsResult FirstDifference(const Blocks& blocks, uint64_t blockStart) {
+    const std::size_t common = std::min(blocks.sourceCount, blocks.targetCount);
+    const auto mismatch = std::mismatch(blocks.source, blocks.source + common, blocks.target);
+    const auto at = static_cast<std::size_t>(mismatch.first - blocks.source);
+    if (at < common) {
+        return Damaged(DamageKind::Differs, blockStart + at);
+    }
+    if (blocks.targetCount < blocks.sourceCount) {
+        return Damaged(DamageKind::TargetEndsEarly, blockStart + blocks.targetCount);
+    }
+    return Damaged(DamageKind::TargetRunsOn, blockStart + blocks.sourceCount);
+}
+
 ContentsResult FileError(const char* text, const std::string& path) {
     ContentsResult result;
     result.verdict = ContentsVerdict::FileError;
@@ -373,6 +394,8 @@ ContentsResult ContentsComparer::Impl::Compare(ComparisonContext& ctx, const Con
 
         const std::size_t sourceCount = blocks.sourceCount;
         const std::size_t targetCount = blocks.targetCount;
+        // Every block before this one was equal, so both sides stand at the same offset.
+        const uint64_t blockStart = sourceTotal;
         sourceTotal += sourceCount;
         if (showCheckedBytes) {
             ctx.status.SetCheckedBytes(static_cast<int64_t>(sourceTotal));
@@ -385,13 +408,14 @@ ContentsResult ContentsComparer::Impl::Compare(ComparisonContext& ctx, const Con
                 return FileError(kUnexpectedEndOfSource, pair.sourcePath);
             }
             // Both ending together means equal contents.
-            return Verdict(targetCount > 0 ? ContentsVerdict::Different : ContentsVerdict::Equal);
+            return targetCount > 0 ? Damaged(DamageKind::TargetRunsOn, blockStart)
+                                   : Verdict(ContentsVerdict::Equal);
         }
         if (targetCount == 0) {
             if (targetTotal < pair.targetSize) {
                 return FileError(kUnexpectedEndOfTarget, pair.targetPath);
             }
-            return Verdict(ContentsVerdict::Different);
+            return Damaged(DamageKind::TargetEndsEarly, blockStart);
         }
         if (sourceTotal > pair.sourceSize) {
             return FileError(kEndMarkerNotFound, pair.sourcePath);
@@ -401,7 +425,7 @@ ContentsResult ContentsComparer::Impl::Compare(ComparisonContext& ctx, const Con
         }
         if (sourceCount != targetCount ||
             std::memcmp(blocks.source, blocks.target, sourceCount) != 0) {
-            return Verdict(ContentsVerdict::Different);
+            return FirstDifference(blocks, blockStart);
         }
         ctx.status.StepProgress();
     }

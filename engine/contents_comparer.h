@@ -24,6 +24,7 @@
 #include <string>
 
 #include "engine/comparison_context.h"
+#include "engine/message_record.h"
 #include "platform/error_codes.h"
 #include "platform/file_system.h"
 
@@ -37,6 +38,16 @@ struct ContentsOptions {
     // Files are large (read ahead) when both listed sizes are above this.
     uint64_t readAheadMinimum = 1024 * 1024;
 };
+
+// The options of a run: reads past the page cache wait for the device each time, so they
+// are larger.
+[[nodiscard]] inline ContentsOptions ContentsOptionsFor(const ComparisonStats& run) {
+    ContentsOptions options;
+    if (run.ReadFromDisk) {
+        options.readSize = 1024 * 1024;
+    }
+    return options;
+}
 
 // The two open files of one comparison, with the sizes their listings gave.
 struct ContentsPair {
@@ -62,12 +73,16 @@ struct ContentsResult {
     const std::string* errorPath = nullptr;  // FileError and SystemError
     ErrorCode errorCode = ERROR_SUCCESS;     // SystemError
     int answer = 0;                          // SystemError: the prompt's answer
+    ContentsDamage damage;                   // Different: where the contents first differ
 };
 
 inline constexpr const char* kUnexpectedEndOfSource = " File Error: Unexpected End Of Source File";
 inline constexpr const char* kUnexpectedEndOfTarget = " File Error: Unexpected End Of Target File";
 inline constexpr const char* kEndMarkerNotFound =
     " File Error: Expected End-Of-File Marker Not Found";
+// Read from the disk, a file that changed while it was read: what was read may mix two
+// versions, so it is called neither equal nor different.
+inline constexpr const char* kChangedWhileRead = " File Error: File Changed While It Was Read";
 
 class ContentsComparer {
   public:
@@ -79,7 +94,8 @@ class ContentsComparer {
 
     // Compares the two files from their start. Adds the source bytes of every block to
     // ctx.stats.bytesCompared, steps the progress bar per equal block and, with
-    // `showCheckedBytes`, shows the source total in the "Checked:" text.
+    // `showCheckedBytes`, shows the source total in the "Checked:" text. A Different
+    // verdict says where the contents first differ.
     ContentsResult Compare(ComparisonContext& ctx, const ContentsPair& pair, bool showCheckedBytes);
 
   private:

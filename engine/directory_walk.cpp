@@ -2,6 +2,7 @@
 
 #include <new>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/add_message.h"
@@ -9,9 +10,11 @@
 #include "engine/contents_comparer.h"
 #include "engine/error_file.h"
 #include "engine/event_flags.h"
+#include "engine/name_rules.h"
 #include "engine/system_error.h"
 #include "engine/target_prefetch.h"
 #include "platform/path_limits.h"
+#include "platform/wildcard.h"
 
 namespace qs {
 namespace {
@@ -22,14 +25,8 @@ constexpr const char* kSourcePathTooLong = " System Error: Source Search Path To
 constexpr const char* kTargetPathTooLong = " System Error: Target Search Path Too Long";
 constexpr const char* kSubfolderPattern = "*.*";
 
-bool IsDotName(const FindData& entry) {
-    return !entry.name.empty() && entry.name[0] == '.';
-}
-
-// A folder the walk descends into: every one whose name does not begin with ".".
-bool IsSubfolder(const FindData& entry) {
-    return entry.IsDirectory() && !IsDotName(entry);
-}
+constexpr const char* kSourceFileNotFound = " Source File Not Found";
+constexpr const char* kSourceDirNotFound = " Source Directory Not Found";
 
 // A zero level in FILES_FIRST below `parent`, or nullptr when memory runs out.
 std::unique_ptr<WalkLevel> NewWalkLevel(ComparisonContext& ctx,
@@ -48,7 +45,10 @@ class DirectoryWalk {
   public:
     DirectoryWalk(ComparisonContext& ctx, std::unique_ptr<ContentsComparer> comparer,
                   const std::string& filter)
-        : ctx_(ctx), comparer_(std::move(comparer)), filter_(filter) {
+        : ctx_(ctx),
+          comparer_(std::move(comparer)),
+          filter_(filter),
+          rules_(ctx.stats.IncludeDotNames != 0, ctx.stats.Exclude) {
         if (ctx_.fs.AllowsSpeculation()) {
             prefetch_.reset(new (std::nothrow) TargetPrefetch(ctx_.fs));
         }
@@ -63,7 +63,11 @@ class DirectoryWalk {
     bool FilesNext();
     bool Subfolders();
     bool Ended(FindOutcome outcome);
+    bool FilesEnded();
     bool HandleEntry();
+    bool IsSubfolder(const FindData& entry);
+    FindOutcome CheckTargetOnly();
+    FindOutcome ReportTargetOnly(const std::string& name);
     bool Descend();
     bool TargetIsLink(const std::string& targetFolder);
     bool GoUp();
@@ -83,6 +87,11 @@ class DirectoryWalk {
     ComparisonContext& ctx_;
     std::unique_ptr<ContentsComparer> comparer_;  // the run's read buffers
     const std::string& filter_;
+    const NameRules rules_;
+    // CheckTargetOnly: the names of the current folder's filtered listing that the walk
+    // compared, so that the target's other names are what only the target holds.
+    std::unordered_set<std::string> sourceNames_;
+    std::vector<std::string> targetNames_;
     std::unique_ptr<WalkLevel> current_;
     std::string searchPath_;
     FindData entry_;
@@ -132,6 +141,9 @@ bool DirectoryWalk::FilesFirst() {
         return HandleEntry();
     }
     if (outcome == FindOutcome::NoMore) {
+        if (!FilesEnded()) {
+            return false;
+        }
         if (ctx_.stats.UseSubDirs) {
             current_->phase = SUBDIRS_FIRST;
             return true;
@@ -149,6 +161,9 @@ bool DirectoryWalk::FilesNext() {
     }
     ForgetLookAhead();
     if (outcome == FindOutcome::NoMore) {
+        if (!FilesEnded()) {
+            return false;
+        }
         if (ctx_.stats.UseSubDirs) {
             current_->handle.reset();
             current_->phase = SUBDIRS_FIRST;
@@ -171,10 +186,32 @@ bool DirectoryWalk::Subfolders() {
     return Ended(outcome);
 }
 
-// Compares one entry of the filtered listing; names beginning with "." are passed over.
-bool DirectoryWalk::HandleEntry() {
-    if (IsDotName(entry_)) {
+// The folder's filtered listing has ended: with CheckTargetOnly the target folder's
+// names follow. False when the walk ends.
+bool DirectoryWalk::FilesEnded() {
+    if (!ctx_.stats.CheckTargetOnly) {
         return true;
+    }
+    const FindOutcome outcome = CheckTargetOnly();
+    sourceNames_.clear();
+    if (outcome == FindOutcome::NoMore) {
+        return true;
+    }
+    return Ended(outcome);
+}
+
+// Compares one entry of the filtered listing unless its name is passed over: one that
+// begins with "." (without IncludeDotNames), one that an exclude pattern matches.
+bool DirectoryWalk::HandleEntry() {
+    const NameVerdict verdict = rules_.Judge(entry_.name);
+    if (verdict != NameVerdict::Compare) {
+        if (verdict == NameVerdict::DotName) {
+            ++ctx_.stats.dotNamesPassedOver;
+        }
+        return true;
+    }
+    if (ctx_.stats.CheckTargetOnly) {
+        sourceNames_.insert(entry_.name);
     }
     if (entry_.IsDirectory()) {
         ++ctx_.stats.sourceDirsFound;
@@ -195,6 +232,91 @@ bool DirectoryWalk::HandleEntry() {
     return outcome == EntryOutcome::Continue;
 }
 
+// A folder the walk descends into: one whose name is not passed over. A folder passed
+// over for its "." is counted here unless the filtered listing met it already.
+bool DirectoryWalk::IsSubfolder(const FindData& entry) {
+    if (!entry.IsDirectory()) {
+        return false;
+    }
+    const NameVerdict verdict = rules_.Judge(entry.name);
+    if (verdict == NameVerdict::DotName && !MatchesWildcard(filter_, entry.name)) {
+        ++ctx_.stats.dotNamesPassedOver;
+    }
+    return verdict == NameVerdict::Compare;
+}
+
+// Every name of the target folder that matches the filter, is not passed over and was
+// not among the source's becomes a message. Nothing is listed behind a linked target
+// folder, nor in one that is missing or no folder (the source's entry said so already).
+// NoMore when done; Stop or LimitReached when the walk is to end.
+FindOutcome DirectoryWalk::CheckTargetOnly() {
+    if (current_->targetBehindLink) {
+        return FindOutcome::NoMore;
+    }
+    const std::string searchPath = JoinPath(current_->targetFolder, filter_);
+    ctx_.status.SetPaths(" ", searchPath);
+    const FindOutcome listed = ListWithRetry(searchPath, ERROR_PATH_NOT_FOUND, [&] {
+        const ErrorCode code = ctx_.fs.FindNames(current_->targetFolder, filter_, targetNames_);
+        return code == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : code;
+    });
+    if (listed != FindOutcome::Found) {
+        return listed == FindOutcome::NoMore ? FindOutcome::NoMore : listed;
+    }
+    for (const std::string& name : targetNames_) {
+        if (rules_.Judge(name) != NameVerdict::Compare || sourceNames_.contains(name)) {
+            continue;
+        }
+        if (!ctx_.flags.RunCheck()) {
+            return FindOutcome::Stop;
+        }
+        if (const FindOutcome outcome = ReportTargetOnly(name); outcome != FindOutcome::NoMore) {
+            return outcome;
+        }
+    }
+    return FindOutcome::NoMore;
+}
+
+// One name that only the target holds, looked up for its data; a name gone since the
+// listing is passed over, and a lookup that fails otherwise is asked about with Skip.
+FindOutcome DirectoryWalk::ReportTargetOnly(const std::string& name) {
+    const std::string path = JoinPath(current_->targetFolder, name);
+    FindData target;
+    for (;;) {
+        const ErrorCode code = ctx_.fs.Lookup(path, target);
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+            return FindOutcome::NoMore;
+        }
+        if (code == ERROR_SUCCESS) {
+            break;
+        }
+        const int answer = PromptSystemError(ctx_, code, &path, true, PromptOwner::StatusWindow);
+        if (answer == PromptRetry) {
+            if (!ctx_.flags.RunCheck()) {
+                return FindOutcome::Stop;
+            }
+            continue;
+        }
+        const bool skipped = answer == PromptSkip;
+        const int count = RecordSystemError(ctx_, code, path, false, skipped);
+        if (MessageLimitReached(ctx_, count)) {
+            return FindOutcome::LimitReached;
+        }
+        return skipped ? FindOutcome::NoMore : FindOutcome::Stop;
+    }
+    const bool isFolder = target.IsDirectory();
+    int count = 0;
+    if (isFolder) {
+        ++ctx_.stats.sourceDirsNotFound;
+        count = AddMessage(ctx_, path + "/", kSourceDirNotFound, true, EF_SOURCE_DIR_NOT_FOUND,
+                           nullptr, &target.data);
+    } else {
+        ++ctx_.stats.sourceFilesNotFound;
+        count = AddMessage(ctx_, path, kSourceFileNotFound, false, EF_SOURCE_FILE_NOT_FOUND,
+                           nullptr, &target.data);
+    }
+    return MessageLimitReached(ctx_, count) ? FindOutcome::LimitReached : FindOutcome::NoMore;
+}
+
 // Hands the names the files listing comes to next to the prefetch. Nothing is looked up
 // behind a linked target folder.
 void DirectoryWalk::LookAhead() {
@@ -202,8 +324,9 @@ void DirectoryWalk::LookAhead() {
         return;
     }
     current_->handle->Upcoming(prefetch_->Ahead(), upcoming_);
+    // A read from the disk opens the target itself, past the page cache.
     prefetch_->Follow(current_->targetFolder, entry_.name, upcoming_,
-                      ctx_.stats.CheckFilesDifferent != 0);
+                      ctx_.stats.CheckFilesDifferent != 0 && ctx_.stats.ReadFromDisk == 0);
 }
 
 void DirectoryWalk::ForgetLookAhead() {
@@ -384,7 +507,8 @@ void WalkDirectories(ComparisonContext& ctx, const std::string& sourceFolder,
     if (!minimised) {
         ctx.status.ShowStatusWindow();
     }
-    std::unique_ptr<ContentsComparer> comparer = ContentsComparer::Create();
+    std::unique_ptr<ContentsComparer> comparer =
+        ContentsComparer::Create(ContentsOptionsFor(ctx.stats));
     if (!comparer) {
         ctx.status.RestoreWindowIfMinimised();
         return;

@@ -40,7 +40,8 @@ bool MessageStore::InitMessageStore() {
 
 int MessageStore::StoreInsert(int position, const std::string& path, const std::string& message,
                               int32_t sequenceKey, int32_t iconIndex, uint32_t eventFlags,
-                              const EntryData* source, const EntryData* target) {
+                              const EntryData* source, const EntryData* target,
+                              const ContentsDamage& damage) {
     std::unique_ptr<MessageRecord> record;
     try {
         record = std::make_unique<MessageRecord>();
@@ -52,6 +53,8 @@ int MessageStore::StoreInsert(int position, const std::string& path, const std::
     record->sequenceKey = sequenceKey;
     record->iconIndex = iconIndex;
     record->eventFlags = eventFlags;
+    record->damageKind = damage.kind;
+    record->damageOffset = damage.offset;
     if (source != nullptr) {
         record->source = *source;
     }

@@ -40,6 +40,12 @@ void CopyRunSwitches(ComparisonContext& ctx) {
     stats.CheckDirAccessTime = report.CheckDirAccessTime;
     stats.CheckDirModTime = report.CheckDirModTime;
     stats.messageLimit = ctx.flags.live.messageLimit.load();
+    stats.ReadFromDisk = settings.ReadFromDisk != 0 ? 1 : 0;
+    stats.CheckTargetOnly = settings.CheckTargetOnly != 0 ? 1 : 0;
+    stats.TimeWindow = settings.TimeWindow > 0 ? settings.TimeWindow : 0;
+    stats.IgnoreDstShift = settings.IgnoreDstShift != 0 ? 1 : 0;
+    stats.IncludeDotNames = settings.IncludeDotNames != 0 ? 1 : 0;
+    stats.Exclude = settings.Exclude;
 }
 
 // Validates the filter into `filter` and keeps its text in the run's record; true when

@@ -37,6 +37,15 @@ class Listing {
     }
 };
 
+// What a file held when it was looked at: a write in between changes one of these.
+struct FileStamp {
+    uint64_t size = 0;
+    int64_t modifiedNs = 0;  // last modification, ns since 1970
+    int64_t changedNs = 0;   // last status change, ns since 1970
+
+    bool operator==(const FileStamp&) const = default;
+};
+
 // A file opened for reading contents, sequentially.
 class InputFile {
   public:
@@ -52,6 +61,15 @@ class InputFile {
     // Whether reading leaves the file's last-access time as it was. Only then may a read
     // come before a look at the file's data that compares that time.
     [[nodiscard]] virtual bool KeepsAccessTime() const { return false; }
+    // Whether the reads so far went past the page cache, to the device (see
+    // FileSystem::OpenForReadingFromDisk).
+    [[nodiscard]] virtual bool ReadsFromDisk() const { return false; }
+    // The open file's size and change times now; a file that cannot change while it is
+    // open gives the same stamp every time.
+    [[nodiscard]] virtual ErrorCode Stamp(FileStamp& stamp) {
+        stamp = FileStamp{};
+        return ERROR_SUCCESS;
+    }
 };
 
 // A regular file opened for writing. Opened exclusively: while one writer of this program
@@ -123,6 +141,32 @@ class FileSystem {
     // A FIFO, socket or device is refused with ERROR_ACCESS_DENIED, never opened.
     [[nodiscard]] virtual ErrorCode OpenForReading(const std::string& path,
                                                    std::unique_ptr<InputFile>& file) = 0;
+
+    // OpenForReading with reads that go past the page cache to the device, where the file
+    // system allows it (O_DIRECT with aligned buffers, positions and sizes); where it does
+    // not, at the open or at a read, the file is read through the cache and its
+    // ReadsFromDisk says so. A file system without such reads opens as OpenForReading.
+    [[nodiscard]] virtual ErrorCode OpenForReadingFromDisk(const std::string& path,
+                                                           std::unique_ptr<InputFile>& file) {
+        return OpenForReading(path, file);
+    }
+
+    // The names of the entries of `folder` that match `pattern` (as FindFirst), in listing
+    // order, without reading their data: `names` may be empty. ERROR_PATH_NOT_FOUND or
+    // another code when the folder cannot be listed. Here through FindFirst; a file system
+    // that can list names alone does so.
+    [[nodiscard]] virtual ErrorCode FindNames(const std::string& folder, const std::string& pattern,
+                                              std::vector<std::string>& names) {
+        names.clear();
+        FindData entry;
+        std::unique_ptr<Listing> listing;
+        ErrorCode code = FindFirst(folder, pattern, entry, listing);
+        while (code == ERROR_SUCCESS) {
+            names.push_back(entry.name);
+            code = listing->Next(entry);
+        }
+        return (code == ERROR_FILE_NOT_FOUND || code == ERROR_NO_MORE_FILES) ? ERROR_SUCCESS : code;
+    }
 
     // Opens (creating when missing) a regular file for exclusive writing. Anything else
     // standing at `path` (a FIFO, socket, device or folder) is refused with

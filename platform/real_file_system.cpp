@@ -77,6 +77,16 @@ ErrorCode RealFileSystem::OpenForReading(const std::string& path,
     return OpenRealInput(path, file);
 }
 
+ErrorCode RealFileSystem::OpenForReadingFromDisk(const std::string& path,
+                                                 std::unique_ptr<InputFile>& file) {
+    return OpenRealInput(path, file, true);
+}
+
+ErrorCode RealFileSystem::FindNames(const std::string& folder, const std::string& pattern,
+                                    std::vector<std::string>& names) {
+    return ListRealNames(folder, pattern, names);
+}
+
 ErrorCode RealFileSystem::OpenForWriting(const std::string& path, WriteMode mode,
                                          std::unique_ptr<OutputFile>& file) {
     return OpenRealOutput(path, mode, file);

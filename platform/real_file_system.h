@@ -18,6 +18,10 @@ class RealFileSystem final : public FileSystem {
                                             std::unique_ptr<Listing>& listing) override;
     [[nodiscard]] ErrorCode Lookup(const std::string& path, FindData& entry) override;
     [[nodiscard]] ErrorCode GetAttributes(const std::string& path, uint32_t& attributes) override;
+    [[nodiscard]] ErrorCode FindNames(const std::string& folder, const std::string& pattern,
+                                      std::vector<std::string>& names) override;
+    [[nodiscard]] ErrorCode OpenForReadingFromDisk(const std::string& path,
+                                                   std::unique_ptr<InputFile>& file) override;
     [[nodiscard]] ErrorCode OpenForReading(const std::string& path,
                                            std::unique_ptr<InputFile>& file) override;
     [[nodiscard]] ErrorCode OpenForWriting(const std::string& path, WriteMode mode,

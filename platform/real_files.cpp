@@ -44,13 +44,36 @@ ErrorCode LastError() {
     return ErrorCodeFromErrno(errno);
 }
 
+// Reads past the page cache need the buffer, the size and the file position aligned to
+// the device's block; this covers every block size in use.
+constexpr uintptr_t kDirectAlignment = 4096;
+
+FileStamp StampOf(const struct stat& info) {
+    FileStamp stamp;
+    stamp.size = static_cast<uint64_t>(info.st_size);
+    stamp.modifiedNs = int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec;
+    stamp.changedNs = int64_t{info.st_ctim.tv_sec} * 1'000'000'000 + info.st_ctim.tv_nsec;
+    return stamp;
+}
+
 class FdInputFile final : public InputFile {
   public:
-    FdInputFile(UniqueFd fd, bool keepsAccessTime)
-        : fd_(std::move(fd)), keepsAccessTime_(keepsAccessTime) {}
+    FdInputFile(UniqueFd fd, bool keepsAccessTime, bool direct)
+        : fd_(std::move(fd)), keepsAccessTime_(keepsAccessTime), direct_(direct) {}
 
     [[nodiscard]] ErrorCode Read(void* buffer, std::size_t size, std::size_t& bytesRead) override {
-        return ReadDescriptor(fd_.Get(), buffer, size, bytesRead);
+        if (direct_ && (reinterpret_cast<uintptr_t>(buffer) % kDirectAlignment != 0 ||
+                        size % kDirectAlignment != 0)) {
+            StopDirect();
+        }
+        const ErrorCode code = ReadDescriptor(fd_.Get(), buffer, size, bytesRead);
+        // A file system may refuse a read past the cache only when it comes (EINVAL), and a
+        // position off the block after a short read is refused the same way.
+        if (code == ERROR_INVALID_PARAMETER && direct_) {
+            StopDirect();
+            return ReadDescriptor(fd_.Get(), buffer, size, bytesRead);
+        }
+        return code;
     }
     [[nodiscard]] ErrorCode Tell(uint64_t& position) override {
         const off_t at = ::lseek(fd_.Get(), 0, SEEK_CUR);
@@ -68,16 +91,38 @@ class FdInputFile final : public InputFile {
                                                                               : ERROR_SUCCESS;
     }
     [[nodiscard]] bool KeepsAccessTime() const override { return keepsAccessTime_; }
+    [[nodiscard]] bool ReadsFromDisk() const override { return direct_; }
+    [[nodiscard]] ErrorCode Stamp(FileStamp& stamp) override {
+        struct stat info {};
+        if (::fstat(fd_.Get(), &info) != 0) {
+            return LastError();
+        }
+        stamp = StampOf(info);
+        return ERROR_SUCCESS;
+    }
 
   private:
+    // From here on through the page cache.
+    void StopDirect() {
+        const int flags = ::fcntl(fd_.Get(), F_GETFL);
+        if (flags >= 0) {
+            ::fcntl(fd_.Get(), F_SETFL, flags & ~O_DIRECT);
+        }
+        direct_ = false;
+    }
+
     UniqueFd fd_;
     bool keepsAccessTime_;  // opened with O_NOATIME
+    bool direct_;           // reads go past the page cache (O_DIRECT)
 };
 
-// A symbolic link read as its own data: the bytes of its text.
+// A symbolic link read as its own data: the bytes of its text, read whole at the open.
 class LinkInputFile final : public InputFile {
   public:
     explicit LinkInputFile(std::string text) : text_(std::move(text)) {}
+
+    // The text was read from the link itself, not from a cached copy of file data.
+    [[nodiscard]] bool ReadsFromDisk() const override { return true; }
 
     [[nodiscard]] ErrorCode Read(void* buffer, std::size_t size, std::size_t& bytesRead) override {
         bytesRead = 0;
@@ -249,8 +294,8 @@ ErrorCode ReadLinkText(const std::string& path, std::string& text) {
 // Opens without following a final link and without waiting on a FIFO; keeps the access
 // time unchanged where this user may ask for that, and says in `keepsAccessTime` whether
 // it could.
-int OpenNoFollow(const std::string& path, bool& keepsAccessTime) {
-    constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW;
+int OpenNoFollow(const std::string& path, bool& keepsAccessTime, int extraFlags = 0) {
+    const int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW | extraFlags;
     keepsAccessTime = true;
     int fd = ::open(path.c_str(), kFlags | O_NOATIME);
     if (fd < 0 && errno == EPERM) {
@@ -382,10 +427,16 @@ ErrorCode OpenAside(const std::string& path, UniqueFd old, std::unique_ptr<Outpu
 
 }  // namespace
 
-ErrorCode OpenRealInput(const std::string& path, std::unique_ptr<InputFile>& file) {
+ErrorCode OpenRealInput(const std::string& path, std::unique_ptr<InputFile>& file, bool fromDisk) {
     file.reset();
     bool keepsAccessTime = false;
-    UniqueFd fd(OpenNoFollow(path, keepsAccessTime));
+    bool direct = fromDisk;
+    UniqueFd fd(OpenNoFollow(path, keepsAccessTime, direct ? O_DIRECT : 0));
+    if (!fd.Valid() && direct && errno == EINVAL) {
+        // The file system takes no reads past the cache.
+        direct = false;
+        fd = UniqueFd(OpenNoFollow(path, keepsAccessTime));
+    }
     if (!fd.Valid()) {
         const int openError = errno;
         struct stat info {};
@@ -405,10 +456,10 @@ ErrorCode OpenRealInput(const std::string& path, std::unique_ptr<InputFile>& fil
     }
     // The kernel's first read-ahead already covers a smaller file; the hint would only
     // cost a call per file.
-    if (size > kSequentialHintMinimum) {
+    if (size > kSequentialHintMinimum && !direct) {
         ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     }
-    file = std::make_unique<FdInputFile>(std::move(fd), keepsAccessTime);
+    file = std::make_unique<FdInputFile>(std::move(fd), keepsAccessTime, direct);
     return ERROR_SUCCESS;
 }
 

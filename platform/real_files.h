@@ -23,7 +23,10 @@ namespace qs {
 [[nodiscard]] ErrorCode ReadDescriptor(int fd, void* buffer, std::size_t size,
                                        std::size_t& bytesRead);
 
-[[nodiscard]] ErrorCode OpenRealInput(const std::string& path, std::unique_ptr<InputFile>& file);
+// With `fromDisk`, reads go past the page cache (O_DIRECT) where the file system allows it;
+// the file's ReadsFromDisk tells whether they still do.
+[[nodiscard]] ErrorCode OpenRealInput(const std::string& path, std::unique_ptr<InputFile>& file,
+                                      bool fromDisk = false);
 
 [[nodiscard]] ErrorCode OpenRealOutput(const std::string& path, WriteMode mode,
                                        std::unique_ptr<OutputFile>& file);

@@ -145,12 +145,12 @@ void RealListing::Upcoming(std::size_t count, std::vector<std::string>& names) {
 
 }  // namespace
 
-ErrorCode OpenRealListing(const std::string& folder, const std::string& pattern, FindData& first,
-                          std::unique_ptr<Listing>& listing, bool foldersOnly) {
-    listing.reset();
+namespace {
+
+// Opens `folder` for listing without changing its last-access time, which the next run
+// compares; O_NOATIME is refused (EPERM) on a folder of another owner.
+ErrorCode OpenFolder(const std::string& folder, DIR*& dir) {
     const char* path = folder.empty() ? "." : folder.c_str();
-    // Listing a folder would otherwise change its last-access time, which the next run
-    // compares; O_NOATIME is refused (EPERM) on a folder of another owner.
     constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
     UniqueFd fd(::open(path, kFlags | O_NOATIME));
     if (!fd.Valid() && errno == EPERM) {
@@ -159,11 +159,43 @@ ErrorCode OpenRealListing(const std::string& folder, const std::string& pattern,
     if (!fd.Valid()) {
         return errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorCodeFromErrno(errno);
     }
-    DIR* dir = ::fdopendir(fd.Get());
+    dir = ::fdopendir(fd.Get());
     if (dir == nullptr) {
         return ErrorCodeFromErrno(errno);
     }
     fd.Release();  // the DIR owns it now
+    return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+ErrorCode ListRealNames(const std::string& folder, const std::string& pattern,
+                        std::vector<std::string>& names) {
+    names.clear();
+    DIR* dir = nullptr;
+    if (const ErrorCode code = OpenFolder(folder, dir); code != ERROR_SUCCESS) {
+        return code;
+    }
+    const std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, ::closedir);
+    for (;;) {
+        errno = 0;
+        const dirent* item = ::readdir(dir);
+        if (item == nullptr) {
+            return errno == 0 ? ERROR_SUCCESS : ErrorCodeFromErrno(errno);
+        }
+        if (!IsDotOrDotDot(item->d_name) && MatchesWildcard(pattern, item->d_name)) {
+            names.emplace_back(item->d_name);
+        }
+    }
+}
+
+ErrorCode OpenRealListing(const std::string& folder, const std::string& pattern, FindData& first,
+                          std::unique_ptr<Listing>& listing, bool foldersOnly) {
+    listing.reset();
+    DIR* dir = nullptr;
+    if (const ErrorCode code = OpenFolder(folder, dir); code != ERROR_SUCCESS) {
+        return code;
+    }
     auto opened = std::make_unique<RealListing>(dir, pattern, foldersOnly);
     const ErrorCode code = opened->Next(first);
     if (code == ERROR_NO_MORE_FILES) {

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -19,5 +20,10 @@ namespace qs {
 // entry already names as something else without reading their data.
 ErrorCode OpenRealListing(const std::string& folder, const std::string& pattern, FindData& first,
                           std::unique_ptr<Listing>& listing, bool foldersOnly = false);
+
+// The names in `folder` that match `pattern`, read from the folder alone (no entry's data).
+// ERROR_PATH_NOT_FOUND when the folder is missing, otherwise the mapped errno.
+ErrorCode ListRealNames(const std::string& folder, const std::string& pattern,
+                        std::vector<std::string>& names);
 
 }  // namespace qs

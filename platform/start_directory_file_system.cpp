@@ -39,6 +39,16 @@ ErrorCode StartDirectoryFileSystem::GetAttributes(const std::string& path, uint3
     return inner_.GetAttributes(Resolve(path), attributes);
 }
 
+ErrorCode StartDirectoryFileSystem::FindNames(const std::string& folder, const std::string& pattern,
+                                              std::vector<std::string>& names) {
+    return inner_.FindNames(ResolveFolder(folder), pattern, names);
+}
+
+ErrorCode StartDirectoryFileSystem::OpenForReadingFromDisk(const std::string& path,
+                                                           std::unique_ptr<InputFile>& file) {
+    return inner_.OpenForReadingFromDisk(Resolve(path), file);
+}
+
 ErrorCode StartDirectoryFileSystem::OpenForReading(const std::string& path,
                                                    std::unique_ptr<InputFile>& file) {
     return inner_.OpenForReading(Resolve(path), file);

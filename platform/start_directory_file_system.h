@@ -31,7 +31,11 @@ class StartDirectoryFileSystem final : public FileSystem {
                               std::unique_ptr<Listing>& listing) override;
     ErrorCode Lookup(const std::string& path, FindData& entry) override;
     ErrorCode GetAttributes(const std::string& path, uint32_t& attributes) override;
+    ErrorCode FindNames(const std::string& folder, const std::string& pattern,
+                        std::vector<std::string>& names) override;
     ErrorCode OpenForReading(const std::string& path, std::unique_ptr<InputFile>& file) override;
+    ErrorCode OpenForReadingFromDisk(const std::string& path,
+                                     std::unique_ptr<InputFile>& file) override;
     ErrorCode OpenForWriting(const std::string& path, WriteMode mode,
                              std::unique_ptr<OutputFile>& file) override;
     ErrorCode ReadWholeFile(const std::string& path, std::string& contents) override;

@@ -120,6 +120,12 @@ void WriteSummary(ReportSink& sink, const ReportInput& input) {
     WriteRunSettings(sink, input.stats);
     WriteCounters(sink, input.stats);
     WriteLine(sink, "Log File Mode:", input.appendLogSetting ? "Append" : "Replace");
+    // After every line of the classic layout, so that readers of that layout meet it
+    // unchanged; only a run that looked for entries the source lacks has them.
+    if (input.stats.CheckTargetOnly) {
+        WriteLine(sink, "Source Directories Not Found:", input.stats.sourceDirsNotFound);
+        WriteLine(sink, "Source Files Not Found:", input.stats.sourceFilesNotFound);
+    }
 }
 
 void WriteMessages(ReportSink& sink, MessageScope scope, const ReportInput& input) {

@@ -1081,3 +1081,72 @@ TEST_F(IniTest, WhatIsSavedLoadsBack) {
 
 }  // namespace
 }  // namespace qs
+
+namespace qs {
+namespace {
+
+std::string CarefulSwitches(const Settings& s) {
+    std::string text = std::to_string(s.ReadFromDisk) + std::to_string(s.CheckTargetOnly) + " " +
+                       std::to_string(s.TimeWindow) + " " + std::to_string(s.IgnoreDstShift) +
+                       std::to_string(s.IncludeDotNames);
+    for (const std::string& pattern : s.Exclude) {
+        text += " [" + pattern + "]";
+    }
+    return text;
+}
+
+// A file saved with the switches for careful users off gains none of their keys; switched
+// on they are stored, read back, and switched off again they stay off.
+TEST_F(IniTest, CarefulSwitchesAreStoredOnlyOnceUsedAndReadBack) {
+    dir.WriteFile("quillstead.ini", "[Config]\nMaxMessages=50\n");
+    Load();
+    EXPECT_EQ(CarefulSwitches(fx.settings), "00 0 00");
+    ASSERT_TRUE(SaveProgram());
+    const std::string untouched = FileText("quillstead.ini");
+    for (const char* key : {"ReadFromDisk", "CheckTargetOnly", "TimeWindow", "IgnoreDstShift",
+                            "IncludeDotNames", "Exclude"}) {
+        EXPECT_EQ(untouched.find(key), std::string::npos) << key;
+    }
+
+    fx.settings.ReadFromDisk = 1;
+    fx.settings.CheckTargetOnly = 1;
+    fx.settings.TimeWindow = 2;
+    fx.settings.IgnoreDstShift = 1;
+    fx.settings.IncludeDotNames = 1;
+    fx.settings.Exclude = {"*.tmp", " spaced ", "build"};
+    ASSERT_TRUE(SaveProgram());
+    StartIn(dir.Path());
+    Load();
+    EXPECT_EQ(CarefulSwitches(fx.settings), "11 2 11 [*.tmp] [ spaced ] [build]");
+
+    fx.settings.ReadFromDisk = 0;
+    fx.settings.TimeWindow = 0;
+    fx.settings.Exclude = {"*.o"};
+    ASSERT_TRUE(SaveProgram());
+    StartIn(dir.Path());
+    Load();
+    EXPECT_EQ(CarefulSwitches(fx.settings), "01 0 11 [*.o]");
+}
+
+TEST_F(IniTest, CarefulSwitchValuesOutOfRangeAreOff) {
+    const struct {
+        const char* file;
+        const char* loaded;
+    } cases[] = {
+        {"TimeWindow=86400\nReadFromDisk=1x\n", "10 86400 00"},
+        {"TimeWindow=86401\nCheckTargetOnly=2\n", "00 0 00"},
+        {"TimeWindow=-3\nIncludeDotNames=yes\n", "00 0 00"},
+        {"Exclude1=a\nExclude2=\nExclude3=c\n", "00 0 00 [a]"},
+        {"Exclude2=b\n", "00 0 00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        dir.WriteFile("quillstead.ini", std::string("[Config]\n") + c.file);
+        StartIn(dir.Path());
+        Load();
+        EXPECT_EQ(CarefulSwitches(fx.settings), c.loaded);
+    }
+}
+
+}  // namespace
+}  // namespace qs

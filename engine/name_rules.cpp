@@ -1,0 +1,27 @@
+#include "engine/name_rules.h"
+
+#include <utility>
+
+#include "platform/wildcard.h"
+
+namespace qs {
+
+NameRules::NameRules(bool includeDotNames, std::vector<std::string> excludes)
+    : includeDotNames_(includeDotNames), excludes_(std::move(excludes)) {}
+
+NameVerdict NameRules::Judge(std::string_view name) const {
+    if (name.empty() || name == "." || name == "..") {
+        return NameVerdict::Self;
+    }
+    if (name.front() == '.' && !includeDotNames_) {
+        return NameVerdict::DotName;
+    }
+    for (const std::string& pattern : excludes_) {
+        if (MatchesWildcard(pattern, name)) {
+            return NameVerdict::Excluded;
+        }
+    }
+    return NameVerdict::Compare;
+}
+
+}  // namespace qs

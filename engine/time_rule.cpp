@@ -1,0 +1,30 @@
+#include "engine/time_rule.h"
+
+namespace qs {
+namespace {
+
+// Whether `distance` is within the window of `target`: equal to it without a window,
+// closer than the window with one.
+bool Near(uint64_t distance, uint64_t target, uint64_t windowTicks) {
+    const uint64_t off = distance > target ? distance - target : target - distance;
+    return windowTicks == 0 ? off == 0 : off < windowTicks;
+}
+
+}  // namespace
+
+TimeRule TimeRule::FromSettings(int windowSeconds, int ignoreDstShift) {
+    TimeRule rule;
+    if (windowSeconds > 0) {
+        rule.windowTicks = static_cast<uint64_t>(windowSeconds) * kTicksPerSecond;
+    }
+    rule.dstShift = ignoreDstShift != 0;
+    return rule;
+}
+
+bool TimeRule::Equal(FileTime a, FileTime b) const {
+    const uint64_t distance = a > b ? a - b : b - a;
+    return Near(distance, 0, windowTicks) ||
+           (dstShift && Near(distance, kTicksPerHour, windowTicks));
+}
+
+}  // namespace qs
