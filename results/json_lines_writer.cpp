@@ -1,5 +1,6 @@
 #include "results/json_lines_writer.h"
 
+#include <charconv>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -20,43 +21,114 @@ void PutText(json& object, const std::string& key, std::string_view text) {
     }
 }
 
-json Nullable(const std::optional<int64_t>& value) {
-    return value ? json(*value) : json(nullptr);
+// The message lines are most of the output: they are laid out here with their keys and
+// numbers written directly, and each text either copied as it stands, when JSON needs no
+// escape in it (valid UTF-8 without control characters, quotes or backslashes), or else
+// escaped by the library. Building a library object per message would cost several
+// times the time of the whole line.
+bool NeedsNoEscape(std::string_view text) {
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || c == '"' || c == '\\') {
+            return false;
+        }
+    }
+    return true;
 }
 
-json EntryObject(const EntryData& data) {
+// `text` must be valid UTF-8.
+void AppendJsonString(std::string& line, std::string_view text) {
+    if (NeedsNoEscape(text)) {
+        line += '"';
+        line.append(text);
+        line += '"';
+    } else {
+        line += json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+    }
+}
+
+void AppendTextField(std::string& line, std::string_view key, std::string_view text) {
+    line += ",\"";
+    line.append(key);
+    line += "\":";
+    if (IsValidUtf8(text)) {
+        AppendJsonString(line, text);
+        return;
+    }
+    AppendJsonString(line, Utf8DisplayForm(text));
+    line += ",\"";
+    line.append(key);
+    line += "Base64\":\"";
+    line += Base64(text);
+    line += '"';
+}
+
+template <typename Number>
+void AppendNumber(std::string& line, Number value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    line.append(digits, end);
+}
+
+void AppendNullable(std::string& line, const std::optional<int64_t>& value) {
+    if (value) {
+        AppendNumber(line, *value);
+    } else {
+        line += "null";
+    }
+}
+
+void AppendEntry(std::string& line, std::string_view key, const EntryData& data) {
+    line += ",\"";
+    line.append(key);
+    line += "\":";
     const std::optional<EntryFields> fields = EntryOf(data);
     if (!fields) {
-        return nullptr;
+        line += "null";
+        return;
     }
-    return json{
-        {"size", fields->size},
-        {"mode", fields->mode},
-        {"attributes", fields->attributes},
-        {"modificationTimeNs", Nullable(fields->modificationNs)},
-        {"accessTimeNs", Nullable(fields->accessNs)},
-        {"creationTimeNs", Nullable(fields->creationNs)},
-    };
+    line += "{\"size\":";
+    AppendNumber(line, fields->size);
+    line += ",\"mode\":";
+    AppendNumber(line, fields->mode);
+    line += ",\"attributes\":";
+    AppendNumber(line, fields->attributes);
+    line += ",\"modificationTimeNs\":";
+    AppendNullable(line, fields->modificationNs);
+    line += ",\"accessTimeNs\":";
+    AppendNullable(line, fields->accessNs);
+    line += ",\"creationTimeNs\":";
+    AppendNullable(line, fields->creationNs);
+    line += '}';
 }
 
-json MessageObject(const MessageRecord& record) {
-    json object = json::object();
-    object["type"] = "message";
-    PutText(object, "path", record.path);
-    PutText(object, "message", record.message);
-    object["events"] = EventNames(record.eventFlags);
-    object["kind"] = record.IsFolder() ? "folder" : "file";
-    object["source"] = EntryObject(record.source);
-    object["target"] = EntryObject(record.target);
+void AppendMessageLine(std::string& line, const MessageRecord& record) {
+    line += "{\"type\":\"message\"";
+    AppendTextField(line, "path", record.path);
+    AppendTextField(line, "message", record.message);
+    line += ",\"events\":[";
+    bool first = true;
+    for (std::string_view name : EventNames(record.eventFlags)) {
+        line += first ? "\"" : ",\"";
+        line.append(name);
+        line += '"';
+        first = false;
+    }
+    line += "],\"kind\":";
+    line += record.IsFolder() ? "\"folder\"" : "\"file\"";
+    AppendEntry(line, "source", record.source);
+    AppendEntry(line, "target", record.target);
+    line += ",\"error\":";
     const ErrorFields error = ErrorOf(record);
     if (error.isError) {
-        json errorObject{{"code", Nullable(error.code)}};
-        PutText(errorObject, "text", error.text);
-        object["error"] = std::move(errorObject);
+        line += "{\"code\":";
+        AppendNullable(line, error.code);
+        AppendTextField(line, "text", error.text);
+        line += '}';
     } else {
-        object["error"] = nullptr;
+        line += "null";
     }
-    return object;
+    line += "}\n";
 }
 
 std::string IsoLocalTime(const CalendarTime& time) {
@@ -153,7 +225,9 @@ void WriteJsonLines(ReportSink& sink, const MachineOutputInput& input) {
     const std::size_t count = input.store.Count();
     for (std::size_t i = 0; i < count; ++i) {
         if (const MessageRecord* record = input.store.At(i)) {
-            WriteLine(sink, MessageObject(*record), line);
+            line.clear();
+            AppendMessageLine(line, *record);
+            sink.Write(line);
         }
     }
     WriteLine(sink, SummaryObject(input), line);

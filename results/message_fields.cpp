@@ -81,14 +81,14 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-std::vector<std::string_view> EventNames(uint32_t flags) {
-    std::vector<std::string_view> names;
+EventNameList EventNames(uint32_t flags) {
+    EventNameList list;
     for (const EventName& event : kEventNames) {
         if ((flags & event.bit) != 0) {
-            names.push_back(event.name);
+            list.names[list.count++] = event.name;
         }
     }
-    return names;
+    return list;
 }
 
 ErrorFields ErrorOf(const MessageRecord& record) {

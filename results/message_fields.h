@@ -4,11 +4,12 @@
 // their exact bytes in base64 beside it. Pure functions; no errors, any thread.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/message_record.h"
 #include "platform/find_data.h"
@@ -16,7 +17,13 @@
 namespace qs {
 
 // The names of the event bits set in `flags`, in bit order ("SYSTEM_ERROR" ... "SKIPPED").
-[[nodiscard]] std::vector<std::string_view> EventNames(uint32_t flags);
+struct EventNameList {
+    std::array<std::string_view, 11> names;
+    std::size_t count = 0;
+    [[nodiscard]] const std::string_view* begin() const { return names.data(); }
+    [[nodiscard]] const std::string_view* end() const { return names.data() + count; }
+};
+[[nodiscard]] EventNameList EventNames(uint32_t flags);
 
 // What an error message tells: the system's code when it is a " System Error %d: " message,
 // and the text without the code and the surrounding blanks. Empty for findings.
