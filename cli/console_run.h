@@ -31,7 +31,7 @@ inline constexpr int kExitDifferences = 1;
 inline constexpr int kExitTrouble = 2;
 
 // `arguments` are the program's arguments as given (the report shows them all, long
-// options too); `long` holds what ParseLongOptions made of them. `progress` may be null.
+// options too); `given` holds what ParseLongOptions made of them. `progress` may be null.
 int RunConsole(const std::vector<std::string>& arguments, const LongOptionsResult& given,
                FileSystem& fs, Clock& clock, ReportSink& out, ProgressLine* progress);
 
