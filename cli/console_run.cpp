@@ -1,7 +1,10 @@
 #include "cli/console_run.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <iostream>
+#include <mutex>
 
 #include "config/command_line.h"
 #include "config/command_text.h"
@@ -9,9 +12,12 @@
 #include "config/settings.h"
 #include "config/settings_window.h"
 #include "engine/comparison_runner.h"
+#include "engine/event_flags.h"
 #include "engine/headless_host.h"
 #include "engine/session.h"
+#include "results/csv_writer.h"
 #include "results/finish_run.h"
+#include "results/json_lines_writer.h"
 #include "results/report_text.h"
 
 namespace qs {
@@ -21,14 +27,97 @@ namespace {
 // The console has no main window: its steps stay inert.
 class ConsoleWindow final : public SettingsWindow {};
 
+constexpr auto kProgressInterval = std::chrono::milliseconds(100);
+
 int ExitCodeFor(int messagesWritten) {
     return std::min(messagesWritten + 1, kExitCodeCap);
 }
 
+// The first message that ended the run: an error that was not skipped (a refused input,
+// or a system error, which ends an unattended run).
+const MessageRecord* StoppingError(const MessageStore& store) {
+    for (std::size_t i = 0; i < store.Count(); ++i) {
+        const MessageRecord* record = store.At(i);
+        if (record != nullptr && (record->eventFlags & EF_SYSTEM_ERROR) != 0 &&
+            (record->eventFlags & EF_SKIPPED) == 0) {
+            return record;
+        }
+    }
+    return nullptr;
+}
+
+struct RunEnding {
+    bool early = false;
+    std::string why;
+};
+
+RunEnding HowTheRunEnded(const Session& session) {
+    if (const MessageRecord* error = StoppingError(session.store)) {
+        std::string message = error->message;
+        message.erase(0, message.find_first_not_of(' '));
+        message.erase(message.find_last_not_of(' ') + 1);
+        return {true, error->path + ": " + message};
+    }
+    if (session.flags.listLimited) {
+        const int limit = session.stats.messageLimit;
+        return {true, "the message limit of " + std::to_string(limit < 0 ? -limit : limit) +
+                          " was reached"};
+    }
+    if (session.stats.cancelled != 0) {
+        return {true, "the comparison was stopped"};
+    }
+    return {};
+}
+
+// 0 no message, 1 only differences, 2 an error or refusal, or a run that ended early.
+int DiffExitStatus(const Session& session, bool endedEarly) {
+    const ComparisonStats& stats = session.stats;
+    bool error = endedEarly || stats.systemErrors > 0 || stats.fileErrors > 0;
+    for (std::size_t i = 0; !error && i < session.store.Count(); ++i) {
+        const MessageRecord* record = session.store.At(i);
+        error = record != nullptr && (record->eventFlags & EF_ERROR_GROUP) != 0;
+    }
+    if (error) {
+        return kExitTrouble;
+    }
+    return stats.messagesWritten > 0 ? kExitDifferences : kExitNoDifference;
+}
+
+// Runs the comparison and, while it goes on, draws the progress line from the status.
+bool CompareWithProgress(Session& session, Host& host, Clock& clock, ProgressLine* progress) {
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
+    ComparisonRunner runner(session, host);
+    const uint32_t startTick = clock.TickCount();
+    const auto finished = [&](RunEnd) {
+        std::lock_guard guard(lock);
+        done = true;
+        ended.notify_all();
+    };
+    if (runner.Start(finished) != StartOutcome::Started) {
+        return false;
+    }
+    if (progress != nullptr) {
+        std::unique_lock guard(lock);
+        while (!ended.wait_for(guard, kProgressInterval, [&] { return done; })) {
+            guard.unlock();
+            const RunStatusSnapshot status = session.status.Snapshot();
+            progress->Draw(status.entriesChecked, status.bytesCompared,
+                           clock.TickCount() - startTick, status.sourcePath);
+            guard.lock();
+        }
+        progress->Clear();
+    }
+    runner.Join();
+    return true;
+}
+
 }  // namespace
 
-int RunConsole(const std::vector<std::string>& arguments, FileSystem& fs, Clock& clock,
-               ReportSink& out) {
+int RunConsole(const std::vector<std::string>& arguments, const LongOptionsResult& given,
+               FileSystem& fs, Clock& clock, ReportSink& out, ProgressLine* progress) {
+    const ConsoleOptions& options = given.options;
     std::string startDirectory;
     if (PrepareProcess(fs, startDirectory) != ProcessStart::Ready) {
         return kExitFailedStart;
@@ -42,40 +131,72 @@ int RunConsole(const std::vector<std::string>& arguments, FileSystem& fs, Clock&
 
     // Nobody is there to answer: the console runs as /R /X /Q from the first step on.
     session.switches.QuietMode = 1;
+    session.switches.SkipOnError = options.skipOnError ? 1 : 0;
     LoadSettings(ctx, window, boxes);
 
+    // The report's header shows every argument, the long options too: they change what a
+    // run reports, so the record of the run names them.
     const std::string commandLine = JoinArguments(arguments);
-    CommandLineResult given;
-    ParseCommandLine(arguments, session.settings, session.switches, given,
+    CommandLineResult accepted;
+    ParseCommandLine(given.remaining, session.settings, session.switches, accepted,
                      [&] { SaveProgramSettings(ctx, window); });
     session.switches.StartOnLaunch = 1;
     session.switches.ExitWhenDone = 1;
-    if (given.source) {
-        host.WriteBoxText(Box::Source, *given.source);
+    if (accepted.source) {
+        host.WriteBoxText(Box::Source, *accepted.source);
     }
-    if (given.target) {
-        host.WriteBoxText(Box::Target, *given.target);
+    if (accepted.target) {
+        host.WriteBoxText(Box::Target, *accepted.target);
     }
-    if (given.filter) {
-        host.WriteBoxText(Box::Filter, *given.filter);
+    if (accepted.filter) {
+        host.WriteBoxText(Box::Filter, *accepted.filter);
+    }
+    // Applied after the command line's save: a console option counts for this run only.
+    for (const auto& change : options.settingChanges) {
+        change(session.settings);
     }
 
-    {
-        ComparisonRunner runner(session, host);
-        if (runner.Start() != StartOutcome::Started) {
-            return kExitFailedStart;
-        }
-        runner.Join();
+    const CalendarTime startTime = clock.LocalTime();
+    if (!CompareWithProgress(session, host, clock, progress)) {
+        return kExitFailedStart;
     }
 
     if (FinishRun(ctx, &commandLine).log == ReportOutcome::Failed) {
         std::cerr << "The log could not be written: " << session.settings.LogPath << '\n';
     }
-    const ReportInput input{session.stats, session.store, session.settings.AppendLog,
-                            &commandLine,  nullptr,       clock};
-    WriteReportText(out, MessageScope::AllMessages, true, false, input);
+    const RunEnding ending = HowTheRunEnded(session);
+    if (ending.early) {
+        std::cerr << "quillstead-cli: the comparison ended early: " << ending.why << '\n';
+    }
+
+    switch (options.format) {
+        case OutputFormat::Report: {
+            const ReportInput input{session.stats, session.store, session.settings.AppendLog,
+                                    &commandLine,  nullptr,       clock};
+            WriteReportText(out, MessageScope::AllMessages, true, false, input);
+            break;
+        }
+        case OutputFormat::Json: {
+            const MachineOutputInput input{session.stats,
+                                           session.store,
+                                           commandLine,
+                                           options.given,
+                                           startTime,
+                                           session.status.Snapshot().bytesCompared,
+                                           session.flags.listLimited,
+                                           ending.early};
+            WriteJsonLines(out, input);
+            break;
+        }
+        case OutputFormat::Csv:
+            WriteCsv(out, session.store);
+            break;
+    }
 
     SaveSessionState(ctx, window, boxes);
+    if (options.diffExitStatus) {
+        return DiffExitStatus(session, ending.early);
+    }
     return ExitCodeFor(session.stats.messagesWritten);
 }
 

@@ -1,13 +1,20 @@
 // One unattended run of the console front end: defaults, the INI file from the start
-// directory, the command line on top (always as if /R /X /Q were given), the comparison,
-// the sort and the log as the end of a run in the desktop program does them, the report
-// of the run into `out`, and the session state saved as a closing main window saves it.
-// Runs the comparison on its own thread and returns when everything is written.
+// directory, the command line on top (always as if /R /X /Q were given), the setting
+// changes of the long options, the comparison, the sort and the log as the end of a run in
+// the desktop program does them, the run's output into `out` (the report, JSON Lines or
+// CSV), and the session state saved as a closing main window saves it.
+//
+// Runs the comparison on its own thread and returns when everything is written; while it
+// runs, the calling thread draws `progress` (when given) from the run status snapshot.
+// When the run ended before its end (an error that stopped it, the message limit, a refused
+// input) it says so, and why, in one line on standard error.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "cli/long_options.h"
+#include "cli/progress_line.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "results/report_sink.h"
@@ -16,10 +23,16 @@ namespace qs {
 
 // The exit code: messages written + 1, capped at 254 (an exit status has 8 bits).
 inline constexpr int kExitCodeCap = 254;
-// A failed start.
+// A failed start, a refused option, or a machine-readable output that was not delivered.
 inline constexpr int kExitFailedStart = 255;
+// --exit-status=diff, as diff and cmp give it.
+inline constexpr int kExitNoDifference = 0;
+inline constexpr int kExitDifferences = 1;
+inline constexpr int kExitTrouble = 2;
 
-int RunConsole(const std::vector<std::string>& arguments, FileSystem& fs, Clock& clock,
-               ReportSink& out);
+// `arguments` are the program's arguments as given (the report shows them all, long
+// options too); `given` holds what ParseLongOptions made of them. `progress` may be null.
+int RunConsole(const std::vector<std::string>& arguments, const LongOptionsResult& given,
+               FileSystem& fs, Clock& clock, ReportSink& out, ProgressLine* progress);
 
 }  // namespace qs

@@ -24,6 +24,12 @@ inline constexpr const char* kUsageText =
     "  /W:path      log file name (switches the log on)\n"
     "  /N           save nothing to the settings file\n"
     "\n"
+    "  --format=report|json|csv  the report (default), JSON Lines or CSV on standard output\n"
+    "  --progress                a progress line on standard error while it is a terminal\n"
+    "  --on-error=skip           skip an entry the system cannot read instead of ending\n"
+    "  --exit-status=diff        exit 0 when no message, 1 when only differences, 2 on\n"
+    "                            any error or an early end\n"
+    "\n"
     "It always runs at once, unattended and without questions (/R /X /Q).\n";
 
 }  // namespace qs

@@ -90,6 +90,9 @@ struct RunSwitches {
     int ExitWhenDone = 0;
     int QuietMode = 0;
     int NoSave = 0;
+    // With QuietMode: an entry-level system error is answered as Skip would answer it (and
+    // counted so), instead of ending the run. Listing-level errors still end it.
+    int SkipOnError = 0;
 };
 
 // Gives every field of `settings` its default; StartDirectory becomes `currentDirectory`.

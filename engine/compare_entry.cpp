@@ -377,6 +377,7 @@ EntryOutcome CompareWork(ComparisonContext& ctx, ContentsComparer& comparer, Ent
         return EntryOutcome::Stop;
     }
     ctx.status.SetPaths(work.sourcePath, work.targetPath);
+    ctx.status.CountEntryChecked();
 
     work.lookupPath = work.isFolder ? JoinPath(work.targetPath, ".") : work.targetPath;
     work.skipContents = work.isFolder || !HoldsContents(work.source);

@@ -31,6 +31,7 @@ StartOutcome ComparisonRunner::Start(std::function<void(RunEnd)> finished) {
     runSwitches_ = session_.switches;
     session_.PublishLiveSettings();
     session_.status.SetSummaryReady(false);
+    session_.status.ResetRunTotals();
     session_.status.SetFocusAfterRun(std::nullopt);
     // The status window opens hidden; the run shows it once the inputs are valid.
     session_.status.HideStatusWindow();

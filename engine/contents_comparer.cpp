@@ -402,6 +402,9 @@ ContentsResult ContentsComparer::Impl::Compare(ComparisonContext& ctx, const Con
         }
         targetTotal += targetCount;
         ctx.stats.bytesCompared += static_cast<uint32_t>(sourceCount);
+        if (sourceCount > 0) {
+            ctx.status.AddBytesCompared(sourceCount);
+        }
 
         if (sourceCount == 0) {
             if (sourceTotal < pair.sourceSize) {

@@ -59,6 +59,25 @@ void RunStatus::SetSizeText(const std::string& text) {
     ++state_.generation;
 }
 
+void RunStatus::ResetRunTotals() {
+    std::lock_guard guard(lock_);
+    state_.entriesChecked = 0;
+    state_.bytesCompared = 0;
+    ++state_.generation;
+}
+
+void RunStatus::CountEntryChecked() {
+    std::lock_guard guard(lock_);
+    ++state_.entriesChecked;
+    ++state_.generation;
+}
+
+void RunStatus::AddBytesCompared(uint64_t bytes) {
+    std::lock_guard guard(lock_);
+    state_.bytesCompared += bytes;
+    ++state_.generation;
+}
+
 void RunStatus::SetCheckedBytes(int64_t bytes) {
     std::lock_guard guard(lock_);
     state_.checkedBytes = bytes;

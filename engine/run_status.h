@@ -35,6 +35,9 @@ struct RunStatusSnapshot {
     std::optional<Box> focusAfterRun;  // the box that gets the focus when the run ends
     uint32_t restoreRequests = 0;      // how often the main window was asked to come back
     uint64_t generation = 0;           // counts every change, so a display can tell to repaint
+    // Of the current run, without wrapping: the entries compared and the source bytes read.
+    uint64_t entriesChecked = 0;
+    uint64_t bytesCompared = 0;
 
     [[nodiscard]] const std::string& StatusBarText(StatusPart part) const {
         return statusBar[static_cast<int>(part)];
@@ -59,6 +62,10 @@ class RunStatus {
     void SetProgressRange(uint32_t maximum);
     void SetProgressPosition(uint64_t position);
     void StepProgress();
+    // The run's own totals (a console's progress line): cleared when a run starts.
+    void ResetRunTotals();
+    void CountEntryChecked();
+    void AddBytesCompared(uint64_t bytes);
 
     void SetSummaryReady(bool ready);
     void SetFocusAfterRun(std::optional<Box> box);

@@ -45,6 +45,11 @@ std::string SqueezeControlChars(const std::string& text) {
 int PromptSystemError(Host& host, const RunSwitches& switches, ComparisonStats& stats,
                       ErrorCode code, const std::string* path, bool offerSkip, PromptOwner owner) {
     if (switches.QuietMode != 0) {
+        if (offerSkip && switches.SkipOnError != 0) {
+            ++stats.systemErrors;
+            ++stats.filesSkipped;
+            return PromptSkip;
+        }
         return PromptNotShown;
     }
     const std::string systemText = SystemTextOf(code);

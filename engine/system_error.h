@@ -21,7 +21,8 @@ namespace qs {
 
 // Asks Abort, Retry (and Skip when offered) and counts the answer into `stats`
 // (Abort: cancelled and systemErrors; Skip: systemErrors and filesSkipped). In quiet mode
-// returns PromptNotShown at once, showing and counting nothing. `path` may be null.
+// returns PromptNotShown at once, showing and counting nothing, unless Skip is offered and
+// SkipOnError is on: then it counts and returns Skip without a prompt. `path` may be null.
 int PromptSystemError(Host& host, const RunSwitches& switches, ComparisonStats& stats,
                       ErrorCode code, const std::string* path, bool offerSkip, PromptOwner owner);
 int PromptSystemError(ComparisonContext& ctx, ErrorCode code, const std::string* path,

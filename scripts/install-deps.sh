@@ -4,6 +4,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev clang-format)
+# The console's JSON Lines output.
+packages+=(nlohmann-json3-dev)
 # The window program and its tests (offscreen and under a virtual display).
 packages+=(qt6-base-dev qt6-svg-dev xvfb xdotool imagemagick fonts-dejavu-core librsvg2-bin)
 if [ "${1:-}" = bench ]; then

@@ -1,0 +1,105 @@
+#include "cli/long_options.h"
+
+#include <optional>
+#include <string_view>
+
+namespace qs {
+
+namespace {
+
+enum class Takes { Nothing, Value };
+
+// Applies a value to the options; false when the option cannot take that value.
+using ApplyOption = bool (*)(std::string_view value, ConsoleOptions& options);
+
+struct LongOption {
+    std::string_view name;
+    Takes takes;
+    ApplyOption apply;
+    std::string_view values;  // the accepted values, for the refusal
+};
+
+bool ApplyFormat(std::string_view value, ConsoleOptions& options) {
+    if (value == "report") {
+        options.format = OutputFormat::Report;
+    } else if (value == "json") {
+        options.format = OutputFormat::Json;
+    } else if (value == "csv") {
+        options.format = OutputFormat::Csv;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// One row per option.
+constexpr LongOption kLongOptions[] = {
+    {"format", Takes::Value, ApplyFormat, "json, csv or report"},
+    {"progress", Takes::Nothing,
+     [](std::string_view, ConsoleOptions& o) { return o.progress = true; }, ""},
+    {"on-error", Takes::Value,
+     [](std::string_view v, ConsoleOptions& o) { return o.skipOnError = v == "skip"; }, "skip"},
+    {"exit-status", Takes::Value,
+     [](std::string_view v, ConsoleOptions& o) { return o.diffExitStatus = v == "diff"; }, "diff"},
+};
+
+const LongOption* FindOption(std::string_view name) {
+    for (const LongOption& option : kLongOptions) {
+        if (option.name == name) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+bool Refuse(LongOptionsResult& result, std::string reason) {
+    result.error = std::move(reason);
+    return false;
+}
+
+}  // namespace
+
+bool ParseLongOptions(const std::vector<std::string>& arguments, LongOptionsResult& result) {
+    bool optionsEnded = false;
+    for (const std::string& argument : arguments) {
+        if (optionsEnded || !argument.starts_with("--")) {
+            result.remaining.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const std::string_view body = std::string_view(argument).substr(2);
+        const auto equals = body.find('=');
+        const std::string_view name = body.substr(0, equals);
+        std::optional<std::string_view> value;
+        if (equals != std::string_view::npos) {
+            value = body.substr(equals + 1);
+        }
+        const LongOption* option = FindOption(name);
+        if (option == nullptr) {
+            return Refuse(result, "unknown option '" + argument + "'");
+        }
+        const std::string shownName = "--" + std::string(name);
+        if (option->takes == Takes::Nothing && value) {
+            return Refuse(result, "option '" + shownName + "' takes no value");
+        }
+        if (option->takes == Takes::Value && (!value || value->empty())) {
+            return Refuse(
+                result, "option '" + shownName + "' needs a value: " + std::string(option->values));
+        }
+        if (!option->apply(value.value_or(std::string_view{}), result.options)) {
+            return Refuse(result, "option '" + shownName + "' cannot take '" + std::string(*value) +
+                                      "' (" + std::string(option->values) + ")");
+        }
+        GivenOption given{std::string(name), std::nullopt};
+        if (value) {
+            given.value = std::string(*value);
+        }
+        result.options.given.push_back(std::move(given));
+    }
+    return true;
+}
+
+}  // namespace qs

@@ -1,0 +1,118 @@
+#include "results/csv_writer.h"
+
+#include <optional>
+#include <string>
+
+#include "results/message_fields.h"
+
+namespace qs {
+
+namespace {
+
+constexpr std::string_view kHeader =
+    "path,pathBase64,message,messageBase64,events,kind,"
+    "sourceSize,sourceMode,sourceAttributes,sourceModificationTimeNs,sourceAccessTimeNs,"
+    "sourceCreationTimeNs,"
+    "targetSize,targetMode,targetAttributes,targetModificationTimeNs,targetAccessTimeNs,"
+    "targetCreationTimeNs,"
+    "errorCode,errorText\r\n";
+
+void AppendField(std::string& row, std::string_view field) {
+    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+        row.append(field);
+        return;
+    }
+    row += '"';
+    for (char c : field) {
+        if (c == '"') {
+            row += '"';
+        }
+        row += c;
+    }
+    row += '"';
+}
+
+// A text column and its base64 column.
+void AppendText(std::string& row, std::string_view text) {
+    if (IsValidUtf8(text)) {
+        AppendField(row, text);
+        row += ',';
+    } else {
+        AppendField(row, Utf8DisplayForm(text));
+        row += ',';
+        row += Base64(text);
+    }
+}
+
+template <typename Number>
+void AppendNumber(std::string& row, const std::optional<Number>& value) {
+    if (value) {
+        row += std::to_string(*value);
+    }
+}
+
+void AppendEntry(std::string& row, const EntryData& data) {
+    const std::optional<EntryFields> fields = EntryOf(data);
+    if (!fields) {
+        row += ",,,,,";
+        return;
+    }
+    row += std::to_string(fields->size);
+    row += ',';
+    row += std::to_string(fields->mode);
+    row += ',';
+    row += std::to_string(fields->attributes);
+    row += ',';
+    AppendNumber(row, fields->modificationNs);
+    row += ',';
+    AppendNumber(row, fields->accessNs);
+    row += ',';
+    AppendNumber(row, fields->creationNs);
+}
+
+void AppendRow(std::string& row, const MessageRecord& record) {
+    AppendText(row, record.path);
+    row += ',';
+    AppendText(row, record.message);
+    row += ',';
+    bool first = true;
+    for (std::string_view name : EventNames(record.eventFlags)) {
+        if (!first) {
+            row += ' ';
+        }
+        row.append(name);
+        first = false;
+    }
+    row += ',';
+    row += record.IsFolder() ? "folder" : "file";
+    row += ',';
+    AppendEntry(row, record.source);
+    row += ',';
+    AppendEntry(row, record.target);
+    row += ',';
+    const ErrorFields error = ErrorOf(record);
+    AppendNumber(row, error.code);
+    row += ',';
+    if (error.isError) {
+        // The error text is shown in its display form only: its bytes are the message's.
+        AppendField(row, Utf8DisplayForm(error.text));
+    }
+    row += "\r\n";
+}
+
+}  // namespace
+
+void WriteCsv(ReportSink& sink, const MessageStore& store) {
+    sink.Write(kHeader);
+    std::string row;
+    const std::size_t count = store.Count();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (const MessageRecord* record = store.At(i)) {
+            row.clear();
+            AppendRow(row, *record);
+            sink.Write(row);
+        }
+    }
+}
+
+}  // namespace qs

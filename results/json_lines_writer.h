@@ -1,0 +1,45 @@
+// The run as JSON Lines: a first object that describes the run (paths, filter, switches,
+// checks, start time, command line), one object per message in list order, and a last
+// object with every counter of the summary. Each object is one line ending in LF. A text
+// that is not valid UTF-8 is given in a display form (U+FFFD for each bad byte) with its
+// exact bytes in base64 under the same key with "Base64" appended. The run and summary
+// objects are built with the JSON library; the message lines, which are nearly all of the
+// output, are laid out directly and use the library for every text that needs escaping.
+//
+// Errors: the writer reports nothing; the sink keeps the first failed write, and the caller
+// must check it before it calls the output complete. Threads: the thread that owns the
+// store, after the run (no lock held).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/comparison_stats.h"
+#include "engine/message_store.h"
+#include "platform/clock.h"
+#include "results/report_sink.h"
+
+namespace qs {
+
+// A console switch as it was given: `--name` or `--name=value`.
+struct GivenOption {
+    std::string name;
+    std::optional<std::string> value;
+};
+
+struct MachineOutputInput {
+    const ComparisonStats& stats;
+    const MessageStore& store;
+    const std::string& commandLine;
+    const std::vector<GivenOption>& options;
+    CalendarTime startTime;
+    uint64_t bytesCompared = 0;  // the run's total, without the record's 32-bit wrap
+    bool listLimited = false;    // the run stopped at the message limit
+    bool endedEarly = false;     // the run did not reach its end (limit, error, refusal)
+};
+
+void WriteJsonLines(ReportSink& sink, const MachineOutputInput& input);
+
+}  // namespace qs

@@ -1,0 +1,194 @@
+#include "results/message_fields.h"
+
+#include <array>
+#include <charconv>
+#include <limits>
+
+#include "engine/event_flags.h"
+
+namespace qs {
+
+namespace {
+
+struct EventName {
+    uint32_t bit;
+    std::string_view name;
+};
+
+constexpr std::array<EventName, 11> kEventNames{{
+    {EF_SYSTEM_ERROR, "SYSTEM_ERROR"},
+    {EF_FILE_ERROR, "FILE_ERROR"},
+    {EF_FILE_NOT_FOUND, "FILE_NOT_FOUND"},
+    {EF_DIR_NOT_FOUND, "DIR_NOT_FOUND"},
+    {EF_SIZE, "SIZE"},
+    {EF_ATTRIBUTES, "ATTRIBUTES"},
+    {EF_CREATION_TIME, "CREATION_TIME"},
+    {EF_ACCESS_TIME, "ACCESS_TIME"},
+    {EF_MOD_TIME, "MOD_TIME"},
+    {EF_CONTENTS, "CONTENTS"},
+    {EF_SKIPPED, "SKIPPED"},
+}};
+
+constexpr std::string_view kSystemErrorPrefix = " System Error ";
+
+std::string_view Trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Ticks of 100 ns from 1601 to 1970.
+constexpr int64_t kUnixEpochTicks = 116444736000000000;
+
+// The length of the valid UTF-8 sequence at `at`, or 0 when none starts there.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) {
+        return 1;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;   // no overlong forms
+        high = lead == 0xED ? 0x9F : 0xBF;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;  // nothing past U+10FFFF
+    } else {
+        return 0;
+    }
+    if (at + length > text.size()) {
+        return 0;
+    }
+    if (byte(at + 1) < low || byte(at + 1) > high) {
+        return 0;
+    }
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+}  // namespace
+
+EventNameList EventNames(uint32_t flags) {
+    EventNameList list;
+    for (const EventName& event : kEventNames) {
+        if ((flags & event.bit) != 0) {
+            list.names[list.count++] = event.name;
+        }
+    }
+    return list;
+}
+
+ErrorFields ErrorOf(const MessageRecord& record) {
+    ErrorFields error;
+    if ((record.eventFlags & EF_ERROR_GROUP) == 0) {
+        return error;
+    }
+    error.isError = true;
+    std::string_view text = record.message;
+    if (text.starts_with(kSystemErrorPrefix)) {
+        const std::string_view rest = text.substr(kSystemErrorPrefix.size());
+        int64_t code = 0;
+        const auto [end, failure] = std::from_chars(rest.data(), rest.data() + rest.size(), code);
+        if (failure == std::errc() && end != rest.data() && *end == ':') {
+            error.code = code;
+            text = rest.substr(static_cast<std::size_t>(end - rest.data()) + 1);
+        }
+    }
+    error.text = Trimmed(text);
+    return error;
+}
+
+std::optional<int64_t> FileTimeToUnixNs(FileTime time) {
+    if (time == 0) {
+        return std::nullopt;
+    }
+    constexpr int64_t kMaxTicks = std::numeric_limits<int64_t>::max() / 100;
+    const __int128 ticks = static_cast<__int128>(time) - kUnixEpochTicks;
+    if (ticks > kMaxTicks || ticks < -kMaxTicks) {
+        return std::nullopt;
+    }
+    return static_cast<int64_t>(ticks) * 100;
+}
+
+std::optional<EntryFields> EntryOf(const EntryData& data) {
+    if (data == EntryData{}) {
+        return std::nullopt;
+    }
+    EntryFields fields;
+    fields.size = data.size;
+    fields.attributes = data.attributes;
+    fields.mode = (data.attributes >> PERMISSION_SHIFT) & 07777;
+    fields.modificationNs = FileTimeToUnixNs(data.writeTime);
+    fields.accessNs = FileTimeToUnixNs(data.accessTime);
+    fields.creationNs = FileTimeToUnixNs(data.creationTime);
+    return fields;
+}
+
+bool IsValidUtf8(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = Utf8SequenceLength(text, at);
+        if (length == 0) {
+            return false;
+        }
+        at += length;
+    }
+    return true;
+}
+
+std::string Utf8DisplayForm(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size() + 8);
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = Utf8SequenceLength(text, at);
+        if (length == 0) {
+            shown += "\xEF\xBF\xBD";
+            ++at;
+        } else {
+            shown.append(text.substr(at, length));
+            at += length;
+        }
+    }
+    return shown;
+}
+
+std::string Base64(std::string_view bytes) {
+    static constexpr char kAlphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string encoded;
+    encoded.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t at = 0;
+    const auto byte = [&](std::size_t i) {
+        return static_cast<uint32_t>(static_cast<unsigned char>(bytes[i]));
+    };
+    for (; at + 3 <= bytes.size(); at += 3) {
+        const uint32_t group = byte(at) << 16 | byte(at + 1) << 8 | byte(at + 2);
+        encoded += kAlphabet[group >> 18];
+        encoded += kAlphabet[(group >> 12) & 63];
+        encoded += kAlphabet[(group >> 6) & 63];
+        encoded += kAlphabet[group & 63];
+    }
+    const std::size_t left = bytes.size() - at;
+    if (left > 0) {
+        const uint32_t group = byte(at) << 16 | (left == 2 ? byte(at + 1) << 8 : 0);
+        encoded += kAlphabet[group >> 18];
+        encoded += kAlphabet[(group >> 12) & 63];
+        encoded += left == 2 ? kAlphabet[(group >> 6) & 63] : '=';
+        encoded += '=';
+    }
+    return encoded;
+}
+
+}  // namespace qs

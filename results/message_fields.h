@@ -1,0 +1,58 @@
+// The fields of a message as the machine-readable outputs (JSON Lines, CSV) give them:
+// event kinds by name, an error's code and text, entry data with times in nanoseconds
+// since 1970 (null where unknown), and texts that may not be UTF-8 in a display form with
+// their exact bytes in base64 beside it. Pure functions; no errors, any thread.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/message_record.h"
+#include "platform/find_data.h"
+
+namespace qs {
+
+// The names of the event bits set in `flags`, in bit order ("SYSTEM_ERROR" ... "SKIPPED").
+struct EventNameList {
+    std::array<std::string_view, 11> names;
+    std::size_t count = 0;
+    [[nodiscard]] const std::string_view* begin() const { return names.data(); }
+    [[nodiscard]] const std::string_view* end() const { return names.data() + count; }
+};
+[[nodiscard]] EventNameList EventNames(uint32_t flags);
+
+// What an error message tells: the system's code when it is a " System Error %d: " message,
+// and the text without the code and the surrounding blanks. Empty for findings.
+struct ErrorFields {
+    bool isError = false;
+    std::optional<int64_t> code;
+    std::string text;
+};
+[[nodiscard]] ErrorFields ErrorOf(const MessageRecord& record);
+
+// One side's entry data; null fields where the record holds nothing.
+struct EntryFields {
+    uint64_t size = 0;
+    uint32_t mode = 0;  // the permission bits
+    uint32_t attributes = 0;
+    std::optional<int64_t> modificationNs;
+    std::optional<int64_t> accessNs;
+    std::optional<int64_t> creationNs;
+};
+// Nothing when the message has no data for that side (a target that was not found).
+[[nodiscard]] std::optional<EntryFields> EntryOf(const EntryData& data);
+
+// A file time in nanoseconds since 1970 UTC; nothing for 0 (unknown) and for a time that
+// does not fit in 64 signed bits of nanoseconds.
+[[nodiscard]] std::optional<int64_t> FileTimeToUnixNs(FileTime time);
+
+[[nodiscard]] bool IsValidUtf8(std::string_view text);
+// `text` with every byte that is not part of a valid UTF-8 sequence replaced by U+FFFD.
+[[nodiscard]] std::string Utf8DisplayForm(std::string_view text);
+[[nodiscard]] std::string Base64(std::string_view bytes);
+
+}  // namespace qs

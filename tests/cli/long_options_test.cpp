@@ -1,0 +1,73 @@
+// The console's long options: what each accepted form sets and what reaches the program's
+// own parser.
+#include "cli/long_options.h"
+
+#include <gtest/gtest.h>
+
+namespace qs {
+namespace {
+
+TEST(LongOptions, AcceptedFormsSetTheirSwitchesAndLeaveTheRest) {
+    struct Case {
+        std::vector<std::string> arguments;
+        OutputFormat format;
+        bool progress;
+        bool skip;
+        bool diff;
+        std::vector<std::string> remaining;
+    };
+    const Case cases[] = {
+        {{"/S:a", "/T:b"}, OutputFormat::Report, false, false, false, {"/S:a", "/T:b"}},
+        {{"--format=json", "/S:a"}, OutputFormat::Json, false, false, false, {"/S:a"}},
+        {{"/S:a", "--format=csv", "--format=report"},
+         OutputFormat::Report,
+         false,
+         false,
+         false,
+         {"/S:a"}},
+        {{"--progress", "--on-error=skip", "--exit-status=diff", "/Q"},
+         OutputFormat::Report,
+         true,
+         true,
+         true,
+         {"/Q"}},
+        // "--" ends the long options: what follows is the program's own.
+        {{"--", "--format=json", "/S:a"},
+         OutputFormat::Report,
+         false,
+         false,
+         false,
+         {"--format=json", "/S:a"}},
+        // Inside a value, "--" is text of the value.
+        {{"/S:--format=json"}, OutputFormat::Report, false, false, false, {"/S:--format=json"}},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = ::testing::PrintToString(c.arguments);
+        LongOptionsResult result;
+        ASSERT_TRUE(ParseLongOptions(c.arguments, result)) << shown << result.error;
+        EXPECT_EQ(result.options.format, c.format) << shown;
+        EXPECT_EQ(result.options.progress, c.progress) << shown;
+        EXPECT_EQ(result.options.skipOnError, c.skip) << shown;
+        EXPECT_EQ(result.options.diffExitStatus, c.diff) << shown;
+        EXPECT_EQ(result.remaining, c.remaining) << shown;
+    }
+}
+
+TEST(LongOptions, GivenOptionsAreKeptAsWritten) {
+    LongOptionsResult result;
+    ASSERT_TRUE(ParseLongOptions({"--format=json", "--progress"}, result));
+    ASSERT_EQ(result.options.given.size(), 2u);
+    EXPECT_EQ(result.options.given[0].name, "format");
+    EXPECT_EQ(result.options.given[0].value, "json");
+    EXPECT_EQ(result.options.given[1].name, "progress");
+    EXPECT_FALSE(result.options.given[1].value.has_value());
+}
+
+TEST(LongOptions, TheFirstRefusedOptionIsNamed) {
+    LongOptionsResult result;
+    EXPECT_FALSE(ParseLongOptions({"--progress", "--nope", "--format=xml"}, result));
+    EXPECT_EQ(result.error, "unknown option '--nope'");
+}
+
+}  // namespace
+}  // namespace qs

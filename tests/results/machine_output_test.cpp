@@ -1,0 +1,164 @@
+// The fields of the machine-readable outputs, and the JSON Lines and CSV forms of a store
+// whose texts need escaping or are not UTF-8.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/event_flags.h"
+#include "engine/message_store.h"
+#include "results/csv_writer.h"
+#include "results/json_lines_writer.h"
+#include "results/message_fields.h"
+
+namespace qs {
+namespace {
+
+TEST(MachineOutputFields, Utf8IsJudgedByItsRules) {
+    struct Case {
+        std::string text;
+        bool valid;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"plain", true, "plain"},
+        {"caf\xC3\xA9", true, "caf\xC3\xA9"},
+        {"\xF0\x9F\x98\x80", true, "\xF0\x9F\x98\x80"},
+        {"a\xFF"
+         "b",
+         false,
+         "a\xEF\xBF\xBD"
+         "b"},
+        {"\xC0\xAF", false, "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // overlong "/"
+        {"\xED\xA0\x80", false, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate
+        {"\xF4\x90\x80\x80", false, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"cut \xE2\x82", false, "cut \xEF\xBF\xBD\xEF\xBF\xBD"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsValidUtf8(c.text), c.valid) << c.text;
+        EXPECT_EQ(Utf8DisplayForm(c.text), c.shown) << c.text;
+    }
+}
+
+TEST(MachineOutputFields, Base64FollowsRfc4648) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {"\xff\xfe", "//4="},
+    };
+    for (const auto& [bytes, encoded] : cases) {
+        EXPECT_EQ(Base64(bytes), encoded) << bytes;
+    }
+}
+
+TEST(MachineOutputFields, ErrorsGiveTheirCodeAndText) {
+    struct Case {
+        uint32_t flags;
+        std::string message;
+        bool isError;
+        std::optional<int64_t> code;
+        std::string text;
+    };
+    const Case cases[] = {
+        {EF_SYSTEM_ERROR, " System Error 5: Access is denied. ", true, 5, "Access is denied."},
+        {EF_SYSTEM_ERROR | EF_SKIPPED, " System Error 536870917: Input/output error ", true,
+         536870917, "Input/output error"},
+        {EF_SYSTEM_ERROR, " Source path cannot exceed 4095 characters", true, std::nullopt,
+         "Source path cannot exceed 4095 characters"},
+        {EF_FILE_ERROR, " Unexpected End Of Target File", true, std::nullopt,
+         "Unexpected End Of Target File"},
+        {EF_CONTENTS, " Contents Different", false, std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        MessageRecord record;
+        record.eventFlags = c.flags;
+        record.message = c.message;
+        const ErrorFields error = ErrorOf(record);
+        EXPECT_EQ(error.isError, c.isError) << c.message;
+        EXPECT_EQ(error.code, c.code) << c.message;
+        EXPECT_EQ(error.text, c.text) << c.message;
+    }
+}
+
+TEST(MachineOutputFields, FileTimesBecomeUnixNanoseconds) {
+    EXPECT_EQ(FileTimeToUnixNs(0), std::nullopt) << "unknown";
+    EXPECT_EQ(FileTimeToUnixNs(116444736000000000ULL), 0);
+    EXPECT_EQ(FileTimeToUnixNs(116444736000000001ULL), 100);
+    EXPECT_EQ(FileTimeToUnixNs(1), std::nullopt) << "before 1678 does not fit";
+    EXPECT_EQ(FileTimeToUnixNs(116444735999999999ULL), -100);
+}
+
+class MachineOutputStore : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(store.InitMessageStore());
+        EntryData data;
+        data.attributes = FILE_ATTRIBUTE_NORMAL | (0640u << PERMISSION_SHIFT);
+        data.writeTime = 116444736000000000ULL + 10;
+        data.size = 12;
+        store.StoreInsert(0, "/t/quote\"back\\slash\ttab", " Contents Different", 1, 0, EF_CONTENTS,
+                          &data, &data);
+        store.StoreInsert(1, "/t/bad\xff", " Target File Not Found", 2, 0, EF_FILE_NOT_FOUND, &data,
+                          nullptr);
+        store.StoreInsert(2, "/t/dir/", " System Error 5: Access is denied. ", -3, 0,
+                          EF_SYSTEM_ERROR | EF_SKIPPED, nullptr, nullptr);
+        stats.messagesWritten = 3;
+        stats.sourcePath = "/s";
+        stats.targetPath = "/t";
+    }
+    MessageStore store;
+    ComparisonStats stats;
+};
+
+TEST_F(MachineOutputStore, JsonLinesParseBackToTheRecords) {
+    StringSink sink;
+    const std::string commandLine = "/S:/s /T:/t";
+    const std::vector<GivenOption> options;
+    WriteJsonLines(sink, {stats, store, commandLine, options, CalendarTime{}, 36, false, false});
+    std::istringstream lines(sink.text);
+    std::vector<nlohmann::json> objects;
+    for (std::string line; std::getline(lines, line);) {
+        objects.push_back(nlohmann::json::parse(line));
+    }
+    ASSERT_EQ(objects.size(), 5u);
+    EXPECT_EQ(objects[1]["path"], "/t/quote\"back\\slash\ttab");
+    EXPECT_FALSE(objects[1].contains("pathBase64"));
+    EXPECT_EQ(objects[1]["source"]["mode"], 0640);
+    EXPECT_EQ(objects[1]["source"]["modificationTimeNs"], 1000);
+    EXPECT_EQ(objects[1]["source"]["creationTimeNs"], nullptr);
+    EXPECT_EQ(objects[2]["path"], "/t/bad\xEF\xBF\xBD");
+    EXPECT_EQ(objects[2]["pathBase64"], "L3QvYmFk/w==");
+    EXPECT_EQ(objects[2]["target"], nullptr);
+    EXPECT_EQ(objects[3]["kind"], "folder");
+    EXPECT_EQ(objects[3]["error"]["code"], 5);
+    EXPECT_EQ(objects[3]["events"], nlohmann::json::parse(R"(["SYSTEM_ERROR","SKIPPED"])"));
+    EXPECT_EQ(objects[4]["bytesCompared"], 36);
+    EXPECT_EQ(objects[4]["messagesWritten"], 3);
+}
+
+TEST_F(MachineOutputStore, CsvQuotesOnlyWhatNeedsIt) {
+    StringSink sink;
+    WriteCsv(sink, store);
+    std::istringstream rows(sink.text);
+    std::string header;
+    std::getline(rows, header);
+    std::string row;
+    std::getline(rows, row);
+    EXPECT_TRUE(
+        row.starts_with("\"/t/quote\"\"back\\slash\ttab\",, Contents Different,,CONTENTS,"
+                        "file,12,416,"))
+        << row;
+    std::getline(rows, row);
+    EXPECT_TRUE(row.starts_with("/t/bad\xEF\xBF\xBD,L3QvYmFk/w==, Target File Not Found,,")) << row;
+    EXPECT_TRUE(row.ends_with(",,,,,,,,\r")) << row;
+    std::getline(rows, row);
+    EXPECT_TRUE(row.ends_with(",5,Access is denied.\r")) << row;
+}
+
+}  // namespace
+}  // namespace qs
