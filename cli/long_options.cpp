@@ -1,6 +1,7 @@
 #include "cli/long_options.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace qs {
@@ -32,6 +33,38 @@ bool ApplyFormat(std::string_view value, ConsoleOptions& options) {
     return true;
 }
 
+// A switch that turns one setting of the comparison on for this run.
+template <int Settings::*field>
+bool TurnOn(std::string_view, ConsoleOptions& options) {
+    options.settingChanges.push_back([](Settings& settings) { settings.*field = 1; });
+    return true;
+}
+
+bool ApplyTimeWindow(std::string_view value, ConsoleOptions& options) {
+    if (value.empty() || value.size() > 5 ||
+        value.find_first_not_of("0123456789") != std::string_view::npos) {
+        return false;
+    }
+    const int seconds = std::stoi(std::string(value));
+    if (seconds > kMaxTimeWindow) {
+        return false;
+    }
+    options.settingChanges.push_back([seconds](Settings& settings) {
+        settings.TimeWindow = seconds;
+    });
+    return true;
+}
+
+bool ApplyExclude(std::string_view value, ConsoleOptions& options) {
+    if (value.empty()) {
+        return false;
+    }
+    options.settingChanges.push_back([pattern = std::string(value)](Settings& settings) {
+        settings.Exclude.push_back(pattern);
+    });
+    return true;
+}
+
 // One row per option.
 constexpr LongOption kLongOptions[] = {
     {"format", Takes::Value, ApplyFormat, "json, csv or report"},
@@ -41,6 +74,12 @@ constexpr LongOption kLongOptions[] = {
      [](std::string_view v, ConsoleOptions& o) { return o.skipOnError = v == "skip"; }, "skip"},
     {"exit-status", Takes::Value,
      [](std::string_view v, ConsoleOptions& o) { return o.diffExitStatus = v == "diff"; }, "diff"},
+    {"from-disk", Takes::Nothing, TurnOn<&Settings::ReadFromDisk>, ""},
+    {"target-only", Takes::Nothing, TurnOn<&Settings::CheckTargetOnly>, ""},
+    {"time-window", Takes::Value, ApplyTimeWindow, "whole seconds from 0 to 86400"},
+    {"dst-shift", Takes::Nothing, TurnOn<&Settings::IgnoreDstShift>, ""},
+    {"exclude", Takes::Value, ApplyExclude, "a wildcard pattern"},
+    {"dot-names", Takes::Nothing, TurnOn<&Settings::IncludeDotNames>, ""},
 };
 
 const LongOption* FindOption(std::string_view name) {
