@@ -195,7 +195,10 @@ void MainWindow::RegisterCommands() {
 void MainWindow::ConnectRun() {
     connect(poller_.get(), &RunPoller::StatusBarTextChanged, this,
             [this](StatusPart part, const QString& text) {
-                statusBar_->SetPartText(part, text.toStdString());
+                // The sort part is the window's own; the run writes the other two.
+                if (part != StatusPart::Sort) {
+                    statusBar_->SetPartText(part, text.toStdString());
+                }
             });
     connect(poller_.get(), &RunPoller::RestoreRequested, this, [this] { Restore(); });
     connect(poller_.get(), &RunPoller::StoreChanged, this, [this] { list_->Model().Poll(); });

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Starts the real window program under a virtual display, drives it with the keyboard as a
+# person would, and takes screenshots into build/screens/program/ at 1x and 2x:
+#   main-window-<scale>.png    the main window after a run with differences (the demo pair)
+#   status-paused-<scale>.png  the status window of a long run, paused
+#   error-details-<scale>.png  the error prompt of a missing Source, its details open
+# Usage: scripts/screenshots.sh (after a build; ./test or ./run builds).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+program=$PWD/build/shell/quillstead
+out=$PWD/build/screens/program
+work=$PWD/build/screens/work
+[ -x "$program" ] || { echo "build the program first (./test or ./run)" >&2; exit 1; }
+mkdir -p "$out" "$work"
+scripts/make-demo.sh "$work/demo" >/dev/null
+
+# A pair of large sparse files, so that a run stays long enough to be paused.
+mkdir -p "$work/large/source" "$work/large/target"
+for side in source target; do
+    truncate -s 3G "$work/large/$side/disk.img"
+done
+
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null || true' EXIT
+export DISPLAY=$display
+sleep 1
+runtime=$(mktemp -d)
+export XDG_RUNTIME_DIR=$runtime
+
+# Waits until a window whose title matches $1 is shown; prints its id.
+wait_window() {
+    local id=""
+    for _ in $(seq 1 100); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1 || true)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    echo "no window named '$1' appeared" >&2
+    return 1
+}
+
+shoot() {  # window id, file
+    sleep 0.5
+    import -window "$1" "$2"
+}
+
+# The virtual display has no window manager: keys go to the window given the focus.
+press() {  # window id, keys
+    xdotool windowfocus --sync "$1" key "$2"
+}
+
+for scale in 1 2; do
+    export QT_SCALE_FACTOR=$scale
+    cd "$work"
+
+    # The main window after a run with differences.
+    "$program" "/S:$work/demo/source" "/T:$work/demo/target" /D:FDNZBLMUTI /A:0 /N /R &
+    pid=$!
+    main=$(wait_window '^Quillstead$')
+    sleep 2
+    shoot "$main" "$out/main-window-${scale}x.png"
+    kill "$pid"; wait "$pid" 2>/dev/null || true
+
+    # The status window of a long run, paused with its Pause button (Alt+P).
+    "$program" "/S:$work/large/source" "/T:$work/large/target" /D:N /N /R &
+    pid=$!
+    status=$(wait_window 'Quillstead - (Searching|Comparing)')
+    sleep 1
+    press "$status" alt+p
+    sleep 1
+    shoot "$status" "$out/status-paused-${scale}x.png"
+    kill "$pid"; wait "$pid" 2>/dev/null || true
+
+    # The error prompt of a Source that does not exist, with its details open (Alt+D).
+    "$program" "/S:$work/no-such-folder" "/T:$work/demo/target" /N /R &
+    pid=$!
+    prompt=$(wait_window '^Quillstead - Error$')
+    press "$prompt" alt+d
+    shoot "$prompt" "$out/error-details-${scale}x.png"
+    kill "$pid"; wait "$pid" 2>/dev/null || true
+    cd - >/dev/null
+done
+rm -rf "$runtime" "$work/large"
+echo "screenshots in $out"
