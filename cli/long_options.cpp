@@ -49,9 +49,8 @@ bool ApplyTimeWindow(std::string_view value, ConsoleOptions& options) {
     if (seconds > kMaxTimeWindow) {
         return false;
     }
-    options.settingChanges.push_back([seconds](Settings& settings) {
-        settings.TimeWindow = seconds;
-    });
+    options.settingChanges.push_back(
+        [seconds](Settings& settings) { settings.TimeWindow = seconds; });
     return true;
 }
 

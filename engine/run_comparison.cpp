@@ -86,9 +86,11 @@ void CompareTwoFiles(ComparisonContext& ctx) {
 void RunComparison(ComparisonContext& ctx) {
     ctx.flags.listLimited = false;
     {
-        // A Stop from the window thread writes cancelled under runLock.
+        // A Stop from the window thread writes cancelled under runLock. One that came
+        // between the start and this point still cancels the run the record describes.
         std::lock_guard lock(ctx.flags.runLock);
         ctx.stats = ComparisonStats{};
+        ctx.stats.cancelled = ctx.flags.runActive ? 0 : 1;
     }
     const WalkerBusy busy(ctx.flags);
     CopyRunSwitches(ctx);

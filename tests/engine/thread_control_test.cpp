@@ -213,6 +213,24 @@ TEST(ThreadComparison, StartSetsTheRunFlags) {
     EXPECT_FALSE(r.f.flags.walkerIdle.load());
 }
 
+// A Stop that comes before the run has even cleared its record still makes the record say
+// the run was cancelled: the summary never calls a stopped run complete.
+TEST(ThreadComparison, AStopRightAfterTheStartIsACancelledRun) {
+    TempDir tree;
+    tree.Build("src/a\nsrc/b\ndst/a\n");
+    EngineFixture f;
+    f.flags.SetRunActive(false);
+    f.switches.QuietMode = 1;
+    f.SetBoxes(tree / "src", tree / "dst", "*.*");
+    ComparisonRunner runner(f.session, f.host);
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_EQ(runner.Start(), StartOutcome::Started);
+        runner.Stop();
+        runner.Join();
+        ASSERT_EQ(f.stats.cancelled, 1) << "run " << i;
+    }
+}
+
 TEST(ThreadComparison, StartWhileARunIsOnLeavesThatRunAlone) {
     MissingSourceRun r;
     ASSERT_TRUE(r.run.Start());

@@ -1,0 +1,234 @@
+// The main window put together, driven as a person drives it: the boxes filled, Ctrl+C
+// pressed in a path box, the run's end shown in the list and the status bar and written to
+// the log exactly as the console writes it; Compare again while a run goes on; closing
+// during a paused run; an error prompt answered from the test; the list's commands.
+#include <QSignalSpy>
+#include <QTest>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/console_run.h"
+#include "cli/long_options.h"
+#include "engine/session.h"
+#include "platform/clock.h"
+#include "platform/real_file_system.h"
+#include "prompts/confirm_quit.h"
+#include "results/report_sink.h"
+#include "shell/main_dialog.h"
+#include "shell/main_window.h"
+#include "shell/message_list_view.h"
+#include "shell/message_model.h"
+#include "shell/path_box.h"
+#include "shell/status_bar.h"
+#include "shell/status_window.h"
+#include "support/temp_tree.h"
+#include "tests/prompts/prompt_answerer.h"
+
+namespace qs::test {
+namespace {
+
+constexpr int kRunTimeoutMs = 20000;
+
+// Reports thrown away: the console test only needs the log it writes.
+class NullSink final : public ReportSink {
+  public:
+    void Write(std::string_view) override {}
+};
+
+// A log with the lines that hold times or the program's own command line taken out.
+std::string Comparable(const std::string& log) {
+    std::string kept;
+    std::size_t start = 0;
+    while (start < log.size()) {
+        std::size_t end = log.find('\n', start);
+        end = end == std::string::npos ? log.size() : end + 1;
+        const std::string line = log.substr(start, end - start);
+        if (line.find("Comparison Info - ") == std::string::npos &&
+            line.find("Command-line used") == std::string::npos &&
+            line.find("Comparison Duration") == std::string::npos) {
+            kept += line;
+        }
+        start = end;
+    }
+    return kept;
+}
+
+std::string ReadFile(const std::string& path) {
+    RealFileSystem fs;
+    std::string text;
+    return fs.ReadWholeFile(path, text) == ERROR_SUCCESS ? text : std::string("<missing>");
+}
+
+// A window over a session that starts in its own folder, with a tree to compare.
+struct WindowRig {
+    WindowRig() {
+        tree.Build(
+            "source/same.txt=same\n"
+            "source/changed.txt=before\n"
+            "source/only.txt=only here\n"
+            "source/folder/inner.txt=x\n"
+            "target/same.txt=same\n"
+            "target/changed.txt=BEFORE\n");
+        tree.MakeDir("start");
+        session.settings.ConfirmExit = 0;
+        session.settings.report.CheckFileCreationTime = 0;  // birth times cannot be copied
+        session.settings.report.CheckFileAccessTime = 0;
+        session.settings.report.CheckFileModTime = 0;
+        session.settings.report.CheckDirCreationTime = 0;
+        session.settings.report.CheckDirAccessTime = 0;
+        session.settings.report.CheckDirModTime = 0;
+        session.settings.report.CheckFileAttributes = 0;
+        session.settings.report.CheckDirAttributes = 0;
+        window.ApplyLoadedSettings();
+        window.Dialog().WriteBoxText(Box::Source, tree / "source");
+        window.Dialog().WriteBoxText(Box::Target, tree / "target");
+        window.Dialog().WriteBoxText(Box::Filter, "*.*");
+        window.resize(900, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+
+    bool WaitForRun() {
+        QSignalSpy finished(&window, &MainWindow::runFinished);
+        return finished.count() > 0 || finished.wait(kRunTimeoutMs);
+    }
+
+    TempDir tree;
+    RealFileSystem fs;
+    RealClock clock;
+    Session session{fs, clock, tree / "start"};
+    MainWindow window{session};
+};
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void ctrlCInAPathBoxComparesAndLogsAsTheConsoleDoes();
+    void compareWhileARunGoesOnDoesNothing();
+    void closingDuringAPausedRunStopsItWritesTheLogAndCloses();
+    void anEmptySourceIsRefusedAndGetsTheFocus();
+    void listCommandsClearSelectAndSwap();
+};
+
+void MainWindowTest::ctrlCInAPathBoxComparesAndLogsAsTheConsoleDoes() {
+    WindowRig rig;
+    rig.session.settings.WriteLogFile = 1;
+    rig.session.settings.LogPath = "window.log";
+    PathBoxWidget* source = rig.window.Dialog().BoxWidget(Box::Source);
+    source->setFocus();
+    QSignalSpy finished(&rig.window, &MainWindow::runFinished);
+    QTest::keyClick(source, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(finished.wait(kRunTimeoutMs));
+
+    // changed.txt differs in contents; only.txt, the folder and the file in it are missing.
+    QCOMPARE(rig.session.stats.messagesWritten, 4);
+    QCOMPARE(rig.window.List().Model().rowCount(), 4);
+    QVERIFY(rig.window.List().isEnabled());
+    QCOMPARE(rig.window.Status().PartText(StatusPart::Count), QStringLiteral("4 Messages"));
+    QCOMPARE(rig.window.Status().PartText(StatusPart::State), QStringLiteral("Ready"));
+    QCOMPARE(rig.window.Dialog().ReadBoxText(Box::Source), rig.tree / "source/");
+
+    // The console with the same options writes the same log.
+    rig.tree.MakeDir("console");
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(rig.tree / "console");
+    RealFileSystem fs;
+    RealClock clock;
+    NullSink out;
+    const std::vector<std::string> arguments{"/S:" + rig.tree / "source",
+                                             "/T:" + rig.tree / "target", "/D:FDNZ",
+                                             "/W:console.log", "/M:R", "/N"};
+    LongOptionsResult given;
+    QVERIFY(ParseLongOptions(arguments, given));
+    const int code = RunConsole(arguments, given, fs, clock, out, nullptr);
+    std::filesystem::current_path(previous);
+    QCOMPARE(code, 5);
+    const std::string window = ReadFile(rig.tree / "start/window.log");
+    const std::string console = ReadFile(rig.tree / "console/console.log");
+    QVERIFY2(window.find("COMPARISON MESSAGES - 4 of 4") != std::string::npos, window.c_str());
+    QCOMPARE(Comparable(window), Comparable(console));
+}
+
+void MainWindowTest::compareWhileARunGoesOnDoesNothing() {
+    WindowRig rig;
+    rig.tree.WriteFile("source/big.img", "");
+    std::filesystem::resize_file(rig.tree / "source/big.img", 3ull << 30);
+    rig.tree.WriteFile("target/big.img", "");
+    std::filesystem::resize_file(rig.tree / "target/big.img", 3ull << 30);
+    rig.window.Compare();
+    QVERIFY(rig.window.Runner().Busy());
+    QVERIFY(rig.window.Runner().Pause());
+    QVERIFY2(!IsCommandEnabled(kCmdCompare, rig.window.State()), "grayed while a run goes on");
+    rig.window.Compare();
+    QVERIFY(rig.window.Runner().Busy());
+    rig.window.Runner().Resume();
+    rig.window.Runner().Stop();
+    QVERIFY(rig.WaitForRun());
+    QVERIFY(rig.session.stats.cancelled != 0);
+}
+
+void MainWindowTest::closingDuringAPausedRunStopsItWritesTheLogAndCloses() {
+    WindowRig rig;
+    rig.session.settings.WriteLogFile = 1;
+    rig.session.settings.LogPath = "closing.log";
+    rig.tree.WriteFile("source/big.img", "");
+    std::filesystem::resize_file(rig.tree / "source/big.img", 3ull << 30);
+    rig.tree.WriteFile("target/big.img", "");
+    std::filesystem::resize_file(rig.tree / "target/big.img", 3ull << 30);
+    rig.window.Compare();
+    QVERIFY(rig.window.Runner().Pause());
+    rig.window.close();
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.window.isVisible(), kRunTimeoutMs);
+    QVERIFY(!rig.window.Runner().Busy());
+    QVERIFY(ReadFile(rig.tree / "start/closing.log").find("Comparison Cancelled:") !=
+            std::string::npos);
+}
+
+void MainWindowTest::anEmptySourceIsRefusedAndGetsTheFocus() {
+    WindowRig rig;
+    rig.window.Dialog().WriteBoxText(Box::Source, "");
+    QString caption;
+    PromptAnswerer answer([&caption](QDialog* dialog) {
+        caption = dialog->windowTitle();
+        dialog->done(PromptOk);
+    });
+    rig.window.Compare();
+    QVERIFY(rig.WaitForRun());
+    QVERIFY(answer.Seen());
+    QCOMPARE(caption, QStringLiteral("Quillstead - 'Compare' Error"));
+    QCOMPARE(rig.session.stats.systemErrors, 1);
+    PathBoxWidget* source = rig.window.Dialog().BoxWidget(Box::Source);
+    QTRY_VERIFY(rig.window.focusWidget() == source ||
+                source->isAncestorOf(rig.window.focusWidget()));
+}
+
+void MainWindowTest::listCommandsClearSelectAndSwap() {
+    WindowRig rig;
+    rig.window.Compare();
+    QVERIFY(rig.WaitForRun());
+    QCOMPARE(rig.window.List().Model().rowCount(), 4);
+
+    QVERIFY(rig.window.Command(kCmdSelectAll));
+    QCOMPARE(rig.window.List().SelectedRows().size(), std::size_t{4});
+    QVERIFY(!rig.window.State().selectedFlags);  // several rows: no one row's flags
+
+    QVERIFY(rig.window.Command(kCmdSwapPaths));
+    QCOMPARE(rig.window.Dialog().ReadBoxText(Box::Source), rig.tree / "target/");
+    QCOMPARE(rig.window.Dialog().ReadBoxText(Box::Target), rig.tree / "source/");
+
+    rig.window.List().setFocus();
+    QVERIFY(rig.window.Command(kCmdClearList));
+    QCOMPARE(rig.window.List().Model().rowCount(), 0);
+    QVERIFY(!rig.window.List().isEnabled());
+    QCOMPARE(rig.window.Status().PartText(StatusPart::Count), QStringLiteral("0 Messages"));
+    QVERIFY2(!IsCommandEnabled(kCmdClearList, rig.window.State()), "nothing left to clear");
+}
+
+}  // namespace qs::test
+
+QTEST_MAIN(qs::test::MainWindowTest)
+#include "main_window_test.moc"
