@@ -1,5 +1,6 @@
 #include "cli/long_options.h"
 
+#include <charconv>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,18 +41,16 @@ bool TurnOn(std::string_view, ConsoleOptions& options) {
     return true;
 }
 
+// Whole seconds, digits only (no sign, no blanks), at most a day.
 bool ApplyTimeWindow(std::string_view value, ConsoleOptions& options) {
-    if (value.empty() || value.size() > 5 ||
-        value.find_first_not_of("0123456789") != std::string_view::npos) {
+    int seconds = 0;
+    const char* end = value.data() + value.size();
+    const auto [stop, failure] = std::from_chars(value.data(), end, seconds);
+    if (failure != std::errc() || stop != end || value.front() == '-' || seconds > kMaxTimeWindow) {
         return false;
     }
-    const int seconds = std::stoi(std::string(value));
-    if (seconds > kMaxTimeWindow) {
-        return false;
-    }
-    options.settingChanges.push_back([seconds](Settings& settings) {
-        settings.TimeWindow = seconds;
-    });
+    options.settingChanges.push_back(
+        [seconds](Settings& settings) { settings.TimeWindow = seconds; });
     return true;
 }
 
