@@ -1,8 +1,8 @@
 // The fields of a message as the machine-readable outputs (JSON Lines, CSV) give them:
 // event kinds by name, an error's code and text, where a contents difference is, entry
 // data with times in nanoseconds since 1970 (null where unknown), and texts that may not
-// be UTF-8 in a display form with their exact bytes in base64 beside it. Pure functions; no errors,
-// any thread.
+// be UTF-8 in a display form with their exact bytes in base64 beside it. Pure functions;
+// no errors, any thread.
 #pragma once
 
 #include <array>
