@@ -54,8 +54,10 @@ bool ApplyTimeWindow(std::string_view value, ConsoleOptions& options) {
     return true;
 }
 
+// A pattern is matched against one name at a time: one with a "/" could never match, and
+// the run would compare what its user meant to pass over.
 bool ApplyExclude(std::string_view value, ConsoleOptions& options) {
-    if (value.empty()) {
+    if (value.empty() || value.find('/') != std::string_view::npos) {
         return false;
     }
     options.settingChanges.push_back([pattern = std::string(value)](Settings& settings) {
@@ -77,7 +79,7 @@ constexpr LongOption kLongOptions[] = {
     {"target-only", Takes::Nothing, TurnOn<&Settings::CheckTargetOnly>, ""},
     {"time-window", Takes::Value, ApplyTimeWindow, "whole seconds from 0 to 86400"},
     {"dst-shift", Takes::Nothing, TurnOn<&Settings::IgnoreDstShift>, ""},
-    {"exclude", Takes::Value, ApplyExclude, "a wildcard pattern"},
+    {"exclude", Takes::Value, ApplyExclude, "a wildcard pattern for names, without '/'"},
     {"dot-names", Takes::Nothing, TurnOn<&Settings::IncludeDotNames>, ""},
 };
 

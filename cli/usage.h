@@ -34,7 +34,7 @@ inline constexpr const char* kUsageText =
     "  --time-window=SECONDS     times closer than this are equal (0 to 86400)\n"
     "  --dst-shift               times an hour apart (give or take the window) are equal\n"
     "  --exclude=PATTERN         pass over names that match, a folder with all below it\n"
-    "                            (repeatable; the filter's wildcard rules)\n"
+    "                            (a name, no '/'; repeatable; the filter's wildcards)\n"
     "  --dot-names               compare names beginning with \".\" too (passed over\n"
     "                            otherwise)\n"
     "\n"

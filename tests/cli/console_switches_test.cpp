@@ -91,6 +91,9 @@ TEST_F(ConsoleSwitches, AWrongLongOptionEndsWithUsageAndAReason) {
         {"--time-window=99999999999", "'--time-window' cannot take '99999999999'"},
         {"--time-window", "'--time-window' needs a value"},
         {"--exclude=", "'--exclude' needs a value"},
+        {"--exclude=build/out.o",
+         "'--exclude' cannot take 'build/out.o' (a wildcard pattern for "
+         "names, without '/')"},
         {"--dot-names=1", "'--dot-names' takes no value"},
         {"--from-disk=yes", "'--from-disk' takes no value"},
         {"--target-only=", "'--target-only' takes no value"},
