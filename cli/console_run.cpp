@@ -83,6 +83,24 @@ int DiffExitStatus(const Session& session, bool endedEarly) {
     return stats.messagesWritten > 0 ? kExitDifferences : kExitNoDifference;
 }
 
+// What the run did that its user may not expect, one line each on standard error: names
+// passed over for their leading "." (the rule stands unless asked otherwise), and reads
+// that could not go past the page cache.
+void SayWhatWasPassedOver(const ComparisonStats& stats) {
+    const int dotNames = stats.dotNamesPassedOver;
+    if (dotNames > 0 && stats.IncludeDotNames == 0) {
+        std::cerr << "quillstead-cli: " << dotNames
+                  << (dotNames == 1 ? " name beginning with \".\" was passed over; --dot-names "
+                                      "compares it\n"
+                                    : " names beginning with \".\" were passed over; --dot-names "
+                                      "compares them\n");
+    }
+    if (stats.ReadFromDisk != 0 && stats.directReadsRefused != 0) {
+        std::cerr << "quillstead-cli: the file system refused reads past the page cache; "
+                     "ordinary reads were used\n";
+    }
+}
+
 // Runs the comparison and, while it goes on, draws the progress line from the status.
 bool CompareWithProgress(Session& session, Host& host, Clock& clock, ProgressLine* progress) {
     std::mutex lock;
@@ -164,6 +182,7 @@ int RunConsole(const std::vector<std::string>& arguments, const LongOptionsResul
     if (FinishRun(ctx, &commandLine).log == ReportOutcome::Failed) {
         std::cerr << "The log could not be written: " << session.settings.LogPath << '\n';
     }
+    SayWhatWasPassedOver(session.stats);
     const RunEnding ending = HowTheRunEnded(session);
     if (ending.early) {
         std::cerr << "quillstead-cli: the comparison ended early: " << ending.why << '\n';

@@ -6,8 +6,10 @@
 //
 // Runs the comparison on its own thread and returns when everything is written; while it
 // runs, the calling thread draws `progress` (when given) from the run status snapshot.
-// When the run ended before its end (an error that stopped it, the message limit, a refused
-// input) it says so, and why, in one line on standard error.
+// It says on standard error, one line each and once per run, how many names beginning
+// with "." were passed over (unless --dot-names compared them), that reads past the page
+// cache were refused and ordinary reads used, and, when the run ended before its end (an
+// error that stopped it, the message limit, a refused input), that it did and why.
 #pragma once
 
 #include <string>

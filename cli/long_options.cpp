@@ -1,5 +1,6 @@
 #include "cli/long_options.h"
 
+#include <charconv>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,13 +41,12 @@ bool TurnOn(std::string_view, ConsoleOptions& options) {
     return true;
 }
 
+// Whole seconds, digits only (no sign, no blanks), at most a day.
 bool ApplyTimeWindow(std::string_view value, ConsoleOptions& options) {
-    if (value.empty() || value.size() > 5 ||
-        value.find_first_not_of("0123456789") != std::string_view::npos) {
-        return false;
-    }
-    const int seconds = std::stoi(std::string(value));
-    if (seconds > kMaxTimeWindow) {
+    int seconds = 0;
+    const char* end = value.data() + value.size();
+    const auto [stop, failure] = std::from_chars(value.data(), end, seconds);
+    if (failure != std::errc() || stop != end || value.front() == '-' || seconds > kMaxTimeWindow) {
         return false;
     }
     options.settingChanges.push_back(
@@ -54,8 +54,10 @@ bool ApplyTimeWindow(std::string_view value, ConsoleOptions& options) {
     return true;
 }
 
+// A pattern is matched against one name at a time: one with a "/" could never match, and
+// the run would compare what its user meant to pass over.
 bool ApplyExclude(std::string_view value, ConsoleOptions& options) {
-    if (value.empty()) {
+    if (value.empty() || value.find('/') != std::string_view::npos) {
         return false;
     }
     options.settingChanges.push_back([pattern = std::string(value)](Settings& settings) {
@@ -77,7 +79,7 @@ constexpr LongOption kLongOptions[] = {
     {"target-only", Takes::Nothing, TurnOn<&Settings::CheckTargetOnly>, ""},
     {"time-window", Takes::Value, ApplyTimeWindow, "whole seconds from 0 to 86400"},
     {"dst-shift", Takes::Nothing, TurnOn<&Settings::IgnoreDstShift>, ""},
-    {"exclude", Takes::Value, ApplyExclude, "a wildcard pattern"},
+    {"exclude", Takes::Value, ApplyExclude, "a wildcard pattern for names, without '/'"},
     {"dot-names", Takes::Nothing, TurnOn<&Settings::IncludeDotNames>, ""},
 };
 

@@ -29,6 +29,17 @@ inline constexpr const char* kUsageText =
     "  --on-error=skip           skip an entry the system cannot read instead of ending\n"
     "  --exit-status=diff        exit 0 when no message, 1 when only differences, 2 on\n"
     "                            any error or an early end\n"
+    "  --from-disk               read contents past the page cache, from the device\n"
+    "  --target-only             report target entries that the source does not hold\n"
+    "  --time-window=SECONDS     times closer than this are equal (0 to 86400)\n"
+    "  --dst-shift               times an hour apart (give or take the window) are equal\n"
+    "  --exclude=PATTERN         pass over names that match, a folder with all below it\n"
+    "                            (a name, no '/'; repeatable; the filter's wildcards)\n"
+    "  --dot-names               compare names beginning with \".\" too (passed over\n"
+    "                            otherwise)\n"
+    "\n"
+    "The options from --from-disk on count for this run only; the settings file is not\n"
+    "changed by them.\n"
     "\n"
     "It always runs at once, unattended and without questions (/R /X /Q).\n";
 

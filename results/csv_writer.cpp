@@ -15,7 +15,7 @@ constexpr std::string_view kHeader =
     "sourceCreationTimeNs,"
     "targetSize,targetMode,targetAttributes,targetModificationTimeNs,targetAccessTimeNs,"
     "targetCreationTimeNs,"
-    "errorCode,errorText\r\n";
+    "errorCode,errorText,damageKind,damageOffset\r\n";
 
 void AppendField(std::string& row, std::string_view field) {
     if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
@@ -96,6 +96,14 @@ void AppendRow(std::string& row, const MessageRecord& record) {
     if (error.isError) {
         // The error text is shown in its display form only: its bytes are the message's.
         AppendField(row, Utf8DisplayForm(error.text));
+    }
+    row += ',';
+    if (const std::optional<DamageFields> damage = DamageOf(record)) {
+        row.append(damage->kind);
+        row += ',';
+        row += std::to_string(damage->offset);
+    } else {
+        row += ',';
     }
     row += "\r\n";
 }

@@ -128,6 +128,16 @@ void AppendMessageLine(std::string& line, const MessageRecord& record) {
     } else {
         line += "null";
     }
+    line += ",\"damage\":";
+    if (const std::optional<DamageFields> damage = DamageOf(record)) {
+        line += "{\"kind\":\"";
+        line.append(damage->kind);
+        line += "\",\"offset\":";
+        AppendNumber(line, damage->offset);
+        line += '}';
+    } else {
+        line += "null";
+    }
     line += "}\n";
 }
 
@@ -165,6 +175,25 @@ json RunObject(const MachineOutputInput& input) {
         {"CheckDirAccessTime", s.CheckDirAccessTime != 0},
         {"CheckDirModTime", s.CheckDirModTime != 0},
     };
+    // The comparison's own switches as the run followed them, whether from the settings
+    // file or from an option.
+    json excludes = json::array();
+    json excludeBytes = json::array();
+    bool allValid = true;
+    for (const std::string& pattern : s.Exclude) {
+        allValid = allValid && IsValidUtf8(pattern);
+        excludes.push_back(Utf8DisplayForm(pattern));
+        excludeBytes.push_back(Base64(pattern));
+    }
+    json switches{
+        {"ReadFromDisk", s.ReadFromDisk != 0}, {"CheckTargetOnly", s.CheckTargetOnly != 0},
+        {"TimeWindow", s.TimeWindow},          {"IgnoreDstShift", s.IgnoreDstShift != 0},
+        {"Exclude", std::move(excludes)},      {"IncludeDotNames", s.IncludeDotNames != 0},
+    };
+    if (!allValid) {
+        switches["ExcludeBase64"] = std::move(excludeBytes);
+    }
+    object["switches"] = std::move(switches);
     object["messageLimit"] = s.messageLimit < 0 ? json(nullptr) : json(s.messageLimit);
     json options = json::array();
     for (const GivenOption& option : input.options) {
@@ -208,6 +237,10 @@ json SummaryObject(const MachineOutputInput& input) {
         {"dirCreationTimeDifferent", s.dirCreationTimeDifferent},
         {"dirAccessTimeDifferent", s.dirAccessTimeDifferent},
         {"dirModTimeDifferent", s.dirModTimeDifferent},
+        {"sourceDirsNotFound", s.sourceDirsNotFound},
+        {"sourceFilesNotFound", s.sourceFilesNotFound},
+        {"dotNamesPassedOver", s.dotNamesPassedOver},
+        {"directReadsRefused", s.directReadsRefused},
     };
 }
 

@@ -1,10 +1,12 @@
-// The run as JSON Lines: a first object that describes the run (paths, filter, switches,
-// checks, start time, command line), one object per message in list order, and a last
-// object with every counter of the summary. Each object is one line ending in LF. A text
-// that is not valid UTF-8 is given in a display form (U+FFFD for each bad byte) with its
-// exact bytes in base64 under the same key with "Base64" appended. The run and summary
-// objects are built with the JSON library; the message lines, which are nearly all of the
-// output, are laid out directly and use the library for every text that needs escaping.
+// The run as JSON Lines: a first object that describes the run (paths, filter, the
+// comparison's switches as the run used them, checks, start time, command line, the
+// console options given), one object per message in list order (with where a contents
+// difference is, or null), and a last object with every counter of the summary. Each
+// object is one line ending in LF. A text that is not valid UTF-8 is given in a display
+// form (U+FFFD for each bad byte) with its exact bytes in base64 under the same key with
+// "Base64" appended. The run and summary objects are built with the JSON library; the
+// message lines, which are nearly all of the output, are laid out directly and use the
+// library for every text that needs escaping.
 //
 // Errors: the writer reports nothing; the sink keeps the first failed write, and the caller
 // must check it before it calls the output complete. Threads: the thread that owns the

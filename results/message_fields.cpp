@@ -15,7 +15,7 @@ struct EventName {
     std::string_view name;
 };
 
-constexpr std::array<EventName, 11> kEventNames{{
+constexpr std::array<EventName, kEventKinds> kEventNames{{
     {EF_SYSTEM_ERROR, "SYSTEM_ERROR"},
     {EF_FILE_ERROR, "FILE_ERROR"},
     {EF_FILE_NOT_FOUND, "FILE_NOT_FOUND"},
@@ -27,6 +27,8 @@ constexpr std::array<EventName, 11> kEventNames{{
     {EF_MOD_TIME, "MOD_TIME"},
     {EF_CONTENTS, "CONTENTS"},
     {EF_SKIPPED, "SKIPPED"},
+    {EF_SOURCE_FILE_NOT_FOUND, "SOURCE_FILE_NOT_FOUND"},
+    {EF_SOURCE_DIR_NOT_FOUND, "SOURCE_DIR_NOT_FOUND"},
 }};
 
 constexpr std::string_view kSystemErrorPrefix = " System Error ";
@@ -89,6 +91,20 @@ EventNameList EventNames(uint32_t flags) {
         }
     }
     return list;
+}
+
+std::optional<DamageFields> DamageOf(const MessageRecord& record) {
+    switch (record.damageKind) {
+        case DamageKind::None:
+            return std::nullopt;
+        case DamageKind::Differs:
+            return DamageFields{"differs", record.damageOffset};
+        case DamageKind::TargetEndsEarly:
+            return DamageFields{"targetEndsEarly", record.damageOffset};
+        case DamageKind::TargetRunsOn:
+            return DamageFields{"targetRunsOn", record.damageOffset};
+    }
+    return std::nullopt;
 }
 
 ErrorFields ErrorOf(const MessageRecord& record) {

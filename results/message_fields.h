@@ -1,7 +1,8 @@
 // The fields of a message as the machine-readable outputs (JSON Lines, CSV) give them:
-// event kinds by name, an error's code and text, entry data with times in nanoseconds
-// since 1970 (null where unknown), and texts that may not be UTF-8 in a display form with
-// their exact bytes in base64 beside it. Pure functions; no errors, any thread.
+// event kinds by name, an error's code and text, where a contents difference is, entry
+// data with times in nanoseconds since 1970 (null where unknown), and texts that may not
+// be UTF-8 in a display form with their exact bytes in base64 beside it. Pure functions;
+// no errors, any thread.
 #pragma once
 
 #include <array>
@@ -16,9 +17,13 @@
 
 namespace qs {
 
-// The names of the event bits set in `flags`, in bit order ("SYSTEM_ERROR" ... "SKIPPED").
+// How many event bits have a name.
+inline constexpr std::size_t kEventKinds = 13;
+
+// The names of the event bits set in `flags`, in bit order ("SYSTEM_ERROR" ... "SKIPPED",
+// "SOURCE_FILE_NOT_FOUND", "SOURCE_DIR_NOT_FOUND").
 struct EventNameList {
-    std::array<std::string_view, 11> names;
+    std::array<std::string_view, kEventKinds> names;
     std::size_t count = 0;
     [[nodiscard]] const std::string_view* begin() const { return names.data(); }
     [[nodiscard]] const std::string_view* end() const { return names.data() + count; }
@@ -33,6 +38,15 @@ struct ErrorFields {
     std::string text;
 };
 [[nodiscard]] ErrorFields ErrorOf(const MessageRecord& record);
+
+// Where a contents difference found by reading is: "differs" (the first differing byte),
+// "targetEndsEarly" (the target's size) or "targetRunsOn" (the source's size), and that
+// offset. Nothing for every other message.
+struct DamageFields {
+    std::string_view kind;
+    uint64_t offset = 0;
+};
+[[nodiscard]] std::optional<DamageFields> DamageOf(const MessageRecord& record);
 
 // One side's entry data; null fields where the record holds nothing.
 struct EntryFields {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/usage.h"
+#include "machine_output_lines.h"
 #include "results/message_fields.h"
 #include "run_program.h"
 #include "support/temp_tree.h"
@@ -24,51 +26,6 @@ namespace {
 using nlohmann::json;
 
 const std::string kCli = QS_CLI_PATH;
-
-std::vector<json> JsonLines(const std::string& text) {
-    std::vector<json> objects;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t end = text.find('\n', at);
-        objects.push_back(json::parse(text.substr(at, end - at)));
-        at = end == std::string::npos ? text.size() : end + 1;
-    }
-    return objects;
-}
-
-// RFC 4180 rows: quoted fields may hold commas, doubled quotes and line breaks.
-std::vector<std::vector<std::string>> CsvRows(const std::string& text) {
-    std::vector<std::vector<std::string>> rows(1);
-    std::string field;
-    bool quoted = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-                field += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            rows.back().push_back(field);
-            field.clear();
-        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            rows.back().push_back(field);
-            field.clear();
-            rows.emplace_back();
-            ++i;
-        } else {
-            field += c;
-        }
-    }
-    rows.pop_back();  // after the last CRLF
-    return rows;
-}
 
 class ConsoleSwitches : public ::testing::Test {
   protected:
@@ -127,12 +84,27 @@ TEST_F(ConsoleSwitches, AWrongLongOptionEndsWithUsageAndAReason) {
         {"--on-error=retry", "'--on-error' cannot take 'retry'"},
         {"--exit-status=count", "'--exit-status' cannot take 'count'"},
         {"--Format=json", "unknown option"},
+        {"--time-window=x", "'--time-window' cannot take 'x'"},
+        {"--time-window=86401", "'--time-window' cannot take '86401'"},
+        {"--time-window=-1", "'--time-window' cannot take '-1'"},
+        {"--time-window= 5", "'--time-window' cannot take ' 5'"},
+        {"--time-window=99999999999", "'--time-window' cannot take '99999999999'"},
+        {"--time-window", "'--time-window' needs a value"},
+        {"--exclude=", "'--exclude' needs a value"},
+        {"--exclude=build/out.o",
+         "'--exclude' cannot take 'build/out.o' (a wildcard pattern for "
+         "names, without '/')"},
+        {"--dot-names=1", "'--dot-names' takes no value"},
+        {"--from-disk=yes", "'--from-disk' takes no value"},
+        {"--target-only=", "'--target-only' takes no value"},
+        {"--dst-shift=0", "'--dst-shift' takes no value"},
+        {"--dotnames", "unknown option '--dotnames'"},
     };
     for (const Case& c : cases) {
         const ProgramResult result =
             Run({"/S:" + tree / "a", "/T:" + tree / "b", "/W:run.log", "--format=json", c.option});
         EXPECT_EQ(result.exitCode, 255) << c.option;
-        EXPECT_NE(result.output.find("Usage: quillstead-cli"), std::string::npos) << c.option;
+        EXPECT_EQ(result.output, kUsageText) << c.option;
         EXPECT_NE(result.errors.find(c.reason), std::string::npos) << result.errors;
         EXPECT_EQ(result.errors.find('\n'), result.errors.size() - 1) << result.errors;
         EXPECT_FALSE(std::ifstream(work / "start/quillstead.ini").good()) << c.option;
@@ -222,7 +194,7 @@ TEST_F(ConsoleSwitches, CsvHoldsTheSameFieldsAsQuotedColumns) {
     ASSERT_EQ(rows.size(), 5u) << result.output;
     const std::vector<std::string>& header = rows.front();
     EXPECT_EQ(header[0], "path");
-    EXPECT_EQ(header.back(), "errorText");
+    EXPECT_EQ(header.back(), "damageOffset");
     bool sawQuoted = false;
     for (std::size_t i = 1; i < rows.size(); ++i) {
         ASSERT_EQ(rows[i].size(), header.size()) << i;

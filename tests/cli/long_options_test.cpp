@@ -53,6 +53,28 @@ TEST(LongOptions, AcceptedFormsSetTheirSwitchesAndLeaveTheRest) {
     }
 }
 
+// The comparison's options change the settings in the order given, after those read.
+TEST(LongOptions, ComparisonOptionsChangeTheirSettings) {
+    LongOptionsResult result;
+    ASSERT_TRUE(ParseLongOptions(
+        {"--from-disk", "--target-only", "--time-window=7", "--dst-shift", "--exclude=*.o",
+         "--dot-names", "--time-window=0086400", "--exclude=build", "/S:a"},
+        result))
+        << result.error;
+    EXPECT_EQ(result.remaining, std::vector<std::string>{"/S:a"});
+    Settings settings;
+    settings.Exclude = {"*.bak"};
+    for (const auto& change : result.options.settingChanges) {
+        change(settings);
+    }
+    EXPECT_EQ(settings.ReadFromDisk, 1);
+    EXPECT_EQ(settings.CheckTargetOnly, 1);
+    EXPECT_EQ(settings.TimeWindow, 86400) << "the last one given counts";
+    EXPECT_EQ(settings.IgnoreDstShift, 1);
+    EXPECT_EQ(settings.IncludeDotNames, 1);
+    EXPECT_EQ(settings.Exclude, (std::vector<std::string>{"*.bak", "*.o", "build"}));
+}
+
 TEST(LongOptions, GivenOptionsAreKeptAsWritten) {
     LongOptionsResult result;
     ASSERT_TRUE(ParseLongOptions({"--format=json", "--progress"}, result));

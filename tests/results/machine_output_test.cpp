@@ -107,7 +107,17 @@ class MachineOutputStore : public ::testing::Test {
                           nullptr);
         store.StoreInsert(2, "/t/dir/", " System Error 5: Access is denied. ", -3, 0,
                           EF_SYSTEM_ERROR | EF_SKIPPED, nullptr, nullptr);
-        stats.messagesWritten = 3;
+        store.StoreInsert(3, "/t/big", " Contents Different", 4, 0, EF_CONTENTS, &data, &data,
+                          {DamageKind::Differs, 5000000000ULL});
+        store.StoreInsert(4, "/t/cut", " Size Different Contents Different", 5, 0,
+                          EF_SIZE | EF_CONTENTS, &data, &data, {DamageKind::TargetEndsEarly, 0});
+        store.StoreInsert(5, "/t/on", " Contents Different", 6, 0, EF_CONTENTS, &data, &data,
+                          {DamageKind::TargetRunsOn, 12});
+        store.StoreInsert(6, "/t/extra", " Source File Not Found", 7, 0, EF_SOURCE_FILE_NOT_FOUND,
+                          nullptr, &data);
+        store.StoreInsert(7, "/t/extradir/", " Source Directory Not Found", -8, 0,
+                          EF_SOURCE_DIR_NOT_FOUND, nullptr, &data);
+        stats.messagesWritten = 8;
         stats.sourcePath = "/s";
         stats.targetPath = "/t";
     }
@@ -125,7 +135,7 @@ TEST_F(MachineOutputStore, JsonLinesParseBackToTheRecords) {
     for (std::string line; std::getline(lines, line);) {
         objects.push_back(nlohmann::json::parse(line));
     }
-    ASSERT_EQ(objects.size(), 5u);
+    ASSERT_EQ(objects.size(), 10u);
     EXPECT_EQ(objects[1]["path"], "/t/quote\"back\\slash\ttab");
     EXPECT_FALSE(objects[1].contains("pathBase64"));
     EXPECT_EQ(objects[1]["source"]["mode"], 0640);
@@ -137,8 +147,54 @@ TEST_F(MachineOutputStore, JsonLinesParseBackToTheRecords) {
     EXPECT_EQ(objects[3]["kind"], "folder");
     EXPECT_EQ(objects[3]["error"]["code"], 5);
     EXPECT_EQ(objects[3]["events"], nlohmann::json::parse(R"(["SYSTEM_ERROR","SKIPPED"])"));
-    EXPECT_EQ(objects[4]["bytesCompared"], 36);
-    EXPECT_EQ(objects[4]["messagesWritten"], 3);
+    // Where the damage is: an offset past 4 GiB, the start of a file, and null for every
+    // message that is no contents difference found by reading.
+    const nlohmann::json damage[] = {
+        nullptr,
+        nullptr,
+        nullptr,
+        {{"kind", "differs"}, {"offset", 5000000000ULL}},
+        {{"kind", "targetEndsEarly"}, {"offset", 0}},
+        {{"kind", "targetRunsOn"}, {"offset", 12}},
+        nullptr,
+        nullptr,
+    };
+    for (std::size_t i = 0; i < std::size(damage); ++i) {
+        EXPECT_EQ(objects[i + 1]["damage"], damage[i]) << i;
+    }
+    EXPECT_EQ(objects[5]["events"], nlohmann::json::parse(R"(["SIZE","CONTENTS"])"));
+    EXPECT_EQ(objects[7]["events"], nlohmann::json::parse(R"(["SOURCE_FILE_NOT_FOUND"])"));
+    EXPECT_EQ(objects[7]["source"], nullptr);
+    EXPECT_EQ(objects[8]["events"], nlohmann::json::parse(R"(["SOURCE_DIR_NOT_FOUND"])"));
+    EXPECT_EQ(objects[8]["kind"], "folder");
+    EXPECT_EQ(objects[9]["bytesCompared"], 36);
+    EXPECT_EQ(objects[9]["messagesWritten"], 8);
+}
+
+TEST(MachineOutputFields, EveryEventBitHasItsNameInBitOrder) {
+    const EventNameList all = EventNames(0xFFFFFFFFu);
+    const std::vector<std::string_view> names(all.begin(), all.end());
+    EXPECT_EQ(names, (std::vector<std::string_view>{
+                         "SYSTEM_ERROR", "FILE_ERROR", "FILE_NOT_FOUND", "DIR_NOT_FOUND", "SIZE",
+                         "ATTRIBUTES", "CREATION_TIME", "ACCESS_TIME", "MOD_TIME", "CONTENTS",
+                         "SKIPPED", "SOURCE_FILE_NOT_FOUND", "SOURCE_DIR_NOT_FOUND"}));
+}
+
+// The run object names the comparison's switches; a pattern that is not UTF-8 keeps its
+// bytes beside its display form.
+TEST_F(MachineOutputStore, TheRunObjectNamesTheSwitchesAsTheRunUsedThem) {
+    stats.ReadFromDisk = 1;
+    stats.TimeWindow = 86400;
+    stats.Exclude = {"*.tmp", "bad\xff"};
+    StringSink sink;
+    const std::string commandLine;
+    const std::vector<GivenOption> options;
+    WriteJsonLines(sink, {stats, store, commandLine, options, CalendarTime{}, 0, false, false});
+    const nlohmann::json run = nlohmann::json::parse(sink.text.substr(0, sink.text.find('\n')));
+    EXPECT_EQ(run["switches"], nlohmann::json::parse(R"({"ReadFromDisk":true,
+        "CheckTargetOnly":false,"TimeWindow":86400,"IgnoreDstShift":false,
+        "Exclude":["*.tmp","bad\ufffd"],"ExcludeBase64":["Ki50bXA=","YmFk/w=="],
+        "IncludeDotNames":false})"));
 }
 
 TEST_F(MachineOutputStore, CsvQuotesOnlyWhatNeedsIt) {
@@ -157,7 +213,19 @@ TEST_F(MachineOutputStore, CsvQuotesOnlyWhatNeedsIt) {
     EXPECT_TRUE(row.starts_with("/t/bad\xEF\xBF\xBD,L3QvYmFk/w==, Target File Not Found,,")) << row;
     EXPECT_TRUE(row.ends_with(",,,,,,,,\r")) << row;
     std::getline(rows, row);
-    EXPECT_TRUE(row.ends_with(",5,Access is denied.\r")) << row;
+    EXPECT_TRUE(row.ends_with(",5,Access is denied.,,\r")) << row;
+    std::getline(rows, row);
+    EXPECT_TRUE(row.ends_with(",,,differs,5000000000\r")) << row;
+    std::getline(rows, row);
+    EXPECT_TRUE(row.ends_with(",,,targetEndsEarly,0\r")) << row;
+    std::getline(rows, row);
+    EXPECT_TRUE(row.ends_with(",,,targetRunsOn,12\r")) << row;
+    std::getline(rows, row);
+    EXPECT_TRUE(
+        row.starts_with("/t/extra,, Source File Not Found,,SOURCE_FILE_NOT_FOUND,file,,,,,,,"))
+        << row;
+    EXPECT_TRUE(row.ends_with(",,,,\r")) << row;
+    EXPECT_TRUE(header.ends_with(",errorCode,errorText,damageKind,damageOffset\r")) << header;
 }
 
 }  // namespace
