@@ -13,13 +13,15 @@ NameVerdict NameRules::Judge(std::string_view name) const {
     if (name.empty() || name == "." || name == "..") {
         return NameVerdict::Self;
     }
-    if (name.front() == '.' && !includeDotNames_) {
-        return NameVerdict::DotName;
-    }
+    // An excluded name is passed over for its pattern, whatever it begins with, so that
+    // only names --dot-names would compare count as passed-over dot names.
     for (const std::string& pattern : excludes_) {
         if (MatchesWildcard(pattern, name)) {
             return NameVerdict::Excluded;
         }
+    }
+    if (name.front() == '.' && !includeDotNames_) {
+        return NameVerdict::DotName;
     }
     return NameVerdict::Compare;
 }
