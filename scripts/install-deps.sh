@@ -8,6 +8,7 @@ packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev clang
 packages+=(nlohmann-json3-dev)
 # The window program and its tests (offscreen and under a virtual display).
 packages+=(qt6-base-dev qt6-svg-dev xvfb xdotool imagemagick fonts-dejavu-core librsvg2-bin)
+packages+=(libcanberra-dev pkg-config)
 if [ "${1:-}" = bench ]; then
     packages+=(rsync diffutils hyperfine)
 fi

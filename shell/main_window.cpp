@@ -316,6 +316,7 @@ void MainWindow::RunEnded(bool closing) {
     } else if (list_->Model().rowCount() > 0) {
         list_->setFocus(Qt::OtherFocusReason);
     }
+    sound_.Play(ctx);
     Q_EMIT runFinished();
 }
 

@@ -27,6 +27,7 @@
 #include "engine/session.h"
 #include "prompts/prompt_context.h"
 #include "shell/command_table.h"
+#include "shell/completion_sound.h"
 #include "shell/explore.h"
 
 namespace qs {
@@ -136,6 +137,7 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     std::string commandText_;
     CommandTable table_;
     Explorer explorer_;
+    CompletionSound sound_;
     ToolBar* toolbar_ = nullptr;
     MainDialog* dialog_ = nullptr;
     MessageListView* list_ = nullptr;

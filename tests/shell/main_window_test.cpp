@@ -112,6 +112,7 @@ class MainWindowTest : public QObject {
     void closingDuringAPausedRunStopsItWritesTheLogAndCloses();
     void anEmptySourceIsRefusedAndGetsTheFocus();
     void listCommandsClearSelectAndSwap();
+    void aMissingSoundFileIsWrittenToTheErrorFile();
 };
 
 void MainWindowTest::ctrlCInAPathBoxComparesAndLogsAsTheConsoleDoes() {
@@ -229,6 +230,16 @@ void MainWindowTest::listCommandsClearSelectAndSwap() {
     QVERIFY(!rig.window.List().isEnabled());
     QCOMPARE(rig.window.Status().PartText(StatusPart::Count), QStringLiteral("0 Messages"));
     QVERIFY2(!IsCommandEnabled(kCmdClearList, rig.window.State()), "nothing left to clear");
+}
+
+void MainWindowTest::aMissingSoundFileIsWrittenToTheErrorFile() {
+    WindowRig rig;
+    rig.session.settings.PlaySound = 1;
+    rig.session.settings.SoundPath = "no-such.wav";
+    rig.window.Compare();
+    QVERIFY(rig.WaitForRun());
+    const std::string errors = ReadFile(rig.tree / "start/qs_error.txt");
+    QVERIFY2(errors.ends_with(" Unable to find sound file no-such.wav"), errors.c_str());
 }
 
 }  // namespace qs::test
