@@ -8,6 +8,7 @@
 
 #include "prompts/centre_window.h"
 #include "prompts/control_id.h"
+#include "prompts/stay_on_top.h"
 
 namespace qs {
 
@@ -66,14 +67,7 @@ void PromptWindow::ChooseStayOnTop() {
 void PromptWindow::FollowStayOnTop() {
     const bool onTop = context_.StayOnTop();
     stayOnTop_->setChecked(onTop);
-    Qt::WindowFlags flags = windowFlags();
-    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
-    // setWindowFlags would hide the dialog and so end its modal loop: tell the window
-    // system directly instead.
-    overrideWindowFlags(flags);
-    if (QWindow* handle = windowHandle()) {
-        handle->setFlags(flags);
-    }
+    SetStaysOnTop(this, onTop);
 }
 
 }  // namespace qs

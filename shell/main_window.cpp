@@ -20,6 +20,7 @@
 #include "prompts/confirm_quit.h"
 #include "prompts/control_id.h"
 #include "prompts/show_prompt.h"
+#include "prompts/stay_on_top.h"
 #include "results/compare_messages.h"
 #include "results/finish_run.h"
 #include "shell/app_options.h"
@@ -520,12 +521,7 @@ void MainWindow::ShowStayOnTop(bool checked) {
     session_.settings.StayOnTop = checked ? 1 : 0;
     toolbar_->SetButtonState(kCmdStayOnTop, true, checked);
     menu_->SetChecked(kCmdStayOnTop, checked);
-    if (windowHandle() != nullptr) {
-        // Changed on the live window: setWindowFlags would hide and re-create it.
-        windowHandle()->setFlag(Qt::WindowStaysOnTopHint, checked);
-    } else {
-        setWindowFlag(Qt::WindowStaysOnTopHint, checked);
-    }
+    SetStaysOnTop(this, checked);
 }
 
 void MainWindow::CheckSortItem(int command) {

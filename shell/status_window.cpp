@@ -23,6 +23,7 @@
 #include "prompts/confirm_quit.h"
 #include "prompts/control_id.h"
 #include "prompts/prompt_context.h"
+#include "prompts/stay_on_top.h"
 #include "shell/path_elide.h"
 #include "shell/run_events.h"
 #include "shell/run_poller.h"
@@ -387,13 +388,7 @@ void StatusWindow::ToggleStayOnTop() {
 void StatusWindow::FollowStayOnTop() {
     const bool onTop = prompts_.StayOnTop();
     stayOnTopAction_->setChecked(onTop);
-    Qt::WindowFlags flags = windowFlags();
-    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
-    // setWindowFlags would hide the window; tell the window system directly instead.
-    overrideWindowFlags(flags);
-    if (QWindow* handle = windowHandle()) {
-        handle->setFlags(flags);
-    }
+    SetStaysOnTop(this, onTop);
 }
 
 }  // namespace qs

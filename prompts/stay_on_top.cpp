@@ -1,0 +1,20 @@
+#include "prompts/stay_on_top.h"
+
+#include <QWidget>
+#include <QWindow>
+
+namespace qs {
+
+void SetStaysOnTop(QWidget* window, bool onTop) {
+    if (window == nullptr) {
+        return;
+    }
+    Qt::WindowFlags flags = window->windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
+    window->overrideWindowFlags(flags);
+    if (QWindow* handle = window->windowHandle()) {
+        handle->setFlags(flags);
+    }
+}
+
+}  // namespace qs
