@@ -140,8 +140,11 @@ void MainWindowTest::ctrlCInAPathBoxComparesAndLogsAsTheConsoleDoes() {
     RealClock clock;
     NullSink out;
     const std::vector<std::string> arguments{"/S:" + rig.tree / "source",
-                                             "/T:" + rig.tree / "target", "/D:FDNZ",
-                                             "/W:console.log", "/M:R", "/N"};
+                                             "/T:" + rig.tree / "target",
+                                             "/D:FDNZ",
+                                             "/W:console.log",
+                                             "/M:R",
+                                             "/N"};
     LongOptionsResult given;
     QVERIFY(ParseLongOptions(arguments, given));
     const int code = RunConsole(arguments, given, fs, clock, out, nullptr);
