@@ -107,7 +107,8 @@ ErrorCode LookUpWalkTarget(ComparisonContext& ctx, EntryWork& work) {
     }
     ErrorCode code = ERROR_SUCCESS;
     if (work.isFolder || work.prefetch == nullptr ||
-        !work.prefetch->Take(work.lookupPath, work.target, work.targetFile, &work.targetDone)) {
+        !work.prefetch->Take(work.lookupPath, code, work.target, work.targetFile,
+                             &work.targetDone)) {
         code = ctx.fs.Lookup(work.lookupPath, work.target);
     }
     if (code == ERROR_SUCCESS && work.isFolder && TargetFolderIsLink(ctx, work)) {

@@ -31,8 +31,10 @@
 namespace qs {
 
 struct ContentsOptions {
-    // Bytes per read beneath the blocks; rounded up to a multiple of BLOCK_SIZE.
-    std::size_t readSize = 256 * 1024;
+    // Bytes per read beneath the blocks; rounded up to a multiple of BLOCK_SIZE. Pieces
+    // of 1 MiB halve the hand-overs between the threads of 256 KiB ones, and larger ones
+    // gain nothing more (bench/README.md).
+    std::size_t readSize = 1024 * 1024;
     // Read the target of two large files ahead on a helper thread.
     bool readAhead = true;
     // Files are large (read ahead) when both listed sizes are above this.

@@ -49,7 +49,9 @@ class DirectoryWalk {
           comparer_(std::move(comparer)),
           filter_(filter),
           rules_(ctx.stats.IncludeDotNames != 0, ctx.stats.Exclude) {
-        if (ctx_.fs.AllowsSpeculation()) {
+        // Without contents a lookup is all the work of an entry, and handing it to the
+        // helper costs more than making it here (bench/README.md).
+        if (ctx_.fs.AllowsSpeculation() && ctx_.stats.CheckFilesDifferent != 0) {
             prefetch_.reset(new (std::nothrow) TargetPrefetch(ctx_.fs));
         }
     }

@@ -17,6 +17,10 @@ bool IsRegularFile(const FindData& entry) {
     return !entry.IsDirectory() && !entry.IsSpecial() && !entry.IsLink();
 }
 
+bool IsNotFound(ErrorCode code) {
+    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+}
+
 bool IsPassedOver(const std::string& name) {
     return !name.empty() && name.front() == '.';
 }
@@ -230,7 +234,7 @@ bool TargetPrefetch::IsFresh(std::chrono::steady_clock::time_point done) const {
     return std::chrono::steady_clock::now() - done <= options_.maxAge;
 }
 
-bool TargetPrefetch::Take(const std::string& path, FindData& entry,
+bool TargetPrefetch::Take(const std::string& path, ErrorCode& code, FindData& entry,
                           std::unique_ptr<InputFile>& file,
                           std::chrono::steady_clock::time_point* done) {
     std::vector<std::unique_ptr<InputFile>> closing;
@@ -250,11 +254,15 @@ bool TargetPrefetch::Take(const std::string& path, FindData& entry,
         takerWaiting_ = false;
         slot = FindId(id);
         if (slot == slots_.end()) {
-            return false;  // the lookup failed: the caller makes it again
+            return false;
         }
     }
-    const bool usable = slot->state == SlotState::Ready && IsFresh(slot->done);
+    // A missing target is a finding, not a failure: nothing is asked about it. Any other
+    // failure is met again by the caller, where it prompts or is recorded.
+    const bool usable = slot->state == SlotState::Ready && IsFresh(slot->done) &&
+                        (slot->error == ERROR_SUCCESS || IsNotFound(slot->error));
     if (usable) {
+        code = slot->error;
         entry = std::move(slot->data);
         file = std::move(slot->file);
         if (done != nullptr) {
@@ -293,7 +301,8 @@ void TargetPrefetch::Run() {
 
         FindData data;
         std::unique_ptr<InputFile> file;
-        const bool found = fs_.Lookup(path, data) == ERROR_SUCCESS;
+        const ErrorCode code = fs_.Lookup(path, data);
+        const bool found = code == ERROR_SUCCESS;
         if (found && openFiles && IsRegularFile(data)) {
             if (fs_.OpenForReading(path, file) == ERROR_SUCCESS) {
                 file = ReadStart(std::move(file), data.data.size, options_.maxAge);
@@ -305,14 +314,13 @@ void TargetPrefetch::Run() {
         lock.lock();
         const auto slot = FindId(id);
         if (slot != slots_.end()) {
-            if (found) {
-                slot->state = SlotState::Ready;
-                slot->data = std::move(data);
-                slot->file = std::move(file);
-                slot->done = std::chrono::steady_clock::now();
-            } else {
-                slots_.erase(slot);
-            }
+            // A failure is kept too: dropping it would break the run of names the window
+            // holds, and the next Follow would queue everything after it again.
+            slot->state = SlotState::Ready;
+            slot->error = code;
+            slot->data = std::move(data);
+            slot->file = std::move(file);
+            slot->done = std::chrono::steady_clock::now();
         }
         if (takerWaiting_) {
             done_.notify_one();

@@ -2,11 +2,13 @@
 // folder being compared, the target is looked up and, when it is a regular file and
 // contents are compared, opened for reading; a small one is read ahead too, but only when
 // its reads keep its access time, since the walk has yet to take the data of the entries
-// ahead and a read must not change what it compares. Only successes are kept, each for
-// exactly one target path and used at most once. The comparison takes what is there for
-// the entry it compares and otherwise makes the calls itself, so every failure, prompt and
-// count comes from the comparison thread in the walk's order, as if nothing had been done
-// ahead.
+// ahead and a read must not change what it compares. Every lookup is kept with its
+// outcome, failures included (so that a target with many missing files is looked up once
+// per file, and the window goes on past a failure), each for exactly one target path and
+// used at most once. The comparison takes a success or a target not found for the entry it
+// compares; for any other failure, and where nothing is there, it makes the calls itself,
+// so every failure that is asked about or recorded, every prompt and every count comes
+// from the comparison thread in the walk's order, as if nothing had been done ahead.
 //
 // Bounds: no more than Ahead() + 1 entries are held or under way, so no more files than
 // that are open; a paused walk stops asking for more, so the helper stops that far ahead.
@@ -30,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/error_codes.h"
 #include "platform/file_system.h"
 
 namespace qs {
@@ -62,11 +65,15 @@ class TargetPrefetch {
     void Follow(const std::string& targetFolder, const std::string& current,
                 const std::vector<std::string>& upcoming, bool openFiles);
 
-    // Takes what was done for exactly `path`: true with its lookup data, and its open file
-    // when it was opened (else `file` is left empty); false when the caller is to make the
-    // calls itself. Waits for a lookup of `path` under way.
-    // `done` receives when the work was done, for IsFresh at the moment the file is used.
-    bool Take(const std::string& path, FindData& entry, std::unique_ptr<InputFile>& file,
+    // Takes what was done for exactly `path`: true with the lookup's `code`, which is
+    // ERROR_SUCCESS with its data in `entry` and its open file when it was opened (else
+    // `file` is left empty), or the ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND of a
+    // target that was missing; false when the caller is to make the calls itself (nothing
+    // done, too old, or a failure that a prompt may follow). Waits for a lookup of `path`
+    // under way. `done` receives when the work was done, for IsFresh at the moment the
+    // file is used.
+    bool Take(const std::string& path, ErrorCode& code, FindData& entry,
+              std::unique_ptr<InputFile>& file,
               std::chrono::steady_clock::time_point* done = nullptr);
 
     // Whether work done at `done` is still young enough to be used.
@@ -85,6 +92,7 @@ class TargetPrefetch {
         std::string name;
         std::string path;
         SlotState state = SlotState::Queued;
+        ErrorCode error = ERROR_SUCCESS;  // Ready: the lookup's outcome
         FindData data;
         std::unique_ptr<InputFile> file;
         std::chrono::steady_clock::time_point done;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -111,6 +112,10 @@ void RunBoundaryTable(const ContentsOptions& options) {
             EXPECT_EQ(fixture.Message(0).message, c.message);
             EXPECT_EQ(fixture.Message(0).path, target / "f");
             EXPECT_TRUE(fixture.Message(0).eventFlags & EF_CONTENTS);
+            // Where the contents first differ: the changed byte, or the end of the shorter.
+            const uint64_t firstDifference =
+                c.differAt != kNoDifference ? c.differAt : std::min(c.sourceSize, c.targetSize);
+            EXPECT_EQ(fixture.Message(0).damageOffset, firstDifference);
             EXPECT_EQ(fixture.stats.contentsDifferent, 1);
             EXPECT_EQ(fixture.stats.fileSizeDifferent, c.checkSize ? 1 : 0);
         }
@@ -143,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(Readers, ContentsBoundary,
                          testing::Values(ReaderConfig{"OneBlock", Inline(16384)},
                                          ReaderConfig{"ThreeBlocks", Inline(3 * 16384)},
                                          ReaderConfig{"Default",
-                                                      Inline(ContentsOptions{}.readSize)}),
+                                                      Inline(ContentsOptions{}.readSize)},
+                                         ReaderConfig{"FourMiB", Inline(4 * 1024 * 1024)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class ThreadContentsBoundary : public testing::TestWithParam<ReaderConfig> {};
@@ -155,8 +161,8 @@ TEST_P(ThreadContentsBoundary, ReadingAheadGivesTheSameOutcomes) {
 INSTANTIATE_TEST_SUITE_P(ThreadReaders, ThreadContentsBoundary,
                          testing::Values(ReaderConfig{"OneBlock", Ahead(16384)},
                                          ReaderConfig{"ThreeBlocks", Ahead(3 * 16384)},
-                                         ReaderConfig{"Default",
-                                                      Ahead(ContentsOptions{}.readSize)}),
+                                         ReaderConfig{"Default", Ahead(ContentsOptions{}.readSize)},
+                                         ReaderConfig{"FourMiB", Ahead(4 * 1024 * 1024)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Files that change between their listing and their reading.
@@ -411,6 +417,44 @@ TEST(ThreadContentsReadErrors, RetryOfATargetReadAheadGivesTheUndisturbedResult)
     EXPECT_EQ(fixture.host.Prompts().size(), 1u);
     EXPECT_EQ(fixture.store.Count(), 0u);
     EXPECT_EQ(fixture.stats.bytesCompared, size);
+}
+
+// A read that fails where a piece of the default size begins, on either side, read ahead
+// or not: Retry goes back to that block's start, and the result is the undisturbed one.
+TEST(ThreadContentsReadErrors, RetryAtAPieceEdgeGivesTheUndisturbedResult) {
+    const uint64_t r = ContentsOptions{}.readSize;
+    ASSERT_GE(r, 1024u * 1024u) << "large files are read in pieces of at least 1 MiB";
+    const uint64_t size = 3 * r + 777;
+    TempDir source;
+    TempDir target;
+    source.WriteFile("f", Pattern(size));
+    std::string bytes = Pattern(size);
+    bytes[r + 5] = static_cast<char>(bytes[r + 5] ^ 1);
+    target.WriteFile("f", bytes);
+    for (const bool readAhead : {false, true}) {
+        for (const bool onSource : {true, false}) {
+            SCOPED_TRACE(std::string(readAhead ? "read ahead" : "inline") +
+                         (onSource ? ", source" : ", target"));
+            ContentsOptions options = readAhead ? Ahead(r) : Inline(r);
+            const auto comparer = ContentsComparer::Create(options);
+            ASSERT_NE(comparer, nullptr);
+            EngineFixture fixture(FileSystemKind::Faulty);
+            ContentsOnly(fixture.settings);
+            const std::string failing = onSource ? source / "f" : target / "f";
+            fixture.faultFs.FailCall(FsOp::Read, failing, 2, kDeviceError);
+            fixture.host.ScriptAnswers({PromptRetry});
+
+            EXPECT_EQ(CompareOne(fixture, *comparer, source.Path(), target.Path(), "f"),
+                      EntryOutcome::Continue);
+            ASSERT_EQ(fixture.host.Prompts().size(), 1u);
+            EXPECT_NE(fixture.host.Prompts()[0].details.find(failing), std::string::npos);
+            ASSERT_EQ(fixture.store.Count(), 1u);
+            EXPECT_EQ(fixture.Message(0).message, " Contents Different");
+            EXPECT_EQ(fixture.Message(0).damageOffset, r + 5);
+            EXPECT_EQ(fixture.stats.bytesCompared, r + kBlock);
+            EXPECT_EQ(fixture.stats.systemErrors, 0);
+        }
+    }
 }
 
 // Stop pressed while a file is being compared: nothing is recorded for it.

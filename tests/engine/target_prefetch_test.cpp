@@ -149,7 +149,7 @@ std::string ReadAll(InputFile& file, std::size_t chunk) {
     }
 }
 
-TEST(TargetPrefetchThread, KeepsWhatSucceededForTheUpcomingNamesEachUsedOnce) {
+TEST(TargetPrefetchThread, KeepsEveryLookupForTheUpcomingNamesEachUsedOnce) {
     TempDir tree;
     tree.WriteFile("t/file", "abc");
     tree.MakeDir("t/folder");
@@ -163,24 +163,29 @@ TEST(TargetPrefetchThread, KeepsWhatSucceededForTheUpcomingNamesEachUsedOnce) {
                     true);
     TargetPrefetchPeer::WaitUntilIdle(prefetch);
 
+    ErrorCode code = ERROR_FILE_NOT_FOUND;
     FindData entry;
     std::unique_ptr<InputFile> file;
-    ASSERT_TRUE(prefetch.Take(tree / "t/file", entry, file));
+    ASSERT_TRUE(prefetch.Take(tree / "t/file", code, entry, file));
+    EXPECT_EQ(code, ERROR_SUCCESS);
     FindData direct;
     ASSERT_EQ(real.Lookup(tree / "t/file", direct), ERROR_SUCCESS);
     EXPECT_EQ(entry.name, "file");
     EXPECT_EQ(entry.data, direct.data);
     ASSERT_TRUE(file);
     EXPECT_EQ(ReadAll(*file, 2), "abc");
-    EXPECT_FALSE(prefetch.Take(tree / "t/file", entry, file)) << "used once";
+    EXPECT_FALSE(prefetch.Take(tree / "t/file", code, entry, file)) << "used once";
 
     for (const char* name : {"folder", "fifo", "link"}) {
         file.reset();
-        EXPECT_TRUE(prefetch.Take(tree / ("t/" + std::string(name)), entry, file)) << name;
+        EXPECT_TRUE(prefetch.Take(tree / ("t/" + std::string(name)), code, entry, file)) << name;
         EXPECT_FALSE(file) << name << " is never opened ahead";
     }
-    EXPECT_FALSE(prefetch.Take(tree / "t/missing", entry, file)) << "failures are not kept";
-    EXPECT_FALSE(prefetch.Take(tree / "t/.hidden", entry, file));
+    ASSERT_TRUE(prefetch.Take(tree / "t/missing", code, entry, file)) << "a missing target is kept";
+    EXPECT_EQ(code, ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(file);
+    EXPECT_FALSE(prefetch.Take(tree / "t/missing", code, entry, file)) << "used once";
+    EXPECT_FALSE(prefetch.Take(tree / "t/.hidden", code, entry, file));
     EXPECT_EQ(fs.AheadCalls(FsOp::Lookup), 5);
     EXPECT_EQ(fs.AheadCalls(FsOp::OpenForReading), 1);
     file.reset();
@@ -201,9 +206,10 @@ TEST(TargetPrefetchThread, AFileReadAheadAnswersAsThePlainFile) {
         prefetch.Follow(tree / "t", "current", names, true);
         TargetPrefetchPeer::WaitUntilIdle(prefetch);
         for (std::size_t i = 0; i < sizes.size(); ++i) {
+            ErrorCode code = ERROR_FILE_NOT_FOUND;
             FindData entry;
             std::unique_ptr<InputFile> file;
-            ASSERT_TRUE(prefetch.Take(tree / ("t/" + names[i]), entry, file)) << names[i];
+            ASSERT_TRUE(prefetch.Take(tree / ("t/" + names[i]), code, entry, file)) << names[i];
             ASSERT_TRUE(file);
             uint64_t position = 99;
             EXPECT_EQ(file->Tell(position), ERROR_SUCCESS);
@@ -239,21 +245,22 @@ TEST(TargetPrefetchThread, HoldsNoMoreThanItsWindowAndNothingPastClearOrItsEnd) 
         TargetPrefetchPeer::WaitUntilIdle(prefetch);
         EXPECT_EQ(fs.AheadCalls(FsOp::Lookup), 11);
         EXPECT_LE(fs.OpenFiles(), 9);
+        ErrorCode code = ERROR_FILE_NOT_FOUND;
         FindData entry;
         std::unique_ptr<InputFile> file;
-        EXPECT_FALSE(prefetch.Take(tree / "t/f2", entry, file));
-        EXPECT_TRUE(prefetch.Take(tree / "t/f3", entry, file));
-        EXPECT_TRUE(prefetch.Take(tree / "t/f8", entry, file));
+        EXPECT_FALSE(prefetch.Take(tree / "t/f2", code, entry, file));
+        EXPECT_TRUE(prefetch.Take(tree / "t/f3", code, entry, file));
+        EXPECT_TRUE(prefetch.Take(tree / "t/f8", code, entry, file));
         file.reset();
 
         // Another folder replaces everything.
         prefetch.Follow(tree / "u", names[0], {names.begin() + 1, names.begin() + 3}, true);
         TargetPrefetchPeer::WaitUntilIdle(prefetch);
         EXPECT_EQ(fs.OpenFiles(), 2);
-        EXPECT_FALSE(prefetch.Take(tree / "t/f9", entry, file));
+        EXPECT_FALSE(prefetch.Take(tree / "t/f9", code, entry, file));
         prefetch.Clear();
         EXPECT_EQ(fs.OpenFiles(), 0);
-        EXPECT_FALSE(prefetch.Take(tree / "u/f1", entry, file));
+        EXPECT_FALSE(prefetch.Take(tree / "u/f1", code, entry, file));
 
         prefetch.Follow(tree / "t", names[0], {names.begin() + 1, names.end()}, true);
     }
@@ -269,9 +276,10 @@ TEST(TargetPrefetchThread, WhatWaitedPastTheAgeLimitIsNotUsed) {
     prefetch.Follow(tree / "t", "current", {"a"}, true);
     TargetPrefetchPeer::WaitUntilIdle(prefetch);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ErrorCode code = ERROR_FILE_NOT_FOUND;
     FindData entry;
     std::unique_ptr<InputFile> file;
-    EXPECT_FALSE(prefetch.Take(tree / "t/a", entry, file));
+    EXPECT_FALSE(prefetch.Take(tree / "t/a", code, entry, file));
     EXPECT_FALSE(file);
     EXPECT_EQ(fs.OpenFiles(), 0);
 }
@@ -469,6 +477,78 @@ TEST(DirectoryWalkPrefetchThread, FaultFileSystemLooksAheadOnlyWhenAllowed) {
         } else {
             EXPECT_EQ(lookups, 1) << "exactly the walk's own lookup";
         }
+    }
+}
+
+// Half the targets are missing and one cannot be looked up: each target is looked up at
+// most once ahead (the window past the prompt once more) and at most once by the walk, the
+// walk makes again the one lookup whose failure it asks about, and the run is the one a
+// walk without look-ahead makes.
+TEST(DirectoryWalkPrefetchThread, AMissingTargetIsLookedUpOnceAndAFailureAgainByTheWalk) {
+    TempDir tree;
+    constexpr int kFiles = 80;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string name = "d/f" + std::to_string(100 + i);
+        tree.WriteFile("src/" + name, Bytes(static_cast<std::size_t>(i) * 211, 'h'));
+        if (i % 2 == 0) {
+            tree.WriteFile("dst/" + name, Bytes(static_cast<std::size_t>(i) * 211, 'h'));
+        }
+    }
+    const std::string denied = tree / "dst/d/f150";
+    struct Counts {
+        int ahead = 0;
+        int walk = 0;
+    };
+    auto runOnce = [&](bool speculation, bool contents, std::map<std::string, Counts>& lookups) {
+        EngineFixture f(test::FileSystemKind::Faulty);
+        f.faultFs.AllowSpeculation(speculation);
+        f.faultFs.FailCall(FsOp::Lookup, denied, 0, ERROR_ACCESS_DENIED);
+        const std::thread::id walkThread = std::this_thread::get_id();
+        std::mutex mutex;
+        f.faultFs.OnCall([&](FsOp op, const std::string& path) {
+            if (op == FsOp::Lookup && path.rfind(tree / "dst/d/f", 0) == 0) {
+                const std::lock_guard lock(mutex);
+                Counts& counts = lookups[path];
+                ++(std::this_thread::get_id() == walkThread ? counts.walk : counts.ahead);
+            }
+        });
+        ContentsOnly(f.settings, true);
+        f.settings.report.CheckFilesDifferent = contents ? 1 : 0;
+        f.host.ScriptAnswers({PromptSkip});
+        f.SetBoxes(tree / "src", tree / "dst", "*.*");
+        RunComparison(f.ctx);
+        RunResult result;
+        for (std::size_t i = 0; i < f.store.Count(); ++i) {
+            result.messages.push_back(f.Message(i).path + ":" + f.Message(i).message);
+        }
+        for (const ShownPrompt& prompt : f.host.Prompts()) {
+            result.prompts.push_back(prompt.details);
+        }
+        result.counters = {f.stats.targetFilesNotFound, f.stats.systemErrors, f.stats.filesSkipped,
+                           static_cast<int>(f.stats.bytesCompared)};
+        return result;
+    };
+    for (bool contents : {true, false}) {
+        SCOPED_TRACE(contents ? "contents" : "metadata only");
+        std::map<std::string, Counts> plainLookups;
+        std::map<std::string, Counts> aheadLookups;
+        const RunResult plain = runOnce(false, contents, plainLookups);
+        const RunResult ahead = runOnce(true, contents, aheadLookups);
+        ExpectSameRun(ahead, plain);
+        ASSERT_EQ(ahead.prompts.size(), 1u);
+        EXPECT_NE(ahead.prompts[0].find(denied), std::string::npos);
+        EXPECT_EQ(ahead.counters[0], kFiles / 2);
+        EXPECT_EQ(aheadLookups.size(), static_cast<std::size_t>(kFiles));
+        // A prompt lets time pass, so the window past it is looked up ahead once more.
+        int lookedUpAgain = 0;
+        for (const auto& [path, counts] : aheadLookups) {
+            EXPECT_LE(counts.ahead, 2) << path;
+            EXPECT_LE(counts.walk, 1) << path;
+            EXPECT_GE(counts.ahead + counts.walk, 1) << path;
+            lookedUpAgain += counts.ahead == 2 ? 1 : 0;
+        }
+        EXPECT_LE(lookedUpAgain, 16) << "only the window past the prompt";
+        EXPECT_EQ(aheadLookups[denied].walk, 1) << "the failure asked about is the walk's own";
     }
 }
 
