@@ -387,6 +387,10 @@ void MainWindow::SortList() {
 }
 
 void MainWindow::ShowSummaryDialog() {
+    // Only a run that has ended has a summary; a dispatch does not check the enabling.
+    if (!IsCommandEnabled(kCmdSummary, State())) {
+        return;
+    }
     if (prompts_->WindowMinimised()) {
         Restore();
     }
