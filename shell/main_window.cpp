@@ -23,6 +23,9 @@
 #include "prompts/stay_on_top.h"
 #include "results/compare_messages.h"
 #include "results/finish_run.h"
+#include "results/sort_dialog.h"
+#include "results/sort_order.h"
+#include "results/summary_dialog.h"
 #include "shell/app_options.h"
 #include "shell/gui_host.h"
 #include "shell/main_dialog.h"
@@ -47,33 +50,6 @@ constexpr int kCloseRetryMs = 50;
 // an eighth of the character height down.
 constexpr int kDialogUnitsWide = 279;
 constexpr int kDialogUnitsHigh = 101;
-
-// The sort state each sort command sets: the key, and which of file and event order.
-struct SortChoice {
-    int command;
-    int sortKey;
-    int column;
-};
-constexpr SortChoice kSortChoices[] = {
-    {kCmdSortEventTime, kSortKeyEventTime, 1}, {kCmdSortFilePath, kSortKeyFilePath, 0},
-    {kCmdSortFileName, kSortKeyFileName, 0},   {kCmdSortFileType, kSortKeyFileType, 0},
-    {kCmdSortEventType, kSortKeyEventType, 1},
-};
-
-const char* SortText(int command) {
-    switch (command) {
-        case kCmdSortFilePath:
-            return "Sort: File Path";
-        case kCmdSortFileName:
-            return "Sort: File Name";
-        case kCmdSortFileType:
-            return "Sort: File Type";
-        case kCmdSortEventType:
-            return "Sort: Event Type";
-        default:
-            return "Sort: Event Time";
-    }
-}
 
 }  // namespace
 
@@ -130,7 +106,7 @@ void MainWindow::BuildWindows() {
     setStatusBar(statusBar_);
     statusBar_->SetPartText(StatusPart::State, "Ready");
     statusBar_->SetPartText(StatusPart::Count, MessageCountText(0));
-    statusBar_->SetPartText(StatusPart::Sort, SortText(session_.settings.Sort));
+    statusBar_->SetPartText(StatusPart::Sort, SortStatusText(session_.settings.SortKey));
 
     menu_ = std::make_unique<MainMenu>(table_, menuBar(), session_.settings.ShowMenuAccels != 0);
     menu_->SetGrayUnhandled(true);
@@ -187,10 +163,11 @@ void MainWindow::RegisterCommands() {
     table_.SetHandler(kCmdExploreTargetPath, [this] { ExploreBox(Box::Target); });
     table_.SetHandler(kCmdExploreSourceFile, [this] { ExploreSelectedFile(true); });
     table_.SetHandler(kCmdExploreTargetFile, [this] { ExploreSelectedFile(false); });
-    for (const SortChoice& choice : kSortChoices) {
-        const int command = choice.command;
+    for (const int command : kSortCommands) {
         table_.SetHandler(command, [this, command] { ChooseSortKey(command); });
     }
+    table_.SetHandler(kCmdSummary, [this] { ShowSummaryDialog(); });
+    connect(list_, &MessageListView::columnClicked, this, &MainWindow::SortByColumn);
 }
 
 void MainWindow::ConnectRun() {
@@ -376,23 +353,50 @@ void MainWindow::ToggleStayOnTop() {
 }
 
 void MainWindow::ChooseSortKey(int command) {
-    Settings& settings = session_.settings;
-    if (settings.Sort == command) {
+    // A running sort keeps the key it started with; the command is not taken meanwhile.
+    if (sorting_ || ApplySortCommand(session_.settings, command) == SortChange::None) {
         return;
     }
-    for (const SortChoice& choice : kSortChoices) {
-        if (choice.command != command) {
-            continue;
-        }
-        settings.Sort = command;
-        settings.SortKey = choice.sortKey;
-        settings.SortColumn = choice.column;
-        (choice.column == 0 ? settings.FileSortKey : settings.EventSortKey) = choice.sortKey;
+    CheckSortItem(session_.settings.Sort);
+    SortList();
+}
+
+void MainWindow::SortByColumn(int column) {
+    if (sorting_) {
+        return;
     }
-    CheckSortItem(command);
-    if (!runOpen_ && session_.store.Count() > 0 && SortMessages(session_.store, settings)) {
+    ApplyColumnClick(session_.settings, column);
+    CheckSortItem(session_.settings.Sort);
+    SortList();
+}
+
+void MainWindow::SortList() {
+    // During a run the store still grows: the end of the run sorts by the state chosen.
+    if (runOpen_ || session_.store.Count() == 0) {
+        return;
+    }
+    sorting_ = true;
+    const SortOutcome outcome =
+        SortWithStatusDialog(session_.store, session_.settings, this, [this] { Restore(); });
+    sorting_ = false;
+    if (outcome == SortOutcome::NotStarted) {
+        return;
+    }
+    if (outcome == SortOutcome::Sorted) {
         list_->Model().OrderChanged();
     }
+    list_->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::ShowSummaryDialog() {
+    // Only a run that has ended has a summary; a dispatch does not check the enabling.
+    if (!IsCommandEnabled(kCmdSummary, State())) {
+        return;
+    }
+    if (prompts_->WindowMinimised()) {
+        Restore();
+    }
+    ShowSummary(session_.stats, *prompts_, this);
 }
 
 void MainWindow::ExploreBox(Box box) {
@@ -450,6 +454,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     event->ignore();
+    if (sorting_) {
+        // The sort thread works on the store: the close waits until it has finished.
+        QTimer::singleShot(kCloseRetryMs, this, [this] { close(); });
+        return;
+    }
     if (!closeWanted_) {
         if (!ConfirmQuit(*prompts_, session_.settings, session_.switches)) {
             return;
@@ -526,9 +535,9 @@ void MainWindow::ShowStayOnTop(bool checked) {
 
 void MainWindow::CheckSortItem(int command) {
     menu_->SetSortKey(command);
-    statusBar_->SetPartText(StatusPart::Sort, SortText(command));
-    const bool eventSide = command == kCmdSortEventTime || command == kCmdSortEventType;
-    list_->ShowSortMark(eventSide ? 1 : 0, session_.settings.SortDescending != 0);
+    const Settings& settings = session_.settings;
+    statusBar_->SetPartText(StatusPart::Sort, SortStatusText(settings.SortKey));
+    list_->ShowSortMark(SortColumnOfKey(settings.SortKey), settings.SortDescending != 0);
 }
 
 QSize MainWindow::FrameExtra() const {

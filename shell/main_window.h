@@ -5,7 +5,9 @@
 // while one goes on, and ends each run as the console does (sort, log) before it enables
 // the list and gives the focus back. Closing follows the close sequence: a confirmation,
 // then, during a run, a stop and a wait (with the wait cursor) until the comparison
-// thread has ended and its log is written, then the session state is saved.
+// thread has ended and its log is written, then the session state is saved. The sort
+// commands and the column clicks sort the list on a thread of its own behind a wait window
+// (a close waits for it too); the Summary command shows the last run's summary.
 //
 // It is the window the settings are loaded into and saved from (SettingsWindow), and gives
 // the prompts what they centre on and restore (Prompts()).
@@ -118,7 +120,12 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     void SwapPaths();
     void FitColumns();
     void ToggleSubdirectories();
+    // The sort commands and the column clicks change the sort state, show it in the menu,
+    // the status bar and the header, and sort the list behind the sort's wait window.
     void ChooseSortKey(int command);
+    void SortByColumn(int column);
+    void SortList();
+    void ShowSummaryDialog();
     void ExploreBox(Box box);
     void ExploreSelectedFile(bool sourceSide);
     void ShowContextMenu(const QPoint& globalPosition);
@@ -152,6 +159,7 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     bool runOpen_ = false;       // a run was started and its end not yet handled
     bool closeWanted_ = false;   // a confirmed close waits for the run to end
     bool closeAllowed_ = false;  // the next close event goes through
+    bool sorting_ = false;       // the sort's wait window is open
 };
 
 }  // namespace qs

@@ -2,6 +2,8 @@
 // pressed in a path box, the run's end shown in the list and the status bar and written to
 // the log exactly as the console writes it; Compare again while a run goes on; closing
 // during a paused run; an error prompt answered from the test; the list's commands.
+#include <QHeaderView>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
@@ -14,7 +16,9 @@
 #include "platform/clock.h"
 #include "platform/real_file_system.h"
 #include "prompts/confirm_quit.h"
+#include "prompts/control_id.h"
 #include "results/report_sink.h"
+#include "results/summary_dialog.h"
 #include "shell/main_dialog.h"
 #include "shell/main_window.h"
 #include "shell/message_list_view.h"
@@ -113,6 +117,8 @@ class MainWindowTest : public QObject {
     void anEmptySourceIsRefusedAndGetsTheFocus();
     void listCommandsClearSelectAndSwap();
     void aMissingSoundFileIsWrittenToTheErrorFile();
+    void sortCommandsAndColumnClicksReorderTheList();
+    void summaryFollowsTheFinishedRunAndItsOwnSwitches();
 };
 
 void MainWindowTest::ctrlCInAPathBoxComparesAndLogsAsTheConsoleDoes() {
@@ -240,6 +246,88 @@ void MainWindowTest::aMissingSoundFileIsWrittenToTheErrorFile() {
     QVERIFY(rig.WaitForRun());
     const std::string errors = ReadFile(rig.tree / "start/qs_error.txt");
     QVERIFY2(errors.ends_with(" Unable to find sound file no-such.wav"), errors.c_str());
+}
+
+// The rows' paths below the compared roots, in list order.
+std::vector<std::string> ListPaths(const WindowRig& rig) {
+    std::vector<std::string> paths;
+    const std::string root = rig.tree / "target/";
+    for (std::size_t i = 0; i < rig.session.store.Count(); ++i) {
+        const std::string path = rig.session.store.At(i)->path;
+        paths.push_back(path.starts_with(root) ? path.substr(root.size()) : path);
+    }
+    return paths;
+}
+
+void MainWindowTest::sortCommandsAndColumnClicksReorderTheList() {
+    WindowRig rig;
+    rig.window.Compare();
+    QVERIFY(rig.WaitForRun());
+    const std::vector<std::string> arrival = ListPaths(rig);
+    QCOMPARE(arrival.size(), std::size_t{4});
+    QHeaderView* header = rig.window.List().horizontalHeader();
+    QCOMPARE(rig.window.Status().PartText(StatusPart::Sort), QStringLiteral("Sort: Event Time"));
+    QCOMPARE(header->sortIndicatorSection(), 1);
+
+    // The File column: file path ascending, then descending; the event column: event time,
+    // still descending.
+    struct Step {
+        int column;
+        const char* status;
+        int markColumn;
+        Qt::SortOrder order;
+        std::vector<std::string> paths;
+    };
+    const std::vector<std::string> byPath{"changed.txt", "only.txt", "folder/", "folder/inner.txt"};
+    const std::vector<std::string> byPathDown(byPath.rbegin(), byPath.rend());
+    const std::vector<std::string> arrivalDown(arrival.rbegin(), arrival.rend());
+    const Step steps[] = {
+        {0, "Sort: File Path", 0, Qt::AscendingOrder, byPath},
+        {0, "Sort: File Path", 0, Qt::DescendingOrder, byPathDown},
+        {1, "Sort: Event Time", 1, Qt::DescendingOrder, arrivalDown},
+    };
+    for (const Step& step : steps) {
+        Q_EMIT rig.window.List().columnClicked(step.column);
+        QCOMPARE(rig.window.Status().PartText(StatusPart::Sort), QString::fromLatin1(step.status));
+        QCOMPARE(header->sortIndicatorSection(), step.markColumn);
+        QCOMPARE(header->sortIndicatorOrder(), step.order);
+        QCOMPARE(ListPaths(rig), step.paths);
+    }
+    QTRY_VERIFY(rig.window.focusWidget() == &rig.window.List());
+
+    // A command keeps the direction; the checked one changes nothing, not even the order.
+    QVERIFY(rig.window.Command(kCmdSortFileName));
+    QCOMPARE(rig.session.settings.Sort, kCmdSortFileName);
+    QCOMPARE(rig.session.settings.SortDescending, 1);
+    QCOMPARE(rig.window.Status().PartText(StatusPart::Sort), QStringLiteral("Sort: File Name"));
+    const std::vector<std::string> byName = ListPaths(rig);
+    QCOMPARE(byName.front(), std::string("only.txt"));
+    QVERIFY(rig.window.Command(kCmdSortFileName));
+    QCOMPARE(ListPaths(rig), byName);
+}
+
+void MainWindowTest::summaryFollowsTheFinishedRunAndItsOwnSwitches() {
+    WindowRig rig;
+    QVERIFY2(!IsCommandEnabled(kCmdSummary, rig.window.State()), "no run has ended yet");
+    QVERIFY(rig.window.Command(kCmdSummary));  // returns at once: nothing to show
+    rig.session.settings.report.CheckFileSize = 0;
+    rig.window.Compare();
+    QVERIFY(rig.WaitForRun());
+    QVERIFY(IsCommandEnabled(kCmdSummary, rig.window.State()));
+    // Switched on after the run: the summary still greys the run's own switch.
+    rig.session.settings.report.CheckFileSize = 1;
+    QString written;
+    bool sizeGreyed = false;
+    PromptAnswerer answer([&](QDialog* dialog) {
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Quillstead - Summary Of Last Comparison"));
+        written = qobject_cast<QLabel*>(FindControl(dialog, 1043))->text();
+        sizeGreyed = !FindControl(dialog, 1052)->isEnabled();
+        QTest::mouseClick(FindControl(dialog, kSummaryCloseId), Qt::LeftButton);
+    });
+    QVERIFY(rig.window.Command(kCmdSummary));
+    QVERIFY(answer.Seen());
+    QCOMPARE(written, QStringLiteral("4"));
+    QVERIFY(sizeGreyed);
 }
 
 }  // namespace qs::test

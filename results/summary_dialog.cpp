@@ -1,0 +1,249 @@
+#include "results/summary_dialog.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cstdint>
+
+#include "engine/comparison_stats.h"
+#include "platform/date_time_text.h"
+#include "prompts/control_id.h"
+
+namespace qs {
+namespace {
+
+// One line of a group: a label and its right-aligned value.
+struct SummaryRow {
+    int labelId;
+    const char* label;
+    int valueId;
+    const char* name;  // the stem of the object names
+    QString value;
+    bool enabled;
+};
+
+QString Number(int value) {
+    return QString::number(value);
+}
+
+QString YesNo(int value) {
+    return value != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
+}
+
+QString AccessibleOf(const char* label) {
+    QString text = QString::fromLatin1(label);
+    if (text.endsWith(QLatin1Char(':'))) {
+        text.chop(1);
+    }
+    return text;
+}
+
+// Adds `rows` to `grid` from `firstRow` down, in the column pair starting at `column`.
+void AddRows(QGroupBox* group, QGridLayout* grid, int column, int firstRow,
+             const std::initializer_list<SummaryRow>& rows) {
+    int line = firstRow;
+    for (const SummaryRow& row : rows) {
+        const QString stem = QString::fromLatin1(row.name);
+        auto* label = new QLabel(QString::fromLatin1(row.label), group);
+        SetControlId(label, row.labelId, stem + QStringLiteral("Label"), label->text());
+        auto* value = new QLabel(row.value, group);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        SetControlId(value, row.valueId, stem + QStringLiteral("Value"), AccessibleOf(row.label));
+        label->setEnabled(row.enabled);
+        value->setEnabled(row.enabled);
+        grid->addWidget(label, line, column);
+        grid->addWidget(value, line, column + 1);
+        ++line;
+    }
+}
+
+QGroupBox* MakeGroup(int id, const char* title, const char* name, QWidget* parent) {
+    auto* group = new QGroupBox(QString::fromLatin1(title), parent);
+    SetControlId(group, id, QString::fromLatin1(name), group->title());
+    return group;
+}
+
+}  // namespace
+
+ElidedPathText::ElidedPathText(const QString& path, QWidget* parent)
+    : QWidget(parent), path_(path) {
+    setToolTip(path_);
+    setAccessibleDescription(path_);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QString ElidedPathText::ShownText() const {
+    return fontMetrics().elidedText(path_, Qt::ElideMiddle, width());
+}
+
+QSize ElidedPathText::sizeHint() const {
+    // Wide enough for an ordinary path; a longer one is shortened, never widens the dialog.
+    return {fontMetrics().averageCharWidth() * 60, fontMetrics().height() + 2};
+}
+
+QSize ElidedPathText::minimumSizeHint() const {
+    return {fontMetrics().averageCharWidth() * 10, fontMetrics().height() + 2};
+}
+
+void ElidedPathText::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ShownText());
+}
+
+SummaryDialog::SummaryDialog(const ComparisonStats& stats, PromptContext& context, QWidget* owner)
+    : PromptWindow(context, owner) {
+    SetControlId(this, 0, QStringLiteral("summaryDialog"), QStringLiteral("Summary"));
+    setWindowTitle(QStringLiteral("Quillstead - Summary Of Last Comparison"));
+    const bool filePair = stats.sourceIsFile != 0 && stats.targetIsFile != 0;
+
+    auto* search = MakeGroup(1122, "Search Parameters", "searchGroup", this);
+    auto* searchGrid = new QGridLayout(search);
+    struct PathRow {
+        int labelId;
+        const char* label;
+        int valueId;
+        const char* name;
+        const std::string& path;
+    };
+    int line = 0;
+    for (const PathRow& row : {PathRow{1121, "Source:", 1075, "source", stats.sourcePath},
+                               PathRow{1120, "Target:", 1076, "target", stats.targetPath}}) {
+        const QString stem = QString::fromLatin1(row.name);
+        auto* label = new QLabel(QString::fromLatin1(row.label), search);
+        SetControlId(label, row.labelId, stem + QStringLiteral("Label"), label->text());
+        auto* path = new ElidedPathText(QString::fromStdString(row.path), search);
+        SetControlId(path, row.valueId, stem + QStringLiteral("Value"), AccessibleOf(row.label));
+        searchGrid->addWidget(label, line, 0);
+        searchGrid->addWidget(path, line, 1);
+        ++line;
+    }
+    {
+        auto* label = new QLabel(QStringLiteral("Filter:"), search);
+        SetControlId(label, 1119, QStringLiteral("filterLabel"), label->text());
+        auto* value = new QLabel(QString::fromStdString(stats.filter), search);
+        value->setTextFormat(Qt::PlainText);
+        SetControlId(value, 1172, QStringLiteral("filterValue"), QStringLiteral("Filter"));
+        label->setEnabled(!filePair);
+        value->setEnabled(!filePair);
+        searchGrid->addWidget(label, line, 0);
+        searchGrid->addWidget(value, line, 1);
+    }
+    searchGrid->setColumnStretch(1, 1);
+
+    // The limit the run did not use is still shown, greyed.
+    const bool limited = stats.messageLimit > 0;
+    const int limit = limited ? stats.messageLimit : -stats.messageLimit;
+    const QString bytes = QString::fromStdString(FormatSizeText(stats.bytesCompared));
+    const QString duration =
+        QString::fromStdString(FormatDurationText(static_cast<int32_t>(stats.durationMs)));
+    auto* general = MakeGroup(1123, "General Summary", "generalGroup", this);
+    auto* generalGrid = new QGridLayout(general);
+    AddRows(
+        general, generalGrid, 0, 0,
+        {{1117, "Messages Written:", 1043, "messagesWritten", Number(stats.messagesWritten), true},
+         {1060, "Message Limit:", 1044, "messageLimit", Number(limit), limited},
+         {1116, "Compare Files In Subdirectories:", 1059, "useSubDirs", YesNo(stats.UseSubDirs),
+          !filePair},
+         {1118, "Comparison Cancelled:", 1045, "cancelled", YesNo(stats.cancelled), true},
+         {1074, "Duration:", 1077, "duration", duration, true}});
+    AddRows(general, generalGrid, 3, 0,
+            {{1071, "System Errors:", 1056, "systemErrors", Number(stats.systemErrors), true},
+             {1072, "File Errors:", 1057, "fileErrors", Number(stats.fileErrors), true},
+             {1079, "Files Skipped:", 1080, "filesSkipped", Number(stats.filesSkipped), true},
+             {1073, "Bytes Compared:", 1058, "bytesCompared", bytes, true}});
+    generalGrid->setColumnMinimumWidth(2, UnitsX(16));
+    generalGrid->setColumnStretch(1, 1);
+    generalGrid->setColumnStretch(4, 1);
+
+    auto* files = MakeGroup(1124, "File Differences", "fileGroup", this);
+    auto* filesGrid = new QGridLayout(files);
+    AddRows(files, filesGrid, 0, 0,
+            {{1062, "Source Files Found:", 1047, "sourceFilesFound", Number(stats.sourceFilesFound),
+              true},
+             {1064, "Target Files Not Found:", 1049, "targetFilesNotFound",
+              Number(stats.targetFilesNotFound), stats.CheckFileNotFound != 0},
+             {1065, "Contents Different:", 1050, "contentsDifferent",
+              Number(stats.contentsDifferent), stats.CheckFilesDifferent != 0},
+             {1067, "Sizes Different:", 1052, "fileSizeDifferent", Number(stats.fileSizeDifferent),
+              stats.CheckFileSize != 0},
+             {1066, "Attributes Different:", 1051, "fileAttributesDifferent",
+              Number(stats.fileAttributesDifferent), stats.CheckFileAttributes != 0},
+             {1069, "Creation Times Different:", 1054, "fileCreationTimeDifferent",
+              Number(stats.fileCreationTimeDifferent), stats.CheckFileCreationTime != 0},
+             {1068, "Last Access Times Different:", 1053, "fileAccessTimeDifferent",
+              Number(stats.fileAccessTimeDifferent), stats.CheckFileAccessTime != 0},
+             {1070, "Last Modification Times Different:", 1055, "fileModTimeDifferent",
+              Number(stats.fileModTimeDifferent), stats.CheckFileModTime != 0}});
+    filesGrid->setColumnStretch(1, 1);
+
+    auto* dirs = MakeGroup(1125, "Directory Differences", "directoryGroup", this);
+    auto* dirsGrid = new QGridLayout(dirs);
+    const bool walk = !filePair;
+    AddRows(dirs, dirsGrid, 0, 0,
+            {{1061, "Source Directories Found:", 1046, "sourceDirsFound",
+              Number(stats.sourceDirsFound), walk},
+             {1063, "Target Directories Not Found:", 1048, "targetDirsNotFound",
+              Number(stats.targetDirsNotFound), walk && stats.CheckDirNotFound != 0},
+             {8206, "Attributes Different:", 8207, "dirAttributesDifferent",
+              Number(stats.dirAttributesDifferent), walk && stats.CheckDirAttributes != 0},
+             {8200, "Creation Times Different:", 8203, "dirCreationTimeDifferent",
+              Number(stats.dirCreationTimeDifferent), walk && stats.CheckDirCreationTime != 0},
+             {8201, "Last Access Times Different:", 8204, "dirAccessTimeDifferent",
+              Number(stats.dirAccessTimeDifferent), walk && stats.CheckDirAccessTime != 0},
+             {8202, "Last Modification Times Different:", 8205, "dirModTimeDifferent",
+              Number(stats.dirModTimeDifferent), walk && stats.CheckDirModTime != 0}});
+    dirsGrid->setColumnStretch(1, 1);
+    dirs->setEnabled(walk);
+
+    auto* save = new QPushButton(QStringLiteral("&Save Summary"), this);
+    SetControlId(save, kSummarySaveId, QStringLiteral("saveSummaryButton"),
+                 QStringLiteral("Save Summary"));
+    save->setEnabled(false);  // saving a summary comes with the save dialog
+    auto* closeButton = new QPushButton(QStringLiteral("&Close Summary"), this);
+    SetControlId(closeButton, kSummaryCloseId, QStringLiteral("closeSummaryButton"),
+                 QStringLiteral("Close Summary"));
+    closeButton->setDefault(true);
+    connect(closeButton, &QPushButton::clicked, this, [this] { done(Accepted); });
+
+    // The directory group and the buttons share the right column, as the page was drawn.
+    auto* right = new QVBoxLayout;
+    right->addWidget(dirs);
+    right->addStretch(1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(save);
+    buttons->addWidget(closeButton);
+    right->addLayout(buttons);
+    auto* lower = new QHBoxLayout;
+    lower->addWidget(files, 1);
+    lower->addLayout(right, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(search);
+    layout->addWidget(general);
+    layout->addLayout(lower);
+    closeButton->setFocus();
+}
+
+void SummaryDialog::reject() {
+    // Escape closes the summary as its button does.
+    done(Accepted);
+}
+
+void SummaryDialog::closeEvent(QCloseEvent* event) {
+    // Unlike a prompt, the summary's close box closes it.
+    event->accept();
+    done(Accepted);
+}
+
+void ShowSummary(const ComparisonStats& stats, PromptContext& context, QWidget* owner) {
+    SummaryDialog dialog(stats, context, owner);
+    dialog.exec();
+}
+
+}  // namespace qs

@@ -1,0 +1,97 @@
+// Renders the summary dialog and the sort's wait window, as a person would see them, to PNG
+// files for a look by eye:
+//   result_dialog_screens OUTPUT_FOLDER SUFFIX
+// Run it with QT_QPA_PLATFORM=offscreen, and QT_SCALE_FACTOR=2 for the 2x pictures.
+#include <QApplication>
+#include <QDir>
+#include <QTextStream>
+#include <future>
+
+#include "engine/comparison_stats.h"
+#include "results/sort_dialog.h"
+#include "results/summary_dialog.h"
+#include "tests/prompts/test_prompt_context.h"
+
+namespace {
+
+bool Save(QWidget& dialog, const QString& folder, const QString& name, const QString& suffix) {
+    QApplication::processEvents();
+    const QString path =
+        folder + QLatin1Char('/') + name + QLatin1Char('-') + suffix + QStringLiteral(".png");
+    const bool saved = dialog.grab().save(path);
+    QTextStream(stdout) << (saved ? "wrote " : "FAILED ") << path << Qt::endl;
+    return saved;
+}
+
+qs::ComparisonStats Walk() {
+    qs::ComparisonStats stats;
+    stats.sourcePath = "/home/ada/projects/quillstead/";
+    stats.targetPath = "/media/ada/backup-2024/projects/quillstead/";
+    stats.filter = "*.*";
+    stats.UseSubDirs = 1;
+    stats.CheckDirNotFound = stats.CheckFileNotFound = stats.CheckFileSize = 1;
+    stats.CheckFilesDifferent = stats.CheckFileModTime = stats.CheckDirModTime = 1;
+    stats.messagesWritten = 1234;
+    stats.messageLimit = -5000;
+    stats.systemErrors = 2;
+    stats.filesSkipped = 1;
+    stats.durationMs = 3723400;
+    stats.bytesCompared = 3141592653u;
+    stats.sourceFilesFound = 48213;
+    stats.targetFilesNotFound = 17;
+    stats.contentsDifferent = 3;
+    stats.fileSizeDifferent = 2;
+    stats.fileModTimeDifferent = 1211;
+    stats.sourceDirsFound = 3120;
+    stats.targetDirsNotFound = 1;
+    return stats;
+}
+
+qs::ComparisonStats FilePair() {
+    qs::ComparisonStats stats = Walk();
+    stats.sourceIsFile = stats.targetIsFile = 1;
+    stats.sourcePath = "/home/ada/" + std::string(3, 'x') +
+                       "/a/rather/long/folder/path/that/does/not/fit/on/one/line/of/the/"
+                       "summary/dialog/at/all/archive-2024-06-30.tar.zst";
+    stats.targetPath = "/media/ada/backup/archive-2024-06-30.tar.zst";
+    stats.messagesWritten = 1;
+    stats.messageLimit = 100;
+    stats.sourceFilesFound = 1;
+    stats.contentsDifferent = 1;
+    return stats;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        QTextStream(stderr) << "usage: result_dialog_screens OUTPUT_FOLDER SUFFIX" << Qt::endl;
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const QString suffix = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(folder);
+    qs::test::TestPromptContext context;
+    bool saved = true;
+    for (const auto& [name, stats] :
+         {std::pair{"summary-walk", Walk()}, std::pair{"summary-file-pair", FilePair()}}) {
+        qs::SummaryDialog dialog(stats, context, context.MainWindow());
+        dialog.show();
+        saved = Save(dialog, folder, QString::fromLatin1(name), suffix) && saved;
+    }
+    std::promise<void> release;
+    std::future<void> released = release.get_future();
+    qs::RunSortThread(
+        context.MainWindow(),
+        [&released] {
+            released.wait();
+            return false;
+        },
+        {},
+        [&](qs::SortDialog& dialog) {
+            saved = Save(dialog, folder, QStringLiteral("sorting"), suffix) && saved;
+            release.set_value();
+        });
+    return saved ? 0 : 1;
+}
