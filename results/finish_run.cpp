@@ -4,10 +4,14 @@
 
 namespace qs {
 
-FinishedRun FinishRun(ComparisonContext& ctx, const std::string* commandLine) {
+bool EndOfRunSorts(const Settings& settings) {
+    return settings.SortKey != kSortKeyEventTime || settings.SortDescending != 0;
+}
+
+FinishedRun FinishRun(ComparisonContext& ctx, const std::string* commandLine, EndSort sort) {
     FinishedRun done;
     const Settings& settings = ctx.settings;
-    if (settings.SortKey != kSortKeyEventTime || settings.SortDescending != 0) {
+    if (sort == EndSort::Sort && EndOfRunSorts(settings)) {
         done.sorted = SortMessages(ctx.store, settings);
     }
     if (settings.WriteLogFile != 0) {

@@ -18,7 +18,16 @@ struct FinishedRun {
     ReportOutcome log = ReportOutcome::NothingToWrite;
 };
 
+// Whether FinishRun sorts, or the caller has sorted already (the window program sorts on a
+// sort thread behind its wait window, so that its window keeps painting).
+enum class EndSort { Sort, AlreadySorted };
+
 // `commandLine` is the text shown in the report header, or null.
-FinishedRun FinishRun(ComparisonContext& ctx, const std::string* commandLine);
+FinishedRun FinishRun(ComparisonContext& ctx, const std::string* commandLine,
+                      EndSort sort = EndSort::Sort);
+
+// Whether the end of a run sorts: unless the order is event time ascending, the order in
+// which messages arrive.
+[[nodiscard]] bool EndOfRunSorts(const Settings& settings);
 
 }  // namespace qs

@@ -278,7 +278,15 @@ void MainWindow::RunEnded(bool closing) {
         statusWindow_->RunEnded();
     }
     ComparisonContext ctx = Context();
-    if (FinishRun(ctx, &commandText_).sorted) {
+    // A large list is sorted on the sort thread, so the window keeps painting.
+    bool sorted = false;
+    if (EndOfRunSorts(session_.settings) && session_.store.Count() > 0) {
+        sorting_ = true;
+        sorted = SortWithStatusDialog(session_.store, session_.settings, this,
+                                      [this] { Restore(); }) == SortOutcome::Sorted;
+        sorting_ = false;
+    }
+    if (FinishRun(ctx, &commandText_, EndSort::AlreadySorted).sorted || sorted) {
         list_->Model().OrderChanged();
     }
     runOpen_ = false;
