@@ -110,7 +110,7 @@ HelpWindow::HelpWindow(QWidget* owner, QString pageRoot)
     connect(close, &QShortcut::activated, this, &QWidget::close);
 
     const int line = fontMetrics().height();
-    resize(line * 36, line * 32);
+    resize(line * 40, line * 38);
     UpdateTitle();
 }
 
