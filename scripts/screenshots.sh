@@ -4,6 +4,8 @@
 #   main-window-<scale>.png    the main window after a run with differences (the demo pair)
 #   status-paused-<scale>.png  the status window of a long run, paused
 #   error-details-<scale>.png  the error prompt of a missing Source, its details open
+#   help-<scale>.png           the help's contents page (F1)
+#   about-<scale>.png          the About box (Help > About)
 # Usage: scripts/screenshots.sh (after a build; ./test or ./run builds).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -61,6 +63,17 @@ for scale in 1 2; do
     main=$(wait_window '^Quillstead$')
     sleep 2
     shoot "$main" "$out/main-window-${scale}x.png"
+
+    # The help's contents (F1) and the About box (Help > About, Alt+H then A).
+    press "$main" F1
+    help=$(wait_window '^Quillstead Help')
+    shoot "$help" "$out/help-${scale}x.png"
+    press "$main" alt+h
+    sleep 0.3
+    press "$main" a
+    about=$(wait_window '^About Quillstead$')
+    shoot "$about" "$out/about-${scale}x.png"
+    press "$about" Escape
     kill "$pid"; wait "$pid" 2>/dev/null || true
 
     # The status window of a long run, paused with its Pause button (Alt+P).

@@ -5,10 +5,12 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWhatsThis>
 #include <QWindow>
 #include <algorithm>
 
@@ -26,8 +28,10 @@
 #include "results/sort_dialog.h"
 #include "results/sort_order.h"
 #include "results/summary_dialog.h"
+#include "shell/about_dialog.h"
 #include "shell/app_options.h"
 #include "shell/gui_host.h"
+#include "shell/help_window.h"
 #include "shell/main_dialog.h"
 #include "shell/main_menu.h"
 #include "shell/message_list_view.h"
@@ -39,6 +43,7 @@
 #include "shell/status_window.h"
 #include "shell/tool_tips.h"
 #include "shell/toolbar.h"
+#include "shell/whats_this.h"
 
 namespace qs {
 namespace {
@@ -115,6 +120,7 @@ void MainWindow::BuildWindows() {
     });
     accelerators_ = std::make_unique<Accelerators>(table_, this);
     tips_ = std::make_unique<ToolTips>(this);
+    help_ = std::make_unique<HelpWindow>(this);
 
     host_ = std::make_unique<GuiHost>(*dialog_, *prompts_);
     poller_ = std::make_unique<RunPoller>(session_);
@@ -154,6 +160,9 @@ void MainWindow::RegisterCommands() {
         }
     });
     table_.SetHandler(kCmdStayOnTop, [this] { ToggleStayOnTop(); });
+    table_.SetHandler(kCmdAbout, [this] { ShowAbout(this); });
+    table_.SetHandler(kCmdHelpContents, [this] { ShowHelpContents(*prompts_, *help_, this); });
+    table_.SetHandler(kCmdWhatsThis, [] { QWhatsThis::enterWhatsThisMode(); });
     table_.SetHandler(kCmdSubdirectories, [this] { ToggleSubdirectories(); });
     table_.SetHandler(kCmdFitColumns, [this] { FitColumns(); });
     table_.SetHandler(kCmdClearList, [this] { ClearList(); });
@@ -200,6 +209,7 @@ void MainWindow::ApplyLoadedSettings() {
     CheckSortItem(settings.Sort);
     tips_->Attach(this);
     tips_->Add(list_, MessageListView::kControlId);
+    ApplyWhatsThis(this);
     tips_->SetActive(settings.UseTooltips != 0);
     session_.PublishLiveSettings();
 }
@@ -264,6 +274,19 @@ bool MainWindow::event(QEvent* event) {
         return true;
     }
     return QMainWindow::event(event);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // F1 is the help's contents, Shift+F1 the What's This mode; neither is an accelerator.
+    if (event->key() == Qt::Key_F1 && (event->modifiers() & ~Qt::KeypadModifier) == 0) {
+        Command(kCmdHelpContents);
+        return;
+    }
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::ShiftModifier) {
+        Command(kCmdWhatsThis);
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void MainWindow::RunEnded(bool closing) {

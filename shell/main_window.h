@@ -36,6 +36,7 @@ namespace qs {
 
 class Accelerators;
 class GuiHost;
+class HelpWindow;
 class MainDialog;
 class MainMenu;
 class MessageListView;
@@ -106,6 +107,7 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
 
   protected:
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -152,6 +154,7 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     std::unique_ptr<MainMenu> menu_;
     std::unique_ptr<Accelerators> accelerators_;
     std::unique_ptr<ToolTips> tips_;
+    std::unique_ptr<HelpWindow> help_;
     std::unique_ptr<GuiHost> host_;
     std::unique_ptr<RunPoller> poller_;
     std::unique_ptr<ComparisonRunner> runner_;
