@@ -224,6 +224,7 @@ QWidget* SettingsDialog::BuildReportPage() {
         }
         (i < 7 ? fileColumn : dirColumn)->addWidget(report_[i]);
     }
+    fileColumn->addStretch();
     dirColumn->addStretch();
     auto* layout = new QHBoxLayout(page);
     layout->addWidget(files);
