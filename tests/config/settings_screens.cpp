@@ -1,0 +1,64 @@
+// Renders each page of the settings dialog, as a person would see it, to PNG files:
+//   settings_screens OUTPUT_FOLDER SUFFIX
+// Run it with QT_QPA_PLATFORM=offscreen, and QT_SCALE_FACTOR=2 for the 2x pictures.
+#include <QApplication>
+#include <QDir>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include "config/settings_dialog.h"
+#include "engine/session.h"
+#include "platform/clock.h"
+#include "platform/real_file_system.h"
+#include "prompts/control_id.h"
+#include "tests/prompts/test_prompt_context.h"
+
+namespace {
+
+class NoSteps : public qs::SettingsApplySteps {
+  public:
+    void CutRecentLists(int) override {}
+    void ShowMenuAccels(bool) override {}
+    void ActivateToolTips(bool) override {}
+    void SaveProgramSettings() override {}
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        QTextStream(stderr) << "usage: settings_screens OUTPUT_FOLDER SUFFIX" << Qt::endl;
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const QString suffix = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(folder);
+    QTemporaryDir start;
+    qs::RealFileSystem files;
+    qs::RealClock clock;
+    qs::Session session(files, clock, QDir(start.path()).absolutePath().toStdString());
+    session.settings.WriteLogFile = 1;
+    session.settings.PlaySound = 1;
+    session.settings.SoundPath = "/usr/share/sounds/complete.wav";
+    session.settings.TimeWindow = 2;
+    session.settings.Exclude = {"*.tmp", "lost+found"};
+    qs::test::TestPromptContext context;
+    NoSteps steps;
+    qs::SettingsDialog dialog(session, context, steps, context.MainWindow());
+    dialog.show();
+    auto* tabs = static_cast<QTabWidget*>(qs::FindControl(&dialog, qs::settings_ids::Tabs));
+    const char* names[] = {"report", "limits", "files", "display", "careful"};
+    bool ok = true;
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+        const QString path = folder + QLatin1Char('/') + QLatin1String(names[i]) +
+                             QLatin1Char('-') + suffix + QStringLiteral(".png");
+        const bool saved = dialog.grab().save(path);
+        QTextStream(stdout) << (saved ? "wrote " : "FAILED ") << path << Qt::endl;
+        ok = ok && saved;
+    }
+    return ok ? 0 : 1;
+}
