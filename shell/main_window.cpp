@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "config/settings.h"
+#include "config/settings_dialog.h"
 #include "engine/add_message.h"
 #include "engine/event_flags.h"
 #include "engine/message_record.h"
@@ -74,6 +75,31 @@ class MainWindow::WindowPrompts final : public PromptContext {
     void RestoreMainWindow() override { window_.Restore(); }
     [[nodiscard]] bool StayOnTop() const override { return window_.session_.settings.StayOnTop; }
     void ToggleStayOnTop() override { window_.ToggleStayOnTop(); }
+
+  private:
+    qs::MainWindow& window_;
+};
+
+// What the settings dialog has the window do beyond the settings record.
+class MainWindow::WindowSettingsSteps final : public SettingsApplySteps {
+  public:
+    explicit WindowSettingsSteps(qs::MainWindow& window) : window_(window) {}
+
+    void CutRecentLists(int length) override {
+        MruBoxes boxes = window_.Boxes();
+        const auto kept = static_cast<std::size_t>(std::max(length, 0));
+        boxes.source.list.TrimTo(kept);
+        boxes.target.list.TrimTo(kept);
+        window_.dialog_->RefreshBoxes();
+    }
+    void ShowMenuAccels(bool withAccelerators) override {
+        window_.ShowMenuAccels(withAccelerators);
+    }
+    void ActivateToolTips(bool active) override { window_.tips_->SetActive(active); }
+    void SaveProgramSettings() override {
+        ComparisonContext ctx = window_.Context();
+        qs::SaveProgramSettings(ctx, window_);
+    }
 
   private:
     qs::MainWindow& window_;
@@ -161,6 +187,14 @@ void MainWindow::RegisterCommands() {
     });
     table_.SetHandler(kCmdStayOnTop, [this] { ToggleStayOnTop(); });
     table_.SetHandler(kCmdAbout, [this] { ShowAbout(this); });
+    table_.SetHandler(kCmdSettings, [this] {
+        QWidget* focused = QApplication::focusWidget();
+        WindowSettingsSteps steps(*this);
+        RunSettingsDialog(session_, *prompts_, steps, this);
+        if (focused != nullptr) {
+            focused->setFocus();
+        }
+    });
     table_.SetHandler(kCmdHelpContents, [this] { ShowHelpContents(*prompts_, *help_, this); });
     table_.SetHandler(kCmdWhatsThis, [] { QWhatsThis::enterWhatsThisMode(); });
     table_.SetHandler(kCmdSubdirectories, [this] { ToggleSubdirectories(); });

@@ -140,6 +140,7 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     [[nodiscard]] QSize FrameExtra() const;
 
     class WindowPrompts;
+    class WindowSettingsSteps;
 
     Session& session_;
     std::unique_ptr<WindowPrompts> prompts_;
