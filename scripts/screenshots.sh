@@ -6,6 +6,7 @@
 #   error-details-<scale>.png  the error prompt of a missing Source, its details open
 #   help-<scale>.png           the help's contents page (F1)
 #   about-<scale>.png          the About box (Help > About)
+#   settings-<page>-<scale>.png each page of the settings (Options > Settings)
 # Usage: scripts/screenshots.sh (after a build; ./test or ./run builds).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -74,6 +75,15 @@ for scale in 1 2; do
     about=$(wait_window '^About Quillstead$')
     shoot "$about" "$out/about-${scale}x.png"
     press "$about" Escape
+
+    # Each page of the settings (Ctrl+E), turned with Ctrl+Tab.
+    press "$main" ctrl+e
+    settings=$(wait_window '^Quillstead - Settings$')
+    for page in report limits files display careful; do
+        shoot "$settings" "$out/settings-$page-${scale}x.png"
+        press "$settings" ctrl+Tab
+    done
+    press "$settings" Escape
     kill "$pid"; wait "$pid" 2>/dev/null || true
 
     # The status window of a long run, paused with its Pause button (Alt+P).
