@@ -44,6 +44,8 @@
 #include "shell/status_window.h"
 #include "shell/tool_tips.h"
 #include "shell/toolbar.h"
+#include "shell/tray_icon.h"
+#include "shell/tray_state.h"
 #include "shell/whats_this.h"
 
 namespace qs {
@@ -147,6 +149,11 @@ void MainWindow::BuildWindows() {
     accelerators_ = std::make_unique<Accelerators>(table_, this);
     tips_ = std::make_unique<ToolTips>(this);
     help_ = std::make_unique<HelpWindow>(this);
+    tray_ = std::make_unique<TrayIcon>(this);
+    connect(tray_.get(), &TrayIcon::command, this, [this](int number) { Command(number); });
+    connect(tray_.get(), &TrayIcon::restoreRequested, this, [this] { Restore(); });
+    // The run's state reaches the icon at every animation step and at every poll.
+    connect(&tray_->AnimationTimer(), &QTimer::timeout, this, [this] { UpdateTray(); });
 
     host_ = std::make_unique<GuiHost>(*dialog_, *prompts_);
     poller_ = std::make_unique<RunPoller>(session_);
@@ -187,6 +194,7 @@ void MainWindow::RegisterCommands() {
     });
     table_.SetHandler(kCmdStayOnTop, [this] { ToggleStayOnTop(); });
     table_.SetHandler(kCmdAbout, [this] { ShowAbout(this); });
+    table_.SetHandler(kCmdRestore, [this] { Restore(); });
     table_.SetHandler(kCmdSettings, [this] {
         QWidget* focused = QApplication::focusWidget();
         WindowSettingsSteps steps(*this);
@@ -222,7 +230,11 @@ void MainWindow::ConnectRun() {
                 }
             });
     connect(poller_.get(), &RunPoller::RestoreRequested, this, [this] { Restore(); });
-    connect(poller_.get(), &RunPoller::StoreChanged, this, [this] { list_->Model().Poll(); });
+    connect(poller_.get(), &RunPoller::StoreChanged, this, [this] {
+        list_->Model().Poll();
+        UpdateTray();
+    });
+    connect(poller_.get(), &RunPoller::StatusWindowChanged, this, [this] { UpdateTray(); });
 }
 
 MruBoxes MainWindow::Boxes() {
@@ -281,6 +293,7 @@ void MainWindow::Compare() {
     }
     runOpen_ = true;
     UpdateListCommands();
+    UpdateTray();
     session_.PublishLiveSettings();
     auto* status = new qs::StatusWindow(session_, *runner_, *prompts_, this);
     statusWindow_ = status;
@@ -347,6 +360,7 @@ void MainWindow::RunEnded(bool closing) {
         list_->Model().OrderChanged();
     }
     runOpen_ = false;
+    UpdateTray();
     if (closing || closeWanted_) {
         closeWanted_ = true;
         close();
@@ -504,6 +518,8 @@ void MainWindow::AnotherInstance() {
 }
 
 void MainWindow::Restore() {
+    const bool fromTray = tray_->IsShown();
+    tray_->Hide();
     if (isMinimized()) {
         showNormal();
     } else if (!isVisible()) {
@@ -511,6 +527,38 @@ void MainWindow::Restore() {
     }
     raise();
     activateWindow();
+    session_.status.SetWindowMinimised(false);
+    if (fromTray && statusWindow_ != nullptr && runOpen_) {
+        statusWindow_->SetShown(poller_->Latest().statusWindowShown);
+    }
+}
+
+TrayRunState MainWindow::TrayStateNow() const {
+    TrayRunState state;
+    {
+        std::lock_guard lock(session_.flags.runLock);
+        state.runActive = session_.flags.runActive;
+        state.runPaused = session_.flags.pause.Paused();
+    }
+    state.hasMessages = session_.store.Count() > 0;
+    state.stayOnTop = session_.settings.StayOnTop != 0;
+    return state;
+}
+
+void MainWindow::UpdateTray() {
+    tray_->Update(TrayStateNow());
+}
+
+void MainWindow::MinimiseToTray() {
+    // Without a tray the window stays minimised on the task bar, where it can be reached.
+    if (session_.settings.MinimiseToTray == 0 || tray_->IsShown() || !tray_->Show(TrayStateNow())) {
+        return;
+    }
+    session_.status.SetWindowMinimised(true);
+    if (statusWindow_ != nullptr) {
+        statusWindow_->hide();
+    }
+    hide();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -535,6 +583,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         StopForClose();
         return;
     }
+    tray_->Hide();
     ComparisonContext ctx = Context();
     SaveSessionState(ctx, *this, Boxes());
     host_->Close();
@@ -569,8 +618,11 @@ void MainWindow::SetWaiting(bool waiting) {
 
 void MainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange) {
-        session_.status.SetWindowMinimised(isMinimized());
-        if (!isMinimized() && statusWindow_ != nullptr && runOpen_) {
+        session_.status.SetWindowMinimised(isMinimized() || tray_->IsShown());
+        if (isMinimized()) {
+            // Hidden once the minimise has finished, so the window system sees it through.
+            QTimer::singleShot(0, this, [this] { MinimiseToTray(); });
+        } else if (statusWindow_ != nullptr && runOpen_) {
             statusWindow_->SetShown(poller_->Latest().statusWindowShown);
         }
     }

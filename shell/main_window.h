@@ -37,6 +37,8 @@ namespace qs {
 class Accelerators;
 class GuiHost;
 class HelpWindow;
+class TrayIcon;
+struct TrayRunState;
 class MainDialog;
 class MainMenu;
 class MessageListView;
@@ -136,6 +138,10 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     // Stops a running comparison for a close and waits for its end.
     void StopForClose();
     void SetWaiting(bool waiting);
+    // The tray icon's picture of the run, and minimising into the tray.
+    [[nodiscard]] TrayRunState TrayStateNow() const;
+    void UpdateTray();
+    void MinimiseToTray();
     // What the window manager's frame adds to the window's size (nothing before it shows).
     [[nodiscard]] QSize FrameExtra() const;
 
@@ -156,6 +162,7 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     std::unique_ptr<Accelerators> accelerators_;
     std::unique_ptr<ToolTips> tips_;
     std::unique_ptr<HelpWindow> help_;
+    std::unique_ptr<TrayIcon> tray_;
     std::unique_ptr<GuiHost> host_;
     std::unique_ptr<RunPoller> poller_;
     std::unique_ptr<ComparisonRunner> runner_;
