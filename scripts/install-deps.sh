@@ -10,7 +10,7 @@ packages+=(nlohmann-json3-dev)
 packages+=(qt6-base-dev qt6-svg-dev xvfb xdotool imagemagick fonts-dejavu-core librsvg2-bin)
 packages+=(libcanberra-dev pkg-config)
 # The check of the installed launcher.
-packages+=(desktop-file-utils)
+packages+=(desktop-file-utils groff-base)
 if [ "${1:-}" = bench ]; then
     packages+=(rsync diffutils hyperfine)
 fi
