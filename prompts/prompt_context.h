@@ -24,6 +24,12 @@ class PromptContext {
     // The StayOnTop setting, and its toggle (the main window's command 112).
     [[nodiscard]] virtual bool StayOnTop() const = 0;
     virtual void ToggleStayOnTop() = 0;
+
+    // Opens the help page of a help context (F1 in a dialog); false, showing nothing, when
+    // there is no help or no page for it.
+    virtual bool ShowHelpTopic(int /*context*/) { return false; }
+    // Gives the controls of a dialog their What's This texts, by their control ids.
+    virtual void ApplyControlHelp(QWidget* /*dialog*/) {}
 };
 
 }  // namespace qs

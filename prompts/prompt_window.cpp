@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QWhatsThis>
 #include <QWindow>
 
 #include "prompts/centre_window.h"
@@ -41,7 +43,22 @@ void PromptWindow::showEvent(QShowEvent* event) {
     if (!centred_) {
         centred_ = true;
         CentreWindow(this, context_.MainWindow());
+        context_.ApplyControlHelp(this);
     }
+}
+
+void PromptWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        if (helpTopic_ >= 0) {
+            context_.ShowHelpTopic(helpTopic_);
+        }
+        return;
+    }
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::ShiftModifier) {
+        QWhatsThis::enterWhatsThisMode();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void PromptWindow::closeEvent(QCloseEvent* event) {

@@ -24,6 +24,10 @@ class PromptWindow : public QDialog {
     // The item of the context menu; the dialog owns it.
     [[nodiscard]] QAction* StayOnTopAction() const { return stayOnTop_; }
 
+    // The help context F1 opens in this dialog; none (the default) leaves F1 without help.
+    void SetHelpTopic(int context) { helpTopic_ = context; }
+    [[nodiscard]] int HelpTopic() const { return helpTopic_; }
+
   protected:
     // Dialog units of the dialog's font, the measure the layouts are made in.
     [[nodiscard]] int UnitsX(int units) const;
@@ -32,6 +36,8 @@ class PromptWindow : public QDialog {
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // F1 opens the dialog's help page, Shift+F1 the What's This mode.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void ChooseStayOnTop();
@@ -40,6 +46,7 @@ class PromptWindow : public QDialog {
     PromptContext& context_;
     QAction* stayOnTop_;
     bool centred_ = false;
+    int helpTopic_ = -1;
 };
 
 }  // namespace qs

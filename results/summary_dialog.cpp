@@ -17,6 +17,9 @@
 namespace qs {
 namespace {
 
+// The help page of the summary.
+constexpr int kSummaryHelpTopic = 5800;
+
 // One line of a group: a label and its right-aligned value.
 struct SummaryRow {
     int labelId;
@@ -98,6 +101,7 @@ void ElidedPathText::paintEvent(QPaintEvent*) {
 
 SummaryDialog::SummaryDialog(const ComparisonStats& stats, PromptContext& context, QWidget* owner)
     : PromptWindow(context, owner) {
+    SetHelpTopic(kSummaryHelpTopic);
     SetControlId(this, 0, QStringLiteral("summaryDialog"), QStringLiteral("Summary"));
     setWindowTitle(QStringLiteral("Quillstead - Summary Of Last Comparison"));
     const bool filePair = stats.sourceIsFile != 0 && stats.targetIsFile != 0;

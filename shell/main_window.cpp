@@ -77,6 +77,8 @@ class MainWindow::WindowPrompts final : public PromptContext {
     void RestoreMainWindow() override { window_.Restore(); }
     [[nodiscard]] bool StayOnTop() const override { return window_.session_.settings.StayOnTop; }
     void ToggleStayOnTop() override { window_.ToggleStayOnTop(); }
+    bool ShowHelpTopic(int context) override { return window_.help_->ShowTopic(context); }
+    void ApplyControlHelp(QWidget* dialog) override { ApplyWhatsThis(dialog); }
 
   private:
     qs::MainWindow& window_;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <QWidget>
 
@@ -21,6 +22,11 @@ class TestPromptContext : public PromptContext {
     void RestoreMainWindow() override;
     bool StayOnTop() const override { return stayOnTop_; }
     void ToggleStayOnTop() override;
+    bool ShowHelpTopic(int context) override {
+        helpTopics.push_back(context);
+        return true;
+    }
+    void ApplyControlHelp(QWidget*) override { ++controlHelpApplied; }
 
     void SetMinimised(bool minimised) { minimised_ = minimised; }
     // Makes a status window over the main window (or drops it).
@@ -28,6 +34,8 @@ class TestPromptContext : public PromptContext {
 
     int restores = 0;
     int toggles = 0;
+    std::vector<int> helpTopics;  // every help context asked for, in order
+    int controlHelpApplied = 0;
 
   private:
     std::unique_ptr<QWidget> main_;

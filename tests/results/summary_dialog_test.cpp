@@ -97,6 +97,7 @@ class SummaryDialogTest : public QObject {
     void longPathsAreShortenedInTheMiddleOnOneLine();
     void closesByItsButtonEscapeAndTheCloseBox();
     void everyControlHasAnIdAndAnAccessibleName();
+    void f1OpensTheSummaryPageAndTheControlsGetTheirHelp();
 
   private:
     TestPromptContext context_;
@@ -247,6 +248,19 @@ void SummaryDialogTest::closesByItsButtonEscapeAndTheCloseBox() {
         QTimer::singleShot(5000, &dialog, [&dialog] { dialog.done(-1); });
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
     }
+}
+
+void SummaryDialogTest::f1OpensTheSummaryPageAndTheControlsGetTheirHelp() {
+    SummaryDialog dialog(WalkStats(), context_, context_.MainWindow());
+    context_.helpTopics.clear();
+    const int applied = context_.controlHelpApplied;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(context_.controlHelpApplied, applied + 1);
+    QTest::keyClick(&dialog, Qt::Key_F1);
+    QCOMPARE(context_.helpTopics, std::vector<int>{5800});
+    QVERIFY(dialog.isVisible());
+    dialog.done(0);
 }
 
 void SummaryDialogTest::everyControlHasAnIdAndAnAccessibleName() {
