@@ -109,8 +109,9 @@ class MainWindow::WindowSettingsSteps final : public SettingsApplySteps {
     qs::MainWindow& window_;
 };
 
-MainWindow::MainWindow(Session& session, QWidget* parent)
+MainWindow::MainWindow(Session& session, std::unique_ptr<TrayBackend> tray, QWidget* parent)
     : QMainWindow(parent), session_(session), prompts_(std::make_unique<WindowPrompts>(*this)) {
+    tray_ = std::make_unique<TrayIcon>(tray ? std::move(tray) : MakeSystemTrayBackend(), this);
     RegisterRunEvents();
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Quillstead"));
@@ -151,7 +152,6 @@ void MainWindow::BuildWindows() {
     accelerators_ = std::make_unique<Accelerators>(table_, this);
     tips_ = std::make_unique<ToolTips>(this);
     help_ = std::make_unique<HelpWindow>(this);
-    tray_ = std::make_unique<TrayIcon>(this);
     connect(tray_.get(), &TrayIcon::command, this, [this](int number) { Command(number); });
     connect(tray_.get(), &TrayIcon::restoreRequested, this, [this] { Restore(); });
     // The run's state reaches the icon at every animation step and at every poll.

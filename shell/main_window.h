@@ -31,13 +31,14 @@
 #include "shell/command_table.h"
 #include "shell/completion_sound.h"
 #include "shell/explore.h"
+#include "shell/tray_icon.h"
 
 namespace qs {
 
 class Accelerators;
 class GuiHost;
 class HelpWindow;
-class TrayIcon;
+
 struct TrayRunState;
 class MainDialog;
 class MainMenu;
@@ -52,7 +53,9 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     Q_OBJECT
 
   public:
-    explicit MainWindow(Session& session, QWidget* parent = nullptr);
+    // `tray` is the system's tray unless a test gives a stand-in.
+    explicit MainWindow(Session& session, std::unique_ptr<TrayBackend> tray = nullptr,
+                        QWidget* parent = nullptr);
     ~MainWindow() override;
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;

@@ -26,8 +26,10 @@
 #include "shell/path_box.h"
 #include "shell/status_bar.h"
 #include "shell/status_window.h"
+#include "shell/tray_icon.h"
 #include "support/temp_tree.h"
 #include "tests/prompts/prompt_answerer.h"
+#include "tests/shell/fake_tray.h"
 
 namespace qs::test {
 namespace {
@@ -66,7 +68,8 @@ std::string ReadFile(const std::string& path) {
 
 // A window over a session that starts in its own folder, with a tree to compare.
 struct WindowRig {
-    WindowRig() {
+    explicit WindowRig(std::unique_ptr<TrayBackend> tray = nullptr)
+        : window(session, std::move(tray)) {
         tree.Build(
             "source/same.txt=same\n"
             "source/changed.txt=before\n"
@@ -102,7 +105,7 @@ struct WindowRig {
     RealFileSystem fs;
     RealClock clock;
     Session session{fs, clock, tree / "start"};
-    MainWindow window{session};
+    MainWindow window;
 };
 
 }  // namespace
@@ -117,6 +120,8 @@ class MainWindowTest : public QObject {
     void anEmptySourceIsRefusedAndGetsTheFocus();
     void listCommandsClearSelectAndSwap();
     void aMissingSoundFileIsWrittenToTheErrorFile();
+    void minimisingGoesIntoTheTrayAndADoubleClickBringsItBack();
+    void withoutATrayTheWindowStaysOnTheTaskBar();
     void sortCommandsAndColumnClicksReorderTheList();
     void summaryFollowsTheFinishedRunAndItsOwnSwitches();
 };
@@ -328,6 +333,33 @@ void MainWindowTest::summaryFollowsTheFinishedRunAndItsOwnSwitches() {
     QVERIFY(answer.Seen());
     QCOMPARE(written, QStringLiteral("4"));
     QVERIFY(sizeGreyed);
+}
+
+void MainWindowTest::minimisingGoesIntoTheTrayAndADoubleClickBringsItBack() {
+    FakeTrayLog log;
+    WindowRig rig(std::make_unique<FakeTray>(log));
+    rig.session.settings.MinimiseToTray = 1;
+    rig.window.showMinimized();
+    QTRY_VERIFY(log.visible);
+    QTRY_VERIFY(!rig.window.isVisible());
+    QVERIFY(rig.session.status.WindowMinimised());
+    QCOMPARE(log.tip, QStringLiteral("Quillstead - Inactive"));
+    log.activate(QSystemTrayIcon::DoubleClick);
+    QTRY_VERIFY(rig.window.isVisible());
+    QVERIFY(!log.visible);
+    QVERIFY(!rig.session.status.WindowMinimised());
+}
+
+void MainWindowTest::withoutATrayTheWindowStaysOnTheTaskBar() {
+    FakeTrayLog log;
+    log.available = false;
+    WindowRig rig(std::make_unique<FakeTray>(log));
+    rig.session.settings.MinimiseToTray = 1;
+    rig.window.showMinimized();
+    QTest::qWait(50);
+    QVERIFY(!log.visible);
+    QVERIFY(rig.window.isMinimized());
+    QVERIFY(rig.session.status.WindowMinimised());
 }
 
 }  // namespace qs::test

@@ -8,40 +8,11 @@
 
 #include "shell/command_table.h"
 #include "shell/tray_icon.h"
+#include "tests/shell/fake_tray.h"
 
 namespace qs::test {
 
 namespace {
-
-// What the stand-in tray was told, shared with the test after the icon owns the tray.
-struct FakeTrayLog {
-    bool available = true;
-    bool visible = false;
-    QString tip;
-    qint64 iconKey = 0;
-    int iconChanges = 0;
-    QMenu* menu = nullptr;
-    TrayBackend::ActivationHandler activate;
-};
-
-class FakeTray final : public TrayBackend {
-  public:
-    explicit FakeTray(FakeTrayLog& log) : log_(log) {}
-    bool IsAvailable() const override { return log_.available; }
-    void SetIcon(const QIcon& icon) override {
-        log_.iconKey = icon.cacheKey();
-        ++log_.iconChanges;
-    }
-    void SetToolTip(const QString& tip) override { log_.tip = tip; }
-    void SetContextMenu(QMenu* menu) override { log_.menu = menu; }
-    void SetVisible(bool visible) override { log_.visible = visible; }
-    void SetActivationHandler(ActivationHandler handler) override {
-        log_.activate = std::move(handler);
-    }
-
-  private:
-    FakeTrayLog& log_;
-};
 
 TrayRunState Run(bool active, bool paused, bool messages, bool onTop = false) {
     return {.runActive = active, .runPaused = paused, .hasMessages = messages, .stayOnTop = onTop};
