@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/real_file_system.h"
 #include "prompts/control_id.h"
+#include "screen_files.h"
 #include "tests/prompts/test_prompt_context.h"
 
 namespace {
@@ -28,13 +29,12 @@ class NoSteps : public qs::SettingsApplySteps {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        QTextStream(stderr) << "usage: settings_screens OUTPUT_FOLDER SUFFIX" << Qt::endl;
+    const std::optional<qs::test::ScreenFolder> where = qs::test::ScreenFolderFrom(argc, argv);
+    if (!where) {
         return 2;
     }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    const QString suffix = QString::fromLocal8Bit(argv[2]);
-    QDir().mkpath(folder);
+    const QString folder = where->folder;
+    const QString suffix = where->suffix;
     QTemporaryDir start;
     qs::RealFileSystem files;
     qs::RealClock clock;
@@ -54,11 +54,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < tabs->count(); ++i) {
         tabs->setCurrentIndex(i);
         QApplication::processEvents();
-        const QString path = folder + QLatin1Char('/') + QLatin1String(names[i]) +
-                             QLatin1Char('-') + suffix + QStringLiteral(".png");
-        const bool saved = dialog.grab().save(path);
-        QTextStream(stdout) << (saved ? "wrote " : "FAILED ") << path << Qt::endl;
-        ok = ok && saved;
+        ok = qs::test::SavePicture(dialog.grab(), *where, QLatin1String(names[i])) && ok;
     }
     return ok ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include "prompts/confirm_dialog.h"
 #include "prompts/control_id.h"
 #include "prompts/prompt_dialog.h"
+#include "screen_files.h"
 #include "test_prompt_context.h"
 
 namespace {
@@ -27,10 +28,7 @@ bool Save(QWidget& dialog, const QString& folder, const QString& name, const QSt
         static_cast<QPushButton*>(qs::FindControl(&dialog, qs::PromptDetails))->click();
         QApplication::processEvents();
     }
-    const QString path =
-        folder + QLatin1Char('/') + name + QLatin1Char('-') + suffix + QStringLiteral(".png");
-    const bool saved = dialog.grab().save(path);
-    QTextStream(stdout) << (saved ? "wrote " : "FAILED ") << path << Qt::endl;
+    const bool saved = qs::test::SavePicture(dialog.grab(), {folder, suffix}, name);
     dialog.hide();
     return saved;
 }
@@ -47,13 +45,12 @@ PromptRequest Request(const QString& text, int buttons, const QString& details =
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        QTextStream(stderr) << "usage: prompt_screens OUTPUT_FOLDER SUFFIX" << Qt::endl;
+    const std::optional<qs::test::ScreenFolder> where = qs::test::ScreenFolderFrom(argc, argv);
+    if (!where) {
         return 2;
     }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    const QString suffix = QString::fromLocal8Bit(argv[2]);
-    QDir().mkpath(folder);
+    const QString folder = where->folder;
+    const QString suffix = where->suffix;
     qs::test::TestPromptContext context;
     const QString details = QStringLiteral(
         "Access denied.\n/home/user/projects/archive/2023/reports/quarterly/summary.ods");

@@ -10,17 +10,14 @@
 #include "engine/comparison_stats.h"
 #include "results/sort_dialog.h"
 #include "results/summary_dialog.h"
+#include "screen_files.h"
 #include "tests/prompts/test_prompt_context.h"
 
 namespace {
 
 bool Save(QWidget& dialog, const QString& folder, const QString& name, const QString& suffix) {
     QApplication::processEvents();
-    const QString path =
-        folder + QLatin1Char('/') + name + QLatin1Char('-') + suffix + QStringLiteral(".png");
-    const bool saved = dialog.grab().save(path);
-    QTextStream(stdout) << (saved ? "wrote " : "FAILED ") << path << Qt::endl;
-    return saved;
+    return qs::test::SavePicture(dialog.grab(), {folder, suffix}, name);
 }
 
 qs::ComparisonStats Walk() {
@@ -65,13 +62,12 @@ qs::ComparisonStats FilePair() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        QTextStream(stderr) << "usage: result_dialog_screens OUTPUT_FOLDER SUFFIX" << Qt::endl;
+    const std::optional<qs::test::ScreenFolder> where = qs::test::ScreenFolderFrom(argc, argv);
+    if (!where) {
         return 2;
     }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    const QString suffix = QString::fromLocal8Bit(argv[2]);
-    QDir().mkpath(folder);
+    const QString folder = where->folder;
+    const QString suffix = where->suffix;
     qs::test::TestPromptContext context;
     bool saved = true;
     for (const auto& [name, stats] :

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QTextStream>
 
+#include "screen_files.h"
 #include "shell/about_dialog.h"
 #include "shell/help_window.h"
 
@@ -15,11 +16,7 @@ namespace {
 
 bool Save(const QPixmap& picture, const QString& folder, const QString& name,
           const QString& suffix) {
-    const QString path =
-        folder + QLatin1Char('/') + name + QLatin1Char('-') + suffix + QStringLiteral(".png");
-    const bool saved = picture.save(path);
-    QTextStream(stdout) << (saved ? "wrote " : "FAILED ") << path << Qt::endl;
-    return saved;
+    return qs::test::SavePicture(picture, {folder, suffix}, name);
 }
 
 // The dialog as it shows over other windows: the background where the mask cuts it away.
@@ -43,13 +40,12 @@ QPixmap ThroughMask(qs::AboutDialog& dialog) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        QTextStream(stderr) << "usage: about_help_screens OUTPUT_FOLDER SUFFIX" << Qt::endl;
+    const std::optional<qs::test::ScreenFolder> where = qs::test::ScreenFolderFrom(argc, argv);
+    if (!where) {
         return 2;
     }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    const QString suffix = QString::fromLocal8Bit(argv[2]);
-    QDir().mkpath(folder);
+    const QString folder = where->folder;
+    const QString suffix = where->suffix;
     bool saved = true;
 
     qs::AboutDialog about;

@@ -9,29 +9,25 @@
 #include <QTextStream>
 
 #include "dialog_rig.h"
+#include "screen_files.h"
 #include "shell/path_box.h"
 
 namespace {
 
 bool Save(QWidget& widget, const QString& folder, const QString& name, const QString& suffix) {
-    const QString path =
-        folder + QLatin1Char('/') + name + QLatin1Char('-') + suffix + QStringLiteral(".png");
-    const bool saved = widget.grab().save(path);
-    QTextStream(stdout) << (saved ? "wrote " : "FAILED ") << path << Qt::endl;
-    return saved;
+    return qs::test::SavePicture(widget.grab(), {folder, suffix}, name);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        QTextStream(stderr) << "usage: dialog_screens OUTPUT_FOLDER SUFFIX" << Qt::endl;
+    const std::optional<qs::test::ScreenFolder> where = qs::test::ScreenFolderFrom(argc, argv);
+    if (!where) {
         return 2;
     }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    const QString suffix = QString::fromLocal8Bit(argv[2]);
-    QDir().mkpath(folder);
+    const QString folder = where->folder;
+    const QString suffix = where->suffix;
 
     qs::test::DialogRig rig;
     auto* list = new QFrame;

@@ -11,17 +11,14 @@
 #include <QTextStream>
 
 #include "engine/event_flags.h"
+#include "screen_files.h"
 #include "shell/command_table.h"
 #include "shell/main_menu.h"
 
 namespace {
 
 bool Save(QWidget& widget, const QString& folder, const QString& name, const QString& suffix) {
-    const QString path =
-        folder + QLatin1Char('/') + name + QLatin1Char('-') + suffix + QStringLiteral(".png");
-    const bool saved = widget.grab().save(path);
-    QTextStream(stdout) << (saved ? "wrote " : "FAILED ") << path << Qt::endl;
-    return saved;
+    return qs::test::SavePicture(widget.grab(), {folder, suffix}, name);
 }
 
 bool SaveMenu(QMenu* menu, const QPoint& at, const QString& folder, const QString& name,
@@ -38,13 +35,12 @@ bool SaveMenu(QMenu* menu, const QPoint& at, const QString& folder, const QStrin
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        QTextStream(stderr) << "usage: frame_screens OUTPUT_FOLDER SUFFIX" << Qt::endl;
+    const std::optional<qs::test::ScreenFolder> where = qs::test::ScreenFolderFrom(argc, argv);
+    if (!where) {
         return 2;
     }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    const QString suffix = QString::fromLocal8Bit(argv[2]);
-    QDir().mkpath(folder);
+    const QString folder = where->folder;
+    const QString suffix = where->suffix;
 
     qs::CommandTable table;
     qs::CommandState state;

@@ -7,17 +7,14 @@
 #include <QTextStream>
 
 #include "message_list_fixture.h"
+#include "screen_files.h"
 #include "shell/message_model.h"
 
 namespace {
 
 bool Save(QWidget& widget, const QString& folder, const QString& name, const QString& suffix) {
     QApplication::processEvents();
-    const QString path =
-        folder + QLatin1Char('/') + name + QLatin1Char('-') + suffix + QStringLiteral(".png");
-    const bool saved = widget.grab().save(path);
-    QTextStream(stdout) << (saved ? "wrote " : "FAILED ") << path << Qt::endl;
-    return saved;
+    return qs::test::SavePicture(widget.grab(), {folder, suffix}, name);
 }
 
 void Fill(qs::MessageStore& store) {
@@ -57,13 +54,12 @@ void Fill(qs::MessageStore& store) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        QTextStream(stderr) << "usage: message_list_screens OUTPUT_FOLDER SUFFIX" << Qt::endl;
+    const std::optional<qs::test::ScreenFolder> where = qs::test::ScreenFolderFrom(argc, argv);
+    if (!where) {
         return 2;
     }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    const QString suffix = QString::fromLocal8Bit(argv[2]);
-    QDir().mkpath(folder);
+    const QString folder = where->folder;
+    const QString suffix = where->suffix;
     // The offscreen platform has no desktop theme; show the icons a desktop would give.
     if (QIcon::themeName().isEmpty()) {
         QIcon::setThemeSearchPaths(QIcon::themeSearchPaths() << QStringLiteral("/usr/share/icons"));

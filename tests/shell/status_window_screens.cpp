@@ -14,6 +14,7 @@
 #include <QThread>
 
 #include "run_window_fixture.h"
+#include "screen_files.h"
 #include "shell/run_poller.h"
 #include "shell/status_window.h"
 
@@ -46,13 +47,12 @@ bool Save(qs::StatusWindow& window, const QString& folder, const QString& name,
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        QTextStream(stderr) << "usage: status_window_screens OUTPUT_FOLDER SUFFIX" << Qt::endl;
+    const std::optional<qs::test::ScreenFolder> where = qs::test::ScreenFolderFrom(argc, argv);
+    if (!where) {
         return 2;
     }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    const QString suffix = QString::fromLocal8Bit(argv[2]);
-    QDir().mkpath(folder);
+    const QString folder = where->folder;
+    const QString suffix = where->suffix;
 
     qs::test::RunRig rig;
     rig.dir.Build(
