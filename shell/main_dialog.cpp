@@ -356,18 +356,27 @@ bool MainDialog::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-MainDialog::BrowseStart MainDialog::StartOfBrowse(Box box) {
+std::string MainDialog::TidyBoxText(Box box) {
     PathBoxWidget* widget = BoxWidget(box);
     std::string path = widget->Text();
     const PathKind kind = ValidatePathQuiet(session_.Files(), path, kPathMaxChars);
     if (kind == PathKind::Invalid) {
-        return {};
+        return widget->Text();
     }
     if (kind == PathKind::Folder && path.back() != '/') {
         path += '/';
     }
     if (path != widget->Text()) {
         widget->SetText(path);
+    }
+    return path;
+}
+
+MainDialog::BrowseStart MainDialog::StartOfBrowse(Box box) {
+    std::string path = TidyBoxText(box);
+    const PathKind kind = ValidatePathQuiet(session_.Files(), path, kPathMaxChars);
+    if (kind == PathKind::Invalid) {
+        return {};
     }
     std::string folder = path;
     std::string name;

@@ -72,6 +72,10 @@ class MainDialog : public QWidget, public BoxAccess {
     // arrives; call it again after the dialog or the toolbar moves into another window.
     void ApplyTabOrder();
 
+    // Trims the box's text, gives a folder its trailing "/" and writes the result back
+    // into the box when it names a folder or a file; returns the box's text after that.
+    std::string TidyBoxText(Box box);
+
     // The browse buttons' actions (Source or Target).
     void BrowseForFolder(Box box);
     void BrowseForFile(Box box);

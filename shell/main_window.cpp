@@ -481,7 +481,7 @@ void MainWindow::ShowSummaryDialog() {
 }
 
 void MainWindow::ExploreBox(Box box) {
-    const std::string text = dialog_->ReadBoxText(box);
+    const std::string text = dialog_->TidyBoxText(box);
     ExplorePath(explorer_, session_.Files(), text, session_.settings.StartDirectory,
                 AskOpenAnyway(*prompts_, this));
 }

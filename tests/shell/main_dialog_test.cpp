@@ -125,6 +125,8 @@ class MainDialogTest : public QObject {
     void wideningStretchesBoxesAndList();
     void browseButtonsStartAtTheBoxPath_data();
     void browseButtonsStartAtTheBoxPath();
+    void tidyingTheBoxForExplore_data();
+    void tidyingTheBoxForExplore();
     void toolTipsSwitchOnAndOff();
 };
 
@@ -612,6 +614,34 @@ void MainDialogTest::browseButtonsStartAtTheBoxPath() {
     QCOMPARE(QString::fromStdString(rig.dialog->ReadBoxText(box)), expand(result));
     QCOMPARE(rig.dialog->BoxWidget(box)->Model().list.Entries().front(),
              expand(result).toStdString());
+}
+
+void MainDialogTest::tidyingTheBoxForExplore_data() {
+    QTest::addColumn<QString>("boxText");  // "@" stands for the temporary folder
+    QTest::addColumn<QString>("tidied");
+    QTest::newRow("folder gains its separator") << "  @/data "
+                                                << "@/data/";
+    QTest::newRow("relative folder") << "data"
+                                     << "data/";
+    QTest::newRow("file is trimmed") << " @/data/report.txt"
+                                     << "@/data/report.txt";
+    // A path that names nothing is left as typed, for the question that names it.
+    QTest::newRow("missing path untouched") << " @/gone "
+                                            << " @/gone ";
+    QTest::newRow("empty box") << ""
+                               << "";
+}
+
+void MainDialogTest::tidyingTheBoxForExplore() {
+    QFETCH(QString, boxText);
+    QFETCH(QString, tidied);
+    DialogRig rig;
+    rig.MakeFile(QStringLiteral("data/report.txt"));
+    const QString root = QDir(rig.folder.path()).absolutePath();
+    const auto expand = [&root](QString text) { return text.replace(QLatin1Char('@'), root); };
+    rig.dialog->WriteBoxText(Box::Target, expand(boxText).toStdString());
+    QCOMPARE(QString::fromStdString(rig.dialog->TidyBoxText(Box::Target)), expand(tidied));
+    QCOMPARE(QString::fromStdString(rig.dialog->ReadBoxText(Box::Target)), expand(tidied));
 }
 
 void MainDialogTest::toolTipsSwitchOnAndOff() {
