@@ -1,5 +1,7 @@
 #include "prompts/centre_window.h"
 
+#include <algorithm>
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -14,21 +16,37 @@ QPoint CentredPosition(QSize window, const QRect& reference, std::optional<int> 
     return {x, reference.y() + (reference.height() - window.height()) / 2};
 }
 
+QPoint KeptOnScreen(const QRect& window, const QRect& available) {
+    const int x = std::max(
+        available.left(), std::min(window.x(), available.x() + available.width() - window.width()));
+    const int y =
+        std::max(available.top(),
+                 std::min(window.y(), available.y() + available.height() - window.height()));
+    return {x, y};
+}
+
 bool CentreWindow(QWidget* window, const QWidget* reference) {
     if (window == nullptr) {
         return false;
     }
     const QSize size = window->frameGeometry().size();
-    if (reference != nullptr) {
-        const QWidget* top = reference->window();
-        window->move(CentredPosition(size, top->frameGeometry(), top->geometry().y()));
+    const QWidget* top = reference != nullptr ? reference->window() : nullptr;
+    const QScreen* screen = top != nullptr ? top->screen() : window->screen();
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen == nullptr) {
+        if (top != nullptr) {
+            window->move(CentredPosition(size, top->frameGeometry(), top->geometry().y()));
+        }
         return true;
     }
     // The available area, so that a panel never covers the window.
-    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (screen != nullptr) {
-        window->move(CentredPosition(size, screen->availableGeometry(), std::nullopt));
-    }
+    const QRect available = screen->availableGeometry();
+    const QPoint centred = top != nullptr
+                               ? CentredPosition(size, top->frameGeometry(), top->geometry().y())
+                               : CentredPosition(size, available, std::nullopt);
+    window->move(KeptOnScreen(QRect(centred, size), available));
     return true;
 }
 

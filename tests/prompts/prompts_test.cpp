@@ -114,7 +114,10 @@ class PromptsTest : public QObject {
     void everyControlIsNamed();
     void centredPosition_data();
     void centredPosition();
+    void keptOnScreen_data();
+    void keptOnScreen();
     void dialogCentresOverMainWindow();
+    void dialogOverWindowAtScreenEdgeStaysOnScreen();
 };
 
 void PromptsTest::buttonsFollowTheMask_data() {
@@ -538,6 +541,31 @@ void PromptsTest::centredPosition() {
     QCOMPARE(CentredPosition(window, reference, top), position);
 }
 
+void PromptsTest::keptOnScreen_data() {
+    QTest::addColumn<QRect>("window");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QPoint>("position");
+    const QRect screen(0, 30, 1280, 870);
+    QTest::newRow("inside: kept") << QRect(100, 100, 300, 200) << screen << QPoint(100, 100);
+    QTest::newRow("past the bottom right")
+        << QRect(1100, 800, 300, 200) << screen << QPoint(980, 700);
+    QTest::newRow("above and left of the area")
+        << QRect(-50, 0, 300, 200) << screen << QPoint(0, 30);
+    QTest::newRow("taller than the area: top at the area's top")
+        << QRect(400, -116, 200, 1001) << screen << QPoint(400, 30);
+    QTest::newRow("wider than the area: left at the area's left")
+        << QRect(-30, 190, 1400, 100) << screen << QPoint(0, 190);
+    QTest::newRow("second screen")
+        << QRect(3100, 500, 200, 100) << QRect(1920, 0, 1280, 1024) << QPoint(3000, 500);
+}
+
+void PromptsTest::keptOnScreen() {
+    QFETCH(QRect, window);
+    QFETCH(QRect, available);
+    QFETCH(QPoint, position);
+    QCOMPARE(KeptOnScreen(window, available), position);
+}
+
 void PromptsTest::dialogCentresOverMainWindow() {
     QVERIFY(!CentreWindow(nullptr, nullptr));
     TestPromptContext context;
@@ -555,6 +583,27 @@ void PromptsTest::dialogCentresOverMainWindow() {
                             .arg(dialogCentre.y())
                             .arg(mainCentre.x())
                             .arg(mainCentre.y())));
+}
+
+void PromptsTest::dialogOverWindowAtScreenEdgeStaysOnScreen() {
+    TestPromptContext context;
+    QWidget* main = context.MainWindow();
+    main->show();
+    const QRect available = main->screen()->availableGeometry();
+    // A small main window in the bottom right corner: centred over it, a larger dialog
+    // would hang past the screen's edges.
+    main->setGeometry(available.right() - 120, available.bottom() - 80, 100, 60);
+    QRect dialogFrame;
+    PromptAnswerer answerer([&](QDialog* dialog) {
+        dialogFrame = dialog->frameGeometry();
+        Press(dialog, PromptOk);
+    });
+    ShowPrompt(context, "text", nullptr, main, 256, "");
+    QVERIFY2(available.contains(dialogFrame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                             .arg(dialogFrame.x())
+                                                             .arg(dialogFrame.y())
+                                                             .arg(dialogFrame.width())
+                                                             .arg(dialogFrame.height())));
 }
 
 }  // namespace qs::test
