@@ -17,10 +17,13 @@ work=$PWD/build/screens/work
 mkdir -p "$out" "$work"
 scripts/make-demo.sh "$work/demo" >/dev/null
 
-# A pair of large sparse files, so that a run stays long enough to be paused.
+# A pair of many large sparse files (a terabyte a side, no space used), so that a run stays
+# long enough to be paused however many workers read them at once.
 mkdir -p "$work/large/source" "$work/large/target"
 for side in source target; do
-    truncate -s 3G "$work/large/$side/disk.img"
+    for n in $(seq -w 1 32); do
+        truncate -s 32G "$work/large/$side/disk-$n.img"
+    done
 done
 
 display=:$((90 + RANDOM % 100))
