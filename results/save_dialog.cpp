@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <algorithm>
 #include <cstdint>
 
@@ -58,7 +59,7 @@ std::string SaveErrorText(const std::string& path, ErrorCode code, TargetKind ki
     if (kind == TargetKind::Folder) {
         reason += " It is a folder, not a file.";
     } else if (kind == TargetKind::Special) {
-        reason += " It is not a regular file but a FIFO, socket or device.";
+        reason += " It is a FIFO, socket or device, not a file.";
     }
     return "Unable to save to " + Utf8DisplayForm(path) + "\r\n" + reason;
 }
@@ -69,12 +70,29 @@ void ShowSaveError(PromptContext& prompts, const std::string& path, ErrorCode co
                kSaveErrorCaption);
 }
 
+// The dialog is large: centred over a small or low main window it would run off the
+// screen, so it is moved into the screen's free area.
+void KeepOnScreen(QWidget& window) {
+    const QScreen* screen = window.screen();
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    const QRect frame = window.frameGeometry();
+    window.move(
+        std::clamp(frame.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())),
+        std::clamp(frame.y(), area.top(),
+                   std::max(area.top(), area.bottom() + 1 - frame.height())));
+}
+
 // The save dialog shows itself modally over its owner and gives the confirmed path.
 bool RunSaveDialog(SaveFileDialog& dialog, const SaveRequest& request, std::string& path) {
     if (request.prompts.WindowMinimised()) {
         request.prompts.RestoreMainWindow();
     }
-    dialog.resize(dialog.sizeHint());
+    if (const QScreen* screen = dialog.screen()) {
+        dialog.resize(dialog.sizeHint().boundedTo(screen->availableGeometry().size()));
+    }
     CentreWindow(&dialog, request.prompts.MainWindow());
     if (dialog.exec() != QDialog::Accepted) {
         return false;
@@ -194,16 +212,16 @@ void SaveFileDialog::accept() {
 void SaveFileDialog::showEvent(QShowEvent* event) {
     QFileDialog::showEvent(event);
     // Help sits in the column of the dialog's own buttons, as wide as they are.
-    if (strip_ == nullptr) {
-        return;
+    auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QPushButton* save = box == nullptr ? nullptr
+                        : box->button(QDialogButtonBox::Save) != nullptr
+                            ? box->button(QDialogButtonBox::Save)
+                            : box->button(QDialogButtonBox::Open);
+    if (strip_ != nullptr && save != nullptr) {
+        strip_->HelpButton()->setFixedWidth(save->width());
+        layout()->activate();
     }
-    if (auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
-        if (QPushButton* save = box->button(QDialogButtonBox::Save) != nullptr
-                                    ? box->button(QDialogButtonBox::Save)
-                                    : box->button(QDialogButtonBox::Open)) {
-            strip_->HelpButton()->setFixedWidth(save->width());
-        }
-    }
+    KeepOnScreen(*this);
 }
 
 SaveOutcome SaveReportAs(const SaveRequest& request, const std::string& path, MessageScope scope,

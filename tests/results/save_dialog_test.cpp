@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -235,6 +236,7 @@ class SaveDialogTest : public QObject {
     void aFailedSaveTellsTheUserAndWritesNothing();
     void aFolderNameOpensTheFolder();
     void cancellingWritesNothing();
+    void theDialogStaysOnTheScreenOverALowMainWindow();
     void helpOpensTheContents();
     void saveSummaryWritesTheSummaryAloneFromTheSummaryDialog();
 };
@@ -409,10 +411,12 @@ void SaveDialogTest::aFailedSaveTellsTheUserAndWritesNothing_data() {
     QTest::addColumn<QString>("reason");
     QTest::addColumn<bool>("dialogStaysOpen");  // the error came while the name was typed
     const QString denied = QStringLiteral("Access is denied.");
-    QTest::newRow("a folder") << QStringLiteral("folder") << denied << false;
-    QTest::newRow("a FIFO") << QStringLiteral("fifo") << denied << true;
+    const QString special = denied + QStringLiteral(" It is a FIFO, socket or device, not a file.");
+    QTest::newRow("a folder") << QStringLiteral("folder")
+                              << denied + QStringLiteral(" It is a folder, not a file.") << false;
+    QTest::newRow("a FIFO") << QStringLiteral("fifo") << special << true;
     QTest::newRow("a link to a FIFO with a reader")
-        << QStringLiteral("fifo link") << denied << true;
+        << QStringLiteral("fifo link") << special << true;
     QTest::newRow("a path under a regular file")
         << QStringLiteral("under file")
         << QStringLiteral("The system cannot find the path specified.") << false;
@@ -525,6 +529,27 @@ void SaveDialogTest::cancellingWritesNothing() {
     QCOMPARE(SaveList(rig.request, {0}, true, rig.prompts.MainWindow()), SaveOutcome::Cancelled);
     QVERIFY(std::filesystem::is_empty(rig.tree / "out"));
     QVERIFY(!std::filesystem::exists(rig.tree / "start/QSSave.txt"));
+}
+
+// Centred over a small main window near the screen's corner, the large dialog would run off
+// the screen: it is kept within the screen's free area.
+void SaveDialogTest::theDialogStaysOnTheScreenOverALowMainWindow() {
+    SaveRig rig;
+    QWidget* main = rig.prompts.MainWindow();
+    const QRect area = main->screen()->availableGeometry();
+    main->setGeometry(area.right() - 200, area.bottom() - 100, 150, 80);
+    QRect shown;
+    AnswerWhen dialog(IsFileDialog, [&](QDialog* files) {
+        shown = files->frameGeometry();
+        files->reject();
+    });
+    QCOMPARE(SaveList(rig.request, {}, false, main), SaveOutcome::Cancelled);
+    QVERIFY(dialog.Seen());
+    QVERIFY2(area.contains(shown), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                  .arg(shown.x())
+                                                  .arg(shown.y())
+                                                  .arg(shown.width())
+                                                  .arg(shown.height())));
 }
 
 void SaveDialogTest::helpOpensTheContents() {
