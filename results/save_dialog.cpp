@@ -98,7 +98,14 @@ bool RunSaveDialog(SaveFileDialog& dialog, const SaveRequest& request, std::stri
         return false;
     }
     path = dialog.ChosenPath();
-    return !path.empty();
+    if (path.empty()) {
+        return false;
+    }
+    if (request.lastFolder != nullptr) {
+        const std::size_t slash = path.rfind('/');
+        *request.lastFolder = slash == 0 ? std::string("/") : path.substr(0, slash);
+    }
+    return true;
 }
 
 }  // namespace
@@ -163,7 +170,9 @@ SaveFileDialog::SaveFileDialog(const SaveRequest& request, const QString& title,
     connect(this, &QFileDialog::filterSelected, this, [this](const QString& filter) {
         setDefaultSuffix(filter == kTextFilter ? QStringLiteral("txt") : QString());
     });
-    setDirectory(QFile::decodeName(QByteArray::fromStdString(request.ctx.settings.StartDirectory)));
+    const bool saved = request.lastFolder != nullptr && !request.lastFolder->empty();
+    setDirectory(QFile::decodeName(QByteArray::fromStdString(
+        saved ? *request.lastFolder : request.ctx.settings.StartDirectory)));
     selectFile(QString::fromLatin1(kSaveDefaultName));
 }
 

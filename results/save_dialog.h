@@ -2,11 +2,11 @@
 // the summary alone (Save Summary, from the summary dialog), each through the program's own
 // save dialog: the non-native file dialog with the filter pair "Text Files (*.txt)" and
 // "All Files (*)", the name "QSSave.txt", ".txt" added to a name without extension while
-// Text Files is chosen, opening in the start directory, and asking before an existing file
-// is replaced. For Save List an options strip below the standard controls chooses
-// "Include Summary" and "Save All" or "Save Selected", and has a Help button (the help's
-// contents): with no row selected both radio buttons are greyed and Save All is checked;
-// with no summary available Include Summary is unchecked and greyed.
+// Text Files is chosen, opening in the folder of the last save (at first the start
+// directory), and asking before an existing file is replaced. For Save List an options strip below
+// the standard controls chooses "Include Summary" and "Save All" or "Save Selected", and has a Help
+// button (the help's contents): with no row selected both radio buttons are greyed and Save All is
+// checked; with no summary available Include Summary is unchecked and greyed.
 //
 // A save replaces the chosen file as a whole (written aside, synced and renamed into
 // place; never written in place) and leaves the process's current directory alone. A FIFO,
@@ -40,12 +40,15 @@ inline constexpr int kSaveHelpId = 1113;
 
 inline constexpr const char* kSaveDefaultName = "QSSave.txt";
 
-// What a save works with: the session's context on the window thread, the prompts, and the
-// command line the report's header shows (null: "None").
+// What a save works with: the session's context on the window thread, the prompts, the
+// command line the report's header shows (null: "None"), and the folder of the last name
+// confirmed in a save dialog (null or empty: none yet), which the next dialog opens in and
+// a confirmed name updates, so that the current directory need not move for it.
 struct SaveRequest {
     ComparisonContext& ctx;
     PromptContext& prompts;
     const std::string* commandLine = nullptr;
+    std::string* lastFolder = nullptr;
 };
 
 enum class SaveOutcome {

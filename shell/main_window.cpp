@@ -481,7 +481,7 @@ void MainWindow::ShowSummaryDialog() {
     }
     ShowSummary(session_.stats, *prompts_, this, [this](QWidget* owner) {
         ComparisonContext ctx = Context();
-        SaveSummary(SaveRequest{ctx, *prompts_, &commandText_}, owner);
+        SaveSummary(SaveRequest{ctx, *prompts_, &commandText_, &saveFolder_}, owner);
     });
 }
 
@@ -492,7 +492,7 @@ void MainWindow::SaveMessageList() {
         return;
     }
     ComparisonContext ctx = Context();
-    SaveList(SaveRequest{ctx, *prompts_, &commandText_}, list_->SelectedRows(),
+    SaveList(SaveRequest{ctx, *prompts_, &commandText_, &saveFolder_}, list_->SelectedRows(),
              IsCommandEnabled(kCmdSummary, state), this);
 }
 

@@ -157,6 +157,8 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     Session& session_;
     std::unique_ptr<WindowPrompts> prompts_;
     std::string commandText_;
+    // Where the last save went: the next save dialog opens there.
+    std::string saveFolder_;
     CommandTable table_;
     Explorer explorer_;
     CompletionSound sound_;

@@ -229,6 +229,7 @@ class SaveDialogTest : public QObject {
     void theStripFollowsTheSelectionAndTheSummary_data();
     void theStripFollowsTheSelectionAndTheSummary();
     void theDialogOpensInTheStartDirectoryWithItsNameAndFilters();
+    void theNextDialogOpensWhereTheLastSaveWent();
     void anExistingFileIsAskedAboutAndReplacedWhole();
     void answeringNoToReplaceKeepsTheDialogOpen();
     void aNameWithoutExtensionGetsTxtOnlyWithTheTextFilter();
@@ -342,6 +343,33 @@ void SaveDialogTest::theDialogOpensInTheStartDirectoryWithItsNameAndFilters() {
              (QStringList{QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")}));
     QCOMPARE(filter, QStringLiteral("Text Files (*.txt)"));
     QVERIFY(std::filesystem::exists(rig.tree / "start/relative.txt"));
+}
+
+// The next save dialog, of either command, opens in the folder of the last confirmed name;
+// the process's current directory stays where it was, so that relative names keep their
+// meaning.
+void SaveDialogTest::theNextDialogOpensWhereTheLastSaveWent() {
+    SaveRig rig;
+    rig.EndRun();
+    std::string lastFolder;
+    rig.request.lastFolder = &lastFolder;
+    const std::filesystem::path current = std::filesystem::current_path();
+    QStringList opened;
+    for (int save = 0; save < 2; ++save) {
+        AnswerWhen dialog(IsFileDialog, [&](QDialog* shown) {
+            opened << qobject_cast<QFileDialog*>(shown)->directory().absolutePath();
+            TypeAndSave(shown, QString::fromStdString(rig.Out("saved" + std::to_string(save))));
+        });
+        const SaveOutcome outcome = save == 0
+                                        ? SaveList(rig.request, {}, true, rig.prompts.MainWindow())
+                                        : SaveSummary(rig.request, rig.prompts.MainWindow());
+        QCOMPARE(outcome, SaveOutcome::Saved);
+    }
+    QCOMPARE(opened, (QStringList{QString::fromStdString(rig.tree / "start"),
+                                  QString::fromStdString(rig.tree / "out")}));
+    QCOMPARE(lastFolder, rig.tree / "out");
+    QCOMPARE(std::filesystem::current_path(), current);
+    QCOMPARE(NamesIn(rig.tree / "out"), (std::set<std::string>{"saved0.txt", "saved1.txt"}));
 }
 
 void SaveDialogTest::anExistingFileIsAskedAboutAndReplacedWhole() {
