@@ -100,6 +100,10 @@ enum class WriteMode {
     // a file not committed is removed when closed, so a failed write leaves no trace. In a
     // folder that takes no new file, an existing file is truncated and written in place.
     ReplaceOnCommit,
+    // ReplaceOnCommit without the writing in place: in a folder that takes no new file the
+    // open fails, so the file keeps its old contents whatever happens (a file the user
+    // named in a save dialog).
+    ReplaceWholeOnCommit,
 };
 
 class FileSystem {

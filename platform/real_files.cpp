@@ -401,7 +401,9 @@ std::string ReplacedPath(const std::string& linkOrPath) {
 
 // Starts a replacement of `path` (held open and locked in `old`, when it exists): a new
 // file beside it, with the old file's permissions or the usual ones for a new file.
-ErrorCode OpenAside(const std::string& path, UniqueFd old, std::unique_ptr<OutputFile>& file) {
+// `inPlace` lets an existing file in a folder that takes no new file be written in place.
+ErrorCode OpenAside(const std::string& path, UniqueFd old, bool inPlace,
+                    std::unique_ptr<OutputFile>& file) {
     const std::string target = ReplacedPath(path);
     struct stat info {};
     const mode_t mode = old.Valid() && ::fstat(old.Get(), &info) == 0 ? (info.st_mode & 07777)
@@ -409,7 +411,7 @@ ErrorCode OpenAside(const std::string& path, UniqueFd old, std::unique_ptr<Outpu
     std::string temp = target + ".XXXXXX";
     UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (!fd.Valid()) {
-        if ((errno != EACCES && errno != EPERM) || !old.Valid()) {
+        if ((errno != EACCES && errno != EPERM) || !old.Valid() || !inPlace) {
             return LastError();
         }
         // A writable file in a folder that takes no new file is written in place, as
@@ -466,7 +468,8 @@ ErrorCode OpenRealInput(const std::string& path, std::unique_ptr<InputFile>& fil
 ErrorCode OpenRealOutput(const std::string& path, WriteMode mode,
                          std::unique_ptr<OutputFile>& file) {
     file.reset();
-    const bool aside = mode == WriteMode::ReplaceOnCommit;
+    const bool aside =
+        mode == WriteMode::ReplaceOnCommit || mode == WriteMode::ReplaceWholeOnCommit;
     // A file replaced aside is created by the rename, not before it.
     UniqueFd fd;
     const ErrorCode openCode = OpenRegularForWriting(path, !aside, fd);
@@ -477,7 +480,7 @@ ErrorCode OpenRealOutput(const std::string& path, WriteMode mode,
         return errno == EWOULDBLOCK ? ERROR_SHARING_VIOLATION : LastError();
     }
     if (aside) {
-        return OpenAside(path, std::move(fd), file);
+        return OpenAside(path, std::move(fd), mode == WriteMode::ReplaceOnCommit, file);
     }
     // Truncating only once the lock is held leaves another writer's file intact.
     if (mode == WriteMode::CreateAlways && ::ftruncate(fd.Get(), 0) != 0) {

@@ -69,10 +69,22 @@ ReportOutcome WriteComparisonReport(ComparisonContext& ctx, std::string& fileNam
     bool appending =
         !request.saveInProgress && (ctx.settings.AppendLog != 0 || IsDumpFile(ctx, fileName));
 
+    const auto fail = [&request](ErrorCode code) {
+        if (request.failure != nullptr) {
+            *request.failure = code;
+        }
+        return ReportOutcome::Failed;
+    };
     std::unique_ptr<OutputFile> file;
-    const WriteMode mode = appending ? WriteMode::OpenAlways : WriteMode::ReplaceOnCommit;
+    // A file the user named keeps its old contents unless the new report replaced it whole.
+    const WriteMode mode = appending                      ? WriteMode::OpenAlways
+                           : request.callerReportsFailure ? WriteMode::ReplaceWholeOnCommit
+                                                          : WriteMode::ReplaceOnCommit;
     bool dumped = false;
-    if (ctx.fs.OpenForWriting(fileName, mode, file) != 0) {
+    if (const ErrorCode code = ctx.fs.OpenForWriting(fileName, mode, file); code != 0) {
+        if (request.callerReportsFailure) {
+            return fail(code);
+        }
         WriteErrorEntry(ctx, " Unable to open requested file: ", fileName);
         file = OpenDumpFile(ctx, fileName);
         if (!file) {
@@ -90,11 +102,15 @@ ReportOutcome WriteComparisonReport(ComparisonContext& ctx, std::string& fileNam
         return ReportOutcome::Failed;
     }
 
-    if (WriteReport(ctx, *file, scope, includeSummary, appending, request) != ERROR_SUCCESS) {
+    if (const ErrorCode code = WriteReport(ctx, *file, scope, includeSummary, appending, request);
+        code != ERROR_SUCCESS) {
         // A cut report must not look complete. Should even the cut fail, the error entry
         // below is the only word on what the file holds.
         (void)file->Truncate(start);
         file.reset();
+        if (request.callerReportsFailure) {
+            return fail(code);
+        }
         WriteErrorEntry(ctx, " Unable to write comparison info to file: ", fileName);
         return ReportOutcome::Failed;
     }

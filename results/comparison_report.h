@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/comparison_context.h"
+#include "platform/error_codes.h"
 #include "results/report_text.h"
 
 namespace qs {
@@ -15,6 +16,13 @@ struct ReportRequest {
     const std::string* commandLine = nullptr;
     const ReportSelection* selection = nullptr;
     bool saveInProgress = false;  // set by the save commands: the report replaces its file
+    // Set for a file the user named in a save dialog: it is only ever replaced whole (never
+    // written in place, not even in a folder that takes no new file), and a file that
+    // cannot be opened or written is not replaced by the dump file and gets no error file
+    // entry, as the caller tells the user; `failure`, when given, receives the system's
+    // code of the failure.
+    bool callerReportsFailure = false;
+    ErrorCode* failure = nullptr;
 };
 
 // Where a report went.
@@ -31,7 +39,8 @@ enum class ReportOutcome {
 // replaces its file, whatever it names). A report is written whole or not at all: a file
 // it replaces is written aside and renamed into place, so a failed write leaves the old
 // file as it was; a file it appends to is cut back to its length before the report.
-// Failures end in error file entries and the outcome Failed.
+// Failures end in error file entries (unless the caller reports them) and the outcome
+// Failed.
 [[nodiscard]] ReportOutcome WriteComparisonReport(ComparisonContext& ctx, std::string& fileName,
                                                   MessageScope scope, bool includeSummary,
                                                   const ReportRequest& request);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cstdint>
+#include <utility>
 
 #include "engine/comparison_stats.h"
 #include "platform/date_time_text.h"
@@ -99,7 +100,8 @@ void ElidedPathText::paintEvent(QPaintEvent*) {
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ShownText());
 }
 
-SummaryDialog::SummaryDialog(const ComparisonStats& stats, PromptContext& context, QWidget* owner)
+SummaryDialog::SummaryDialog(const ComparisonStats& stats, PromptContext& context, QWidget* owner,
+                             SaveFunction save)
     : PromptWindow(context, owner) {
     SetHelpTopic(kSummaryHelpTopic);
     SetControlId(this, 0, QStringLiteral("summaryDialog"), QStringLiteral("Summary"));
@@ -205,10 +207,11 @@ SummaryDialog::SummaryDialog(const ComparisonStats& stats, PromptContext& contex
     dirsGrid->setColumnStretch(1, 1);
     dirs->setEnabled(walk);
 
-    auto* save = new QPushButton(QStringLiteral("&Save Summary"), this);
-    SetControlId(save, kSummarySaveId, QStringLiteral("saveSummaryButton"),
+    auto* saveButton = new QPushButton(QStringLiteral("&Save Summary"), this);
+    SetControlId(saveButton, kSummarySaveId, QStringLiteral("saveSummaryButton"),
                  QStringLiteral("Save Summary"));
-    save->setEnabled(false);  // saving a summary comes with the save dialog
+    saveButton->setEnabled(static_cast<bool>(save));
+    connect(saveButton, &QPushButton::clicked, this, [this, save] { save(this); });
     auto* closeButton = new QPushButton(QStringLiteral("&Close Summary"), this);
     SetControlId(closeButton, kSummaryCloseId, QStringLiteral("closeSummaryButton"),
                  QStringLiteral("Close Summary"));
@@ -221,7 +224,7 @@ SummaryDialog::SummaryDialog(const ComparisonStats& stats, PromptContext& contex
     right->addStretch(1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(save);
+    buttons->addWidget(saveButton);
     buttons->addWidget(closeButton);
     right->addLayout(buttons);
     auto* lower = new QHBoxLayout;
@@ -245,8 +248,9 @@ void SummaryDialog::closeEvent(QCloseEvent* event) {
     done(Accepted);
 }
 
-void ShowSummary(const ComparisonStats& stats, PromptContext& context, QWidget* owner) {
-    SummaryDialog dialog(stats, context, owner);
+void ShowSummary(const ComparisonStats& stats, PromptContext& context, QWidget* owner,
+                 SummaryDialog::SaveFunction save) {
+    SummaryDialog dialog(stats, context, owner, std::move(save));
     dialog.exec();
 }
 

@@ -7,14 +7,17 @@
 // message limit is greyed, showing the limit the run did not use, when the run had none.
 // Everything is read from the record when the dialog is made and not refreshed.
 //
-// Close Summary, Escape and the close box close it; Save Summary stays disabled until a
-// summary can be saved. The context menu offers "Stay On &Top" as every prompt does.
+// Close Summary, Escape and the close box close it; Save Summary saves the summary through
+// the given save function, with the dialog as the owner, and the dialog stays open (with no
+// save function the button is greyed). The context menu offers "Stay On &Top" as every
+// prompt does.
 //
 // Errors: none. Threads: GUI thread only.
 #pragma once
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 #include "prompts/prompt_window.h"
 
@@ -54,7 +57,11 @@ class SummaryDialog final : public PromptWindow {
     Q_OBJECT
 
   public:
-    SummaryDialog(const ComparisonStats& stats, PromptContext& context, QWidget* owner);
+    // `save` saves the summary with the dialog as the owner; may be empty.
+    using SaveFunction = std::function<void(QWidget* owner)>;
+
+    SummaryDialog(const ComparisonStats& stats, PromptContext& context, QWidget* owner,
+                  SaveFunction save = {});
 
   protected:
     void reject() override;
@@ -62,6 +69,7 @@ class SummaryDialog final : public PromptWindow {
 };
 
 // Runs the dialog modally over `owner` and returns when it is closed.
-void ShowSummary(const ComparisonStats& stats, PromptContext& context, QWidget* owner);
+void ShowSummary(const ComparisonStats& stats, PromptContext& context, QWidget* owner,
+                 SummaryDialog::SaveFunction save = {});
 
 }  // namespace qs

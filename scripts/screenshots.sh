@@ -7,6 +7,10 @@
 #   help-<scale>.png           the help's contents page (F1)
 #   about-<scale>.png          the About box (Help > About)
 #   settings-<page>-<scale>.png each page of the settings (Options > Settings)
+#   save-list-<scale>.png      File > Save List after the demo run, a row selected: the
+#                              file dialog with its options strip
+#   save-error-<scale>.png     the error of a save to a FIFO, named in that dialog
+#   summary-<scale>.png        the summary of the demo run (File > Summary)
 # Usage: scripts/screenshots.sh (after a build; ./test or ./run builds).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -106,6 +110,41 @@ for scale in 1 2; do
     press "$prompt" alt+d
     shoot "$prompt" "$out/error-details-${scale}x.png"
     kill "$pid"; wait "$pid" 2>/dev/null || true
+
+    # Save List (Ctrl+S) after the demo run with the first row selected, so that every
+    # control of the options strip is enabled, then the summary (Ctrl+M). On a display of
+    # their own: at 2x the summary is taller than the display above.
+    tall=:$((200 + RANDOM % 100))
+    Xvfb "$tall" -screen 0 1600x1600x24 -nolisten tcp >/dev/null 2>&1 &
+    tall_xvfb=$!
+    trap 'kill "$xvfb" "$tall_xvfb" 2>/dev/null || true' EXIT
+    export DISPLAY=$tall
+    sleep 1
+    "$program" "/S:$work/demo/source" "/T:$work/demo/target" /D:FDNZBLMUTI /A:0 /N /R &
+    pid=$!
+    main=$(wait_window '^Quillstead$')
+    sleep 2
+    xdotool mousemove --window "$main" 200 $((150 * scale)) click 1
+    press "$main" ctrl+s
+    save=$(wait_window '^Quillstead - Save Message List$')
+    shoot "$save" "$out/save-list-${scale}x.png"
+    # A FIFO named in the dialog is refused there, with the dialog left open.
+    rm -f "$work/pipe.txt"; mkfifo "$work/pipe.txt"
+    xdotool windowfocus --sync "$save" key ctrl+a type "$work/pipe.txt"
+    press "$save" Return
+    refused=$(wait_window "^Quillstead - 'Save' Error$")
+    shoot "$refused" "$out/save-error-${scale}x.png"
+    press "$refused" Return
+    rm -f "$work/pipe.txt"
+    press "$save" Escape
+    press "$main" ctrl+m
+    summary=$(wait_window '^Quillstead - Summary Of Last Comparison$')
+    shoot "$summary" "$out/summary-${scale}x.png"
+    press "$summary" Escape
+    kill "$pid"; wait "$pid" 2>/dev/null || true
+    kill "$tall_xvfb"; wait "$tall_xvfb" 2>/dev/null || true
+    trap 'kill "$xvfb" 2>/dev/null || true' EXIT
+    export DISPLAY=$display
     cd - >/dev/null
 done
 rm -rf "$runtime" "$work/large"

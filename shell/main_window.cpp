@@ -26,6 +26,7 @@
 #include "prompts/stay_on_top.h"
 #include "results/compare_messages.h"
 #include "results/finish_run.h"
+#include "results/save_dialog.h"
 #include "results/sort_dialog.h"
 #include "results/sort_order.h"
 #include "results/summary_dialog.h"
@@ -220,6 +221,7 @@ void MainWindow::RegisterCommands() {
         table_.SetHandler(command, [this, command] { ChooseSortKey(command); });
     }
     table_.SetHandler(kCmdSummary, [this] { ShowSummaryDialog(); });
+    table_.SetHandler(kCmdSaveList, [this] { SaveMessageList(); });
     connect(list_, &MessageListView::columnClicked, this, &MainWindow::SortByColumn);
 }
 
@@ -477,7 +479,21 @@ void MainWindow::ShowSummaryDialog() {
     if (prompts_->WindowMinimised()) {
         Restore();
     }
-    ShowSummary(session_.stats, *prompts_, this);
+    ShowSummary(session_.stats, *prompts_, this, [this](QWidget* owner) {
+        ComparisonContext ctx = Context();
+        SaveSummary(SaveRequest{ctx, *prompts_, &commandText_, &saveFolder_}, owner);
+    });
+}
+
+void MainWindow::SaveMessageList() {
+    // The list changes only when a run ends; a dispatch does not check the enabling.
+    const CommandState state = State();
+    if (!IsCommandEnabled(kCmdSaveList, state)) {
+        return;
+    }
+    ComparisonContext ctx = Context();
+    SaveList(SaveRequest{ctx, *prompts_, &commandText_, &saveFolder_}, list_->SelectedRows(),
+             IsCommandEnabled(kCmdSummary, state), this);
 }
 
 void MainWindow::ExploreBox(Box box) {

@@ -7,7 +7,8 @@
 // then, during a run, a stop and a wait (with the wait cursor) until the comparison
 // thread has ended and its log is written, then the session state is saved. The sort
 // commands and the column clicks sort the list on a thread of its own behind a wait window
-// (a close waits for it too); the Summary command shows the last run's summary.
+// (a close waits for it too); the Summary command shows the last run's summary, Save List
+// saves the list.
 //
 // It is the window the settings are loaded into and saved from (SettingsWindow), and gives
 // the prompts what they centre on and restore (Prompts()).
@@ -133,6 +134,8 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     void SortByColumn(int column);
     void SortList();
     void ShowSummaryDialog();
+    // Save List: the selected rows and whether a summary can be saved go to the strip.
+    void SaveMessageList();
     void ExploreBox(Box box);
     void ExploreSelectedFile(bool sourceSide);
     void ShowContextMenu(const QPoint& globalPosition);
@@ -154,6 +157,8 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     Session& session_;
     std::unique_ptr<WindowPrompts> prompts_;
     std::string commandText_;
+    // Where the last save went: the next save dialog opens there.
+    std::string saveFolder_;
     CommandTable table_;
     Explorer explorer_;
     CompletionSound sound_;

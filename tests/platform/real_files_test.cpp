@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -337,8 +338,8 @@ TEST(RealOutputFile, OnlyRegularFilesAreOpenedAndNothingWaits) {
     RealFileSystem fs;
     for (const std::string& path :
          {dir / "read-fifo", dir / "fifo", std::string("/dev/null"), dir / "folder"}) {
-        for (WriteMode mode :
-             {WriteMode::OpenAlways, WriteMode::CreateAlways, WriteMode::ReplaceOnCommit}) {
+        for (WriteMode mode : {WriteMode::OpenAlways, WriteMode::CreateAlways,
+                               WriteMode::ReplaceOnCommit, WriteMode::ReplaceWholeOnCommit}) {
             SCOPED_TRACE(path + " mode " + std::to_string(static_cast<int>(mode)));
             std::unique_ptr<OutputFile> file;
             EXPECT_EQ(fs.OpenForWriting(path, mode, file), ERROR_ACCESS_DENIED);
@@ -402,6 +403,56 @@ TEST(RealOutputFile, AReplacementTakesEffectOnlyWhenCommitted) {
     ASSERT_EQ(::lstat((dir / "link").c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
     EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"fresh", "link", "log", "real"}));
+}
+
+// In a folder that takes no new file a log may still be written in place, but a file
+// replaced whole keeps its old contents: the open fails before anything is cut.
+TEST(RealOutputFile, AWholeReplacementNeverWritesInPlace) {
+    TempDir dir;
+    dir.MakeDir("shut");
+    dir.WriteFile("shut/log", "old log");
+    dir.WriteFile("shut/saved", "old list");
+    dir.Chmod(".", 0755);
+    dir.Chmod("shut/log", 0666);
+    dir.Chmod("shut/saved", 0666);
+    dir.Chmod("shut", 0555);
+    const std::string shut = dir / "shut";
+    // 0: as expected, 1: the whole replacement opened, 2: the log could not be written,
+    // 3: the old list was touched.
+    const auto attempt = [shut] {
+        RealFileSystem fs;
+        std::unique_ptr<OutputFile> file;
+        if (fs.OpenForWriting(shut + "/saved", WriteMode::ReplaceWholeOnCommit, file) !=
+            ERROR_ACCESS_DENIED) {
+            return 1;
+        }
+        std::string contents;
+        if (fs.ReadWholeFile(shut + "/saved", contents) != ERROR_SUCCESS ||
+            contents != "old list") {
+            return 3;
+        }
+        if (fs.OpenForWriting(shut + "/log", WriteMode::ReplaceOnCommit, file) != ERROR_SUCCESS ||
+            file->Write("new", 3) != ERROR_SUCCESS || file->Commit() != ERROR_SUCCESS) {
+            return 2;
+        }
+        return 0;
+    };
+    std::optional<int> result;
+    if (::geteuid() != 0) {
+        result = attempt();
+    } else if (CanRunUnprivileged()) {
+        result = RunUnprivileged(attempt);
+    } else {
+        GTEST_SKIP() << "needs a user whom the folder's permissions stop";
+    }
+    dir.Chmod("shut", 0755);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(*result, 0);
+    std::string contents;
+    RealFileSystem fs;
+    ASSERT_EQ(fs.ReadWholeFile(dir / "shut/log", contents), ERROR_SUCCESS);
+    EXPECT_EQ(contents, "new");
+    EXPECT_EQ(NamesIn(dir / "shut"), (std::vector<std::string>{"log", "saved"}));
 }
 
 TEST(RealOutputFile, SecondWriterIsRefusedAndTruncatesNothing) {

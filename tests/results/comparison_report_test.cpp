@@ -385,5 +385,51 @@ TEST(ComparisonReport, AFifoIsNoReportFile) {
     EXPECT_EQ(error.substr(error.size() - entry.size()), entry);
 }
 
+// A save to a file the user named: a failure comes back with its code for the caller to
+// show, and nothing else is written: no dump file, no error file entry, no temporary file,
+// and an existing file keeps its contents.
+TEST(ComparisonReport, AFailedSaveReportsItsCodeAndWritesNothingElse) {
+    const struct {
+        const char* name;
+        const char* fileName;
+        const char* before;  // null: no file yet
+        int fault;           // 0: none (the path fails by itself), 1: disk full, 2: sync fails
+        ErrorCode code;
+    } cases[] = {
+        {"folder missing", "missing/list.txt", nullptr, 0, ERROR_FILE_NOT_FOUND},
+        {"under a regular file", "plain/list.txt", nullptr, 0, ERROR_PATH_NOT_FOUND},
+        {"disk full", "list.txt", "the old list", 1, ERROR_DISK_FULL},
+        {"sync fails", "list.txt", "the old list", 2, ERROR_IO_DEVICE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportFixture f(FileSystemKind::Faulty);
+        f.dir.WriteFile("plain", "a file");
+        if (c.before != nullptr) {
+            f.dir.WriteFile(c.fileName, c.before);
+        }
+        if (c.fault == 1) {
+            f.faultFs.FillDiskAfter(f.InFolder(c.fileName), 100);
+        } else if (c.fault == 2) {
+            f.faultFs.FailCall(FsOp::Commit, f.InFolder(c.fileName), 1, ERROR_IO_DEVICE);
+        }
+        ErrorCode failure = ERROR_SUCCESS;
+        ReportRequest request{&kCommandLine, nullptr, true};
+        request.callerReportsFailure = true;
+        request.failure = &failure;
+        std::string name = c.fileName;
+        EXPECT_EQ(WriteComparisonReport(f.ctx, name, MessageScope::AllMessages, true, request),
+                  ReportOutcome::Failed);
+        EXPECT_EQ(failure, c.code);
+        EXPECT_EQ(name, c.fileName);
+        std::set<std::string> names{"plain"};
+        if (c.before != nullptr) {
+            names.insert(c.fileName);
+            EXPECT_EQ(f.Contents(f.dir / c.fileName), c.before);
+        }
+        EXPECT_EQ(f.Names(), names);
+    }
+}
+
 }  // namespace
 }  // namespace qs

@@ -233,7 +233,7 @@ void SummaryDialogTest::closesByItsButtonEscapeAndTheCloseBox() {
         auto* save = qobject_cast<QPushButton*>(FindControl(&dialog, kSummarySaveId));
         auto* closeButton = qobject_cast<QPushButton*>(FindControl(&dialog, kSummaryCloseId));
         QVERIFY(save != nullptr && closeButton != nullptr);
-        QVERIFY2(!save->isEnabled(), "Save Summary waits for saving");
+        QVERIFY2(!save->isEnabled(), "without a save function there is nothing to save with");
         QCOMPARE(closeButton->text(), QStringLiteral("&Close Summary"));
         const std::string name = way;
         QTimer::singleShot(0, &dialog, [&] {

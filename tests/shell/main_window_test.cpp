@@ -2,8 +2,10 @@
 // pressed in a path box, the run's end shown in the list and the status bar and written to
 // the log exactly as the console writes it; Compare again while a run goes on; closing
 // during a paused run; an error prompt answered from the test; the list's commands.
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include "prompts/confirm_quit.h"
 #include "prompts/control_id.h"
 #include "results/report_sink.h"
+#include "results/save_dialog.h"
 #include "results/summary_dialog.h"
 #include "shell/main_dialog.h"
 #include "shell/main_window.h"
@@ -124,6 +127,7 @@ class MainWindowTest : public QObject {
     void withoutATrayTheWindowStaysOnTheTaskBar();
     void sortCommandsAndColumnClicksReorderTheList();
     void summaryFollowsTheFinishedRunAndItsOwnSwitches();
+    void saveListAndSaveSummaryWriteWhatTheWindowShows();
 };
 
 void MainWindowTest::ctrlCInAPathBoxComparesAndLogsAsTheConsoleDoes() {
@@ -333,6 +337,80 @@ void MainWindowTest::summaryFollowsTheFinishedRunAndItsOwnSwitches() {
     QVERIFY(answer.Seen());
     QCOMPARE(written, QStringLiteral("4"));
     QVERIFY(sizeGreyed);
+}
+
+// Whether `report` holds `path` as a whole path, not only as the folder of a longer one.
+bool HoldsPath(const std::string& report, const std::string& path) {
+    for (std::size_t at = report.find(path); at != std::string::npos;
+         at = report.find(path, at + 1)) {
+        const std::size_t end = at + path.size();
+        if (end == report.size() || report[end] == ' ' || report[end] == '\r' ||
+            report[end] == '\t') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Save List from the window: the strip knows the list's selection and that a summary is
+// there; Save Summary from the summary dialog writes the summary alone.
+void MainWindowTest::saveListAndSaveSummaryWriteWhatTheWindowShows() {
+    WindowRig rig;
+    QVERIFY2(!IsCommandEnabled(kCmdSaveList, rig.window.State()), "an empty list");
+    rig.window.Compare();
+    QVERIFY(rig.WaitForRun());
+    const std::vector<std::string> paths = ListPaths(rig);
+    QCOMPARE(paths.size(), std::size_t{4});
+    MessageListView& list = rig.window.List();
+    list.selectionModel()->select(list.model()->index(1, 0),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list.selectionModel()->select(list.model()->index(3, 0),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const std::string saved = rig.tree / "start/selected.txt";
+    bool selectedEnabled = false;
+    bool summaryChecked = false;
+    PromptAnswerer files([&](QDialog* dialog) {
+        selectedEnabled = FindControl(dialog, kSaveSelectedId)->isEnabled();
+        summaryChecked =
+            qobject_cast<QCheckBox*>(FindControl(dialog, kSaveIncludeSummaryId))->isChecked();
+        QTest::mouseClick(FindControl(dialog, kSaveSelectedId), Qt::LeftButton);
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+            ->setText(QString::fromStdString(saved));
+        QTest::keyClick(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")),
+                        Qt::Key_Return);
+    });
+    QVERIFY(rig.window.Command(kCmdSaveList));
+    QVERIFY(files.Seen());
+    QVERIFY(selectedEnabled);
+    QVERIFY(summaryChecked);
+    const std::string report = ReadFile(saved);
+    QVERIFY2(report.find("COMPARISON MESSAGES - Selected 2 of 4") != std::string::npos,
+             report.c_str());
+    QVERIFY(report.find("COMPARISON SUMMARY") != std::string::npos);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        QVERIFY2(HoldsPath(report, rig.tree / "target/" + paths[i]) == (i % 2 == 1),
+                 paths[i].c_str());
+    }
+
+    const std::string summary = rig.tree / "start/summary.txt";
+    PromptAnswerer summaryDialog([&](QDialog* dialog) {
+        PromptAnswerer save([&](QDialog* saveDialog) {
+            QCOMPARE(saveDialog->parentWidget(), dialog);
+            saveDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                ->setText(QString::fromStdString(summary));
+            QTest::keyClick(saveDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")),
+                            Qt::Key_Return);
+        });
+        QTest::mouseClick(FindControl(dialog, kSummarySaveId), Qt::LeftButton);
+        QVERIFY(save.Seen());
+        QVERIFY2(dialog->isVisible(), "saving leaves the summary open");
+        QTest::mouseClick(FindControl(dialog, kSummaryCloseId), Qt::LeftButton);
+    });
+    QVERIFY(rig.window.Command(kCmdSummary));
+    QVERIFY(summaryDialog.Seen());
+    const std::string summaryReport = ReadFile(summary);
+    QVERIFY(summaryReport.find("COMPARISON SUMMARY") != std::string::npos);
+    QVERIFY(summaryReport.find("COMPARISON MESSAGES") == std::string::npos);
 }
 
 void MainWindowTest::minimisingGoesIntoTheTrayAndADoubleClickBringsItBack() {
