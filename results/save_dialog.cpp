@@ -70,21 +70,6 @@ void ShowSaveError(PromptContext& prompts, const std::string& path, ErrorCode co
                kSaveErrorCaption);
 }
 
-// The dialog is large: centred over a small or low main window it would run off the
-// screen, so it is moved into the screen's free area.
-void KeepOnScreen(QWidget& window) {
-    const QScreen* screen = window.screen();
-    if (screen == nullptr) {
-        return;
-    }
-    const QRect area = screen->availableGeometry();
-    const QRect frame = window.frameGeometry();
-    window.move(
-        std::clamp(frame.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())),
-        std::clamp(frame.y(), area.top(),
-                   std::max(area.top(), area.bottom() + 1 - frame.height())));
-}
-
 // The save dialog shows itself modally over its owner and gives the confirmed path.
 bool RunSaveDialog(SaveFileDialog& dialog, const SaveRequest& request, std::string& path) {
     if (request.prompts.WindowMinimised()) {
@@ -230,7 +215,11 @@ void SaveFileDialog::showEvent(QShowEvent* event) {
         strip_->HelpButton()->setFixedWidth(save->width());
         layout()->activate();
     }
-    KeepOnScreen(*this);
+    // Its frame is known only now: centred over a small or low main window it would run
+    // off the screen.
+    if (const QScreen* screen = this->screen()) {
+        move(KeptOnScreen(frameGeometry(), screen->availableGeometry()));
+    }
 }
 
 SaveOutcome SaveReportAs(const SaveRequest& request, const std::string& path, MessageScope scope,
