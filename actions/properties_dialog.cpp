@@ -144,6 +144,12 @@ PropertiesPage::Side PropertiesPage::BuildSide(const SideIds& ids) {
         const QString name = stem + QString::fromLatin1(row.name);
         QLabel* label = MakeLabel(row.label, row.labelId, name + QStringLiteral("Label"), group);
         *row.value = MakeValue(row.valueId, name, QString::fromLatin1(row.name), group);
+        // The longest date text fits whole.
+        (*row.value)
+            ->setMinimumWidth(
+                (*row.value)
+                    ->fontMetrics()
+                    .horizontalAdvance(QStringLiteral("Wednesday, 30 September 2026 12:00:00 PM")));
         grid->addWidget(label, line, 0);
         grid->addWidget(*row.value, line, 1);
         side.controls.push_back(label);

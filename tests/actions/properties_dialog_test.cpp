@@ -3,6 +3,7 @@
 // through the menu, 64-bit sizes, the menu's paths and its help.
 #include "actions/properties_dialog.h"
 
+#include <unistd.h>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,7 +13,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <filesystem>
-#include <unistd.h>
 
 #include "engine/event_flags.h"
 #include "engine/message_store.h"
@@ -150,7 +150,8 @@ class PropertiesDialogTest : public QObject {
         QCOMPARE(GroupTitle(*dialog, kCurrent, kTargetGroup), QStringLiteral("Target File"));
         QCOMPARE(ValueText(*dialog, kCurrent, 7611), QStringLiteral("2 bytes"));
         QVERIFY(Enabled(*dialog, kCurrent, 7613));
-        QCOMPARE(GroupTitle(*dialog, kComparison, kTargetGroup), QStringLiteral("Target Not Found"));
+        QCOMPARE(GroupTitle(*dialog, kComparison, kTargetGroup),
+                 QStringLiteral("Target Not Found"));
     }
 
     void errorMessageShowsOnlyItsTextAndTheTabComesBack() {

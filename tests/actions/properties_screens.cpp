@@ -43,9 +43,8 @@ int main(int argc, char** argv) {
     const std::string report = "src/report.txt";
     qs::EntryData source = DataOf(fs, run.sourcePath + report);
     qs::EntryData target = DataOf(fs, run.targetPath + report);
-    store.StoreInsert(-1, run.targetPath + report,
-                      " File Contents Different, Attributes Different", 1, 0,
-                      qs::EF_CONTENTS | qs::EF_ATTRIBUTES, &source, &target,
+    store.StoreInsert(-1, run.targetPath + report, " File Contents Different, Attributes Different",
+                      1, 0, qs::EF_CONTENTS | qs::EF_ATTRIBUTES, &source, &target,
                       {qs::DamageKind::Differs, 16384});
     source = DataOf(fs, run.sourcePath + "notes.md");
     store.StoreInsert(-1, run.targetPath + "notes.md", " Target File Not Found", 2, 0,

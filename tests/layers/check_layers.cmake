@@ -1,8 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 # Fails when a product file includes a header of a layer above its own. The layers, lowest
 # first: platform; the settings record (config/settings, config/mru_list); engine; then
-# results and config's persistence side by side, neither including the other; actions'
-# core, which may include both; then the programs (cli, prompts, shell, and the dialogs of results, config and actions).
+# results, config's persistence and actions' core side by side, none including another;
+# then the programs (cli, prompts, shell, and the dialogs of results, config and actions).
 # A layer includes only its own headers and those of the layers below it.
 
 # The layer a file belongs to, from its path relative to ROOT.
@@ -24,7 +24,7 @@ set(allowed_record platform record)
 set(allowed_engine ${core})
 set(allowed_results ${core} results)
 set(allowed_config ${core} config)
-set(allowed_actions ${core} results config actions)
+set(allowed_actions ${core} actions)
 set(allowed_cli ${core} results config actions cli)
 set(allowed_prompts ${core} prompts)
 set(allowed_dialogs ${core} results config actions prompts dialogs)
