@@ -10,12 +10,16 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QSpacerItem>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWhatsThis>
+#include <algorithm>
 #include <array>
 
 #include "engine/message_store.h"
@@ -95,6 +99,8 @@ PropertiesPage::PropertiesPage(Kind kind, QWidget* parent) : QWidget(parent), ki
     message_ = MakeValue(10001, QStringLiteral("messageText"), QStringLiteral("Message"), event);
     damage_ = MakeValue(0, QStringLiteral("damageText"), QStringLiteral("First difference"), event);
     auto* eventLayout = new QVBoxLayout(event);
+    eventLayout->setSpacing(2);
+    eventLayout->setContentsMargins(8, 4, 8, 4);
     eventLayout->addWidget(message_);
     eventLayout->addWidget(damage_);
 
@@ -102,7 +108,10 @@ PropertiesPage::PropertiesPage(Kind kind, QWidget* parent) : QWidget(parent), ki
         BuildSide({true, 1173, 7601, 7702, 7602, 7703, 7603, 7704, 7604, 7705, 7605, 7606, 7631});
     target_ =
         BuildSide({false, 1158, 7610, 7711, 7611, 7712, 7612, 7713, 7613, 7717, 7617, 7615, 7641});
+    // Tight, so that the dialog fits a screen of 640 by 450 (a small one at twice the scale).
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(4);
     layout->addWidget(event);
     layout->addWidget(source_.group);
     layout->addWidget(target_.group);
@@ -184,6 +193,8 @@ PropertiesPage::Side PropertiesPage::BuildSide(const SideIds& ids) {
         side.attributes.push_back(box);
         side.controls.push_back(box);
     }
+    grid->setContentsMargins(8, 4, 8, 4);
+    grid->setVerticalSpacing(1);
     grid->setColumnStretch(1, 1);
     grid->setColumnMinimumWidth(2, fontMetrics().averageCharWidth() * 2);
     return side;
@@ -236,7 +247,7 @@ PropertiesDialog::PropertiesDialog(std::vector<int> selection, const MessageStor
       comparisonPage_(new PropertiesPage(PropertiesPage::Kind::Comparison, tabs_)),
       currentPage_(new PropertiesPage(PropertiesPage::Kind::Current, tabs_)),
       errorPage_(new QWidget(stack_)),
-      errorText_(new QLabel(errorPage_)),
+      errorText_(new QPlainTextEdit(errorPage_)),
       buttons_(new QWidget(this)),
       prev_(new QPushButton(QStringLiteral("<< &Prev"), buttons_)),
       next_(new QPushButton(QStringLiteral("&Next >>"), buttons_)),
@@ -264,10 +275,15 @@ PropertiesDialog::PropertiesDialog(std::vector<int> selection, const MessageStor
     SetControlId(errorGroup, -1, QStringLiteral("errorGroup"), errorGroup->title());
     SetControlId(errorText_, kPropertiesErrorTextId, QStringLiteral("errorText"),
                  QStringLiteral("Error"));
-    errorText_->setTextFormat(Qt::PlainText);
-    errorText_->setWordWrap(true);
-    errorText_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    errorText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A path of thousands of characters without a space wraps anywhere and scrolls, so
+    // that it neither widens the dialog past the screen nor is cut.
+    errorText_->setReadOnly(true);
+    errorText_->setFrameShape(QFrame::NoFrame);
+    errorText_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    errorText_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    errorText_->setFocusPolicy(Qt::ClickFocus);
+    errorText_->viewport()->setAutoFillBackground(false);
+    errorText_->setBackgroundRole(QPalette::Window);
     auto* errorGroupLayout = new QVBoxLayout(errorGroup);
     errorGroupLayout->addWidget(errorText_, 1);
     auto* errorLayout = new QVBoxLayout(errorPage_);
@@ -296,10 +312,14 @@ PropertiesDialog::PropertiesDialog(std::vector<int> selection, const MessageStor
         QStringLiteral("QTabBar::tab { min-height: %1px; }").arg(close_->sizeHint().height() - 4));
 
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 6);
     layout->setMenuBar(menuBar_);
     layout->addWidget(stack_);
     buttons_->raise();
-    setMinimumWidth(UnitsX(318));
+    // At least the width of the dialog's template, never narrower than the pages need: an
+    // explicit minimum would replace the layout's and let the values run into the boxes.
+    layout->addSpacerItem(
+        new QSpacerItem(UnitsX(318), 0, QSizePolicy::Minimum, QSizePolicy::Fixed));
     ShowMessageAt(0);
     close_->setFocus();
 }
@@ -425,7 +445,7 @@ void PropertiesDialog::ShowError() {
         tabBeforeError_ = tabs_->currentIndex();
     }
     showsError_ = true;
-    errorText_->setText(Text(recorded_.errorText));
+    errorText_->setPlainText(Text(recorded_.errorText));
     stack_->setCurrentWidget(errorPage_);
     tabs_->setEnabled(false);
     UpdateMenu();
@@ -537,6 +557,29 @@ void PropertiesDialog::PlaceButtons() {
 void PropertiesDialog::resizeEvent(QResizeEvent* event) {
     PromptWindow::resizeEvent(event);
     PlaceButtons();
+}
+
+void PropertiesDialog::showEvent(QShowEvent* event) {
+    PromptWindow::showEvent(event);
+    if (placed_) {
+        return;
+    }
+    placed_ = true;
+    // Centred over a main window shorter than itself, the dialog starts at the main window's
+    // top and may reach below the screen: kept whole on the screen, buttons and all.
+    const QScreen* shownOn = screen();
+    if (shownOn == nullptr) {
+        return;
+    }
+    const QRect area = shownOn->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int x =
+        std::clamp(frame.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width()));
+    const int y =
+        std::clamp(frame.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()));
+    if (x != frame.x() || y != frame.y()) {
+        move(x, y);
+    }
 }
 
 void PropertiesDialog::reject() {

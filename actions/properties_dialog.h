@@ -32,6 +32,7 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
 class QTabWidget;
@@ -127,6 +128,7 @@ class PropertiesDialog final : public PromptWindow {
     [[nodiscard]] bool ShowsError() const { return showsError_; }
 
   protected:
+    void showEvent(QShowEvent* event) override;
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -155,6 +157,7 @@ class PropertiesDialog final : public PromptWindow {
     int position_ = 0;
     bool showsError_ = false;
     int tabBeforeError_ = 0;
+    bool placed_ = false;
 
     QMenuBar* menuBar_;
     std::vector<QMenu*> popups_;
@@ -164,7 +167,7 @@ class PropertiesDialog final : public PromptWindow {
     PropertiesPage* comparisonPage_;
     PropertiesPage* currentPage_;
     QWidget* errorPage_;
-    QLabel* errorText_;
+    QPlainTextEdit* errorText_;
     QWidget* buttons_;
     QPushButton* prev_;
     QPushButton* next_;

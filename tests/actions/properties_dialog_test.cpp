@@ -4,14 +4,17 @@
 #include "actions/properties_dialog.h"
 
 #include <unistd.h>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <ctime>
 #include <filesystem>
 
 #include "engine/event_flags.h"
@@ -169,9 +172,10 @@ class PropertiesDialogTest : public QObject {
         QVERIFY(dialog->ShowsError());
         QVERIFY(!dialog->Tabs()->isVisible());
         QCOMPARE(dialog->windowTitle(), QStringLiteral("File Properties - 2 of 3"));
-        auto* text = qobject_cast<QLabel*>(FindControl(dialog.get(), kPropertiesErrorTextId));
+        auto* text =
+            qobject_cast<QPlainTextEdit*>(FindControl(dialog.get(), kPropertiesErrorTextId));
         QVERIFY(text != nullptr && text->isVisible());
-        QCOMPARE(text->text(),
+        QCOMPARE(text->toPlainText(),
                  QString::fromStdString(rig.tree / "src/locked") +
                      QStringLiteral("\n\n System Error 5: Access is denied.\n\nThis file was "
                                     "skipped."));
@@ -285,6 +289,76 @@ class PropertiesDialogTest : public QObject {
         QCOMPARE(ValueText(*dialog, kComparison, 7611), QStringLiteral("5,000,000,000 bytes"));
         QCOMPARE(ValueText(*dialog, kCurrent, 7611), QStringLiteral("5,000,000,000 bytes"));
         QCOMPARE(ValueText(*dialog, kComparison, 7602), QStringLiteral("0 bytes"));
+    }
+
+    // The longest date there is and a ten-digit size: every value is drawn whole, and no
+    // attribute box lies over one, on both tabs (the dialog once took a minimum narrower
+    // than its pages and squeezed the values under the boxes).
+    void valuesAreDrawnWholeBesideTheBoxes() {
+        Rig rig;
+        rig.tree.WriteFile("src/big.img", "");
+        rig.tree.WriteFile("dst/big.img", "");
+        std::filesystem::resize_file(rig.tree / "src/big.img", 5000000000ull);
+        std::tm noon{};
+        noon.tm_year = 2026 - 1900;
+        noon.tm_mon = 8;
+        noon.tm_mday = 30;
+        noon.tm_hour = 12;
+        noon.tm_isdst = -1;
+        const int64_t wednesday = std::mktime(&noon);
+        rig.tree.SetTimes("src/big.img", wednesday, wednesday);
+        rig.tree.SetTimes("dst/big.img", wednesday, wednesday);
+        const int row = rig.Add("big.img", " File Sizes Different", EF_SIZE);
+        auto dialog = rig.Open({row});
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        for (const int tab : {kComparison, kCurrent}) {
+            dialog->Tabs()->setCurrentIndex(tab);
+            QApplication::processEvents();
+            QCOMPARE(ValueText(*dialog, tab, 7604),
+                     QStringLiteral("Wednesday, 30 September 2026 12:00:00 PM"));
+            const QList<QCheckBox*> boxes = Page(*dialog, tab)->findChildren<QCheckBox*>();
+            for (const int id : {7602, 7603, 7604, 7605, 7611, 7612, 7613, 7617}) {
+                auto* value = qobject_cast<QLabel*>(FindControl(Page(*dialog, tab), id));
+                QVERIFY(value != nullptr);
+                const int needed = value->fontMetrics().horizontalAdvance(value->text());
+                QVERIFY2(
+                    value->width() >= needed,
+                    qPrintable(
+                        QStringLiteral("%1: %2 of %3").arg(id).arg(value->width()).arg(needed)));
+                const QRect drawn(value->mapTo(dialog.get(), QPoint(0, 0)),
+                                  QSize(needed, value->height()));
+                for (QCheckBox* box : boxes) {
+                    const QRect boxRect(box->mapTo(dialog.get(), QPoint(0, 0)), box->size());
+                    QVERIFY2(!drawn.intersects(boxRect),
+                             qPrintable(QString::number(id) + QLatin1Char(' ') + box->text()));
+                }
+            }
+        }
+    }
+
+    // A path longer than any line (the system allows 4,096 bytes) wraps inside the page: the
+    // dialog keeps its width and the text stays whole.
+    void aLongErrorPathWrapsInsideThePage() {
+        Rig rig;
+        const std::string deep = std::string(1500, 'd') + "/" + std::string(200, 'e');
+        const int entry = rig.Add("a", " Target File Not Found", EF_FILE_NOT_FOUND);
+        const int error = rig.Add(deep, " System Error 206: The filename or extension is too long.",
+                                  EF_SYSTEM_ERROR);
+        auto dialog = rig.Open({entry, error});
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        const int width = dialog->width();
+        dialog->ShowNext();
+        QApplication::processEvents();
+        QCOMPARE(dialog->width(), width);
+        QVERIFY(dialog->minimumSizeHint().width() <= width);
+        auto* text =
+            qobject_cast<QPlainTextEdit*>(FindControl(dialog.get(), kPropertiesErrorTextId));
+        QVERIFY(text != nullptr);
+        QVERIFY(text->toPlainText().startsWith(QString::fromStdString(rig.tree / ("src/" + deep))));
+        QVERIFY(text->document()->lineCount() >= 1);
+        QVERIFY(text->document()->size().width() <= text->viewport()->width());
     }
 
     void prevAndNextWalkAMixedSelection() {
