@@ -1,5 +1,4 @@
-// Sorting a million messages in the window beside SortMessages in the core (not a test; see
-// the figures in the report of the change that added it):
+// Sorting a million messages in the window beside SortMessages in the core (not a test):
 //   QT_QPA_PLATFORM=offscreen window_sort_bench [REPETITIONS] [MESSAGES]
 // The main window is built over a session whose store holds MESSAGES messages (default
 // 1,000,000), in the order a walk would meet them. For each key, REPETITIONS times
@@ -11,8 +10,9 @@
 // program counts the timer's ticks, the list's paints and the wait window's paints in the
 // time the wait window is up, and the largest gap between two ticks.
 // Printed per key: the medians, the window's median over the core's (goal at most 1.10),
-// and the medians of the counts. Exit code 0 when every key meets the goal and the wait
-// window showed and the list painted in every window sort; 1 otherwise.
+// and the medians of the counts; first, what telling the list of a new order costs alone.
+// Exit code 0 when every key meets the goal, every window sort showed the wait window and
+// the list painted meanwhile; 1 otherwise.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -237,6 +237,18 @@ int main(int argc, char** argv) {
         }
         return true;
     };
+
+    {
+        std::vector<double> told;
+        for (int i = 0; i < 5; ++i) {
+            const auto began = SteadyClock::now();
+            list.Model().OrderChanged();
+            app.processEvents();
+            told.push_back(std::chrono::duration<double>(SteadyClock::now() - began).count());
+        }
+        std::printf("the list told of a new order and repainted: %.2f ms (median of 5)\n",
+                    Median(told) * 1000);
+    }
 
     const Key keys[] = {
         {"file path", qs::kSortKeyFilePath, 0, qs::kCmdSortFilePath},
