@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <ctime>
@@ -359,6 +360,28 @@ class PropertiesDialogTest : public QObject {
         QVERIFY(text->toPlainText().startsWith(QString::fromStdString(rig.tree / ("src/" + deep))));
         QVERIFY(text->document()->lineCount() >= 1);
         QVERIFY(text->document()->size().width() <= text->viewport()->width());
+    }
+
+    // Centred over a main window near the foot of the screen and shorter than itself, the
+    // dialog would start at the main window's top and reach below the screen.
+    void staysWholeOnTheScreen() {
+        Rig rig;
+        rig.tree.WriteFile("src/a", "1");
+        const int row = rig.Add("a", " Target File Not Found", EF_FILE_NOT_FOUND);
+        QWidget* main = rig.context.MainWindow();
+        const QRect screen = main->screen()->availableGeometry();
+        main->setGeometry(screen.left() + 40, screen.bottom() - 120, 300, 100);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        auto dialog = rig.Open({row});
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QVERIFY2(screen.contains(dialog->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(dialog->frameGeometry().x())
+                                .arg(dialog->frameGeometry().y())
+                                .arg(dialog->frameGeometry().width())
+                                .arg(dialog->frameGeometry().height())));
     }
 
     void prevAndNextWalkAMixedSelection() {
