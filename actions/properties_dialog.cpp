@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSpacerItem>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -267,6 +268,19 @@ PropertiesDialog::PropertiesDialog(std::vector<int> selection, const MessageStor
     tabs_->addTab(currentPage_, QIcon(QStringLiteral(":/icons/buttons/closed-folder.svg")),
                   QStringLiteral("Current"));
     connect(tabs_, &QTabWidget::currentChanged, this, [this] { UpdateMenu(); });
+    // The tabs never take the focus, so the keys that turn the pages of a tabbed dialog
+    // elsewhere turn them here from anywhere in the dialog.
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown),
+          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+          QKeySequence(Qt::CTRL | Qt::Key_PageUp)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (!showsError_) {
+                tabs_->setCurrentIndex(1 - tabs_->currentIndex());
+            }
+        });
+    }
 
     SetControlId(errorPage_, kPropertiesBackgroundId, QStringLiteral("errorPage"),
                  QStringLiteral("No properties"));

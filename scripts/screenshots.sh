@@ -133,8 +133,7 @@ for scale in 1 2; do
     press "$main" ctrl+p
     properties=$(wait_window '^File Properties - 1 of 3$')
     shoot "$properties" "$out/properties-difference-${scale}x.png"
-    # The Current tab: a click on it (the display has no window manager to send keys by).
-    xdotool mousemove --window "$properties" $((170 * scale)) $((38 * scale)) click 1
+    press "$properties" ctrl+Tab
     shoot "$properties" "$out/properties-current-${scale}x.png"
     press "$properties" alt+n
     shoot "$properties" "$out/properties-notfound-${scale}x.png"

@@ -131,8 +131,13 @@ class PropertiesDialogTest : public QObject {
         QCOMPARE(GroupTitle(*dialog, kComparison, kTargetGroup), QStringLiteral("Target File"));
         // Refresh is grey on the Comparison tab and lit on the Current tab.
         QCOMPARE(MenuEnabling(*dialog), (std::vector<bool>{true, true, true, true, false}));
-        dialog->Tabs()->setCurrentIndex(kCurrent);
+        // The tabs take no focus: Ctrl+Tab and Ctrl+Page Up turn them from the buttons.
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QTest::keyClick(Button(*dialog, kPropertiesCloseId), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(dialog->Tabs()->currentIndex(), kCurrent);
         QCOMPARE(MenuEnabling(*dialog), (std::vector<bool>{true, true, true, true, true}));
+        QTest::keyClick(Button(*dialog, kPropertiesCloseId), Qt::Key_PageUp, Qt::ControlModifier);
+        QCOMPARE(dialog->Tabs()->currentIndex(), kComparison);
     }
 
     void notFoundTargetIsGreyedUntilItAppears() {
