@@ -8,7 +8,10 @@
 // thread, the list told of the new order) and once by SortMessages called directly. While
 // the window sorts, a 16 ms timer asks the list to repaint, as a compositor would; the
 // program counts the timer's ticks, the list's paints and the wait window's paints in the
-// time the wait window is up, and the largest gap between two ticks.
+// time the wait window is up, and the largest gap between two ticks. A third turn runs
+// SortMessages inside the same wait window and thread and times it inside and out: the
+// difference ("frame ms") is what the window's way costs beyond the sort itself, free of
+// the machine's load, which moves the side-by-side ratio by several percent between runs.
 // Printed per key: the medians, the window's median over the core's (goal at most 1.10),
 // and the medians of the counts; first, what telling the list of a new order costs alone.
 // Exit code 0 when every key meets the goal, every window sort showed the wait window and
@@ -33,6 +36,7 @@
 #include "platform/clock.h"
 #include "platform/real_file_system.h"
 #include "results/compare_messages.h"
+#include "results/sort_dialog.h"
 #include "shell/command_table.h"
 #include "shell/main_window.h"
 #include "shell/message_list_view.h"
@@ -258,8 +262,8 @@ int main(int argc, char** argv) {
         {"event type", qs::kSortKeyEventType, 0, qs::kCmdSortEventType},
     };
     std::printf("messages %d, repetitions %d (medians)\n", messages, repetitions);
-    std::printf("%-22s %9s %9s %7s %7s %8s %8s %9s\n", "key", "core s", "window s", "ratio",
-                "ticks", "list", "dialog", "max gap");
+    std::printf("%-22s %9s %9s %7s %9s %7s %8s %8s %9s\n", "key", "core s", "window s", "ratio",
+                "frame ms", "ticks", "list", "dialog", "max gap");
     bool allMet = true;
     for (const Key& key : keys) {
         std::vector<double> core;
@@ -268,13 +272,36 @@ int main(int argc, char** argv) {
         std::vector<double> listPaints;
         std::vector<double> dialogPaints;
         std::vector<double> gaps;
+        std::vector<double> frame;
         bool shownAndPainted = true;
         bool sorted = true;
-        for (int rep = 0; rep < 2 * repetitions; ++rep) {
-            // Alternate: the window first in even repetitions, the core first in odd ones.
-            const bool windowTurn = (rep % 2 == 0) == ((rep / 2) % 2 == 0);
+        for (int rep = 0; rep < 3 * repetitions; ++rep) {
+            // Three turns per repetition, each repetition starting one turn later.
+            const int turn = (rep + rep / 3) % 3;
             restore(key);
-            if (windowTurn) {
+            if (turn == 2) {
+                // The wait window and the sort thread around SortMessages, timed inside and
+                // out in the same sort, so that the machine's load cancels out.
+                qs::Settings state;
+                state.SortKey = key.sortKey;
+                state.SortDescending = key.descending;
+                double inner = 0;
+                const auto began = SteadyClock::now();
+                qs::RunSortThread(
+                    &window,
+                    [&] {
+                        const auto sortBegan = SteadyClock::now();
+                        const bool changed = qs::SortMessages(session.store, state);
+                        inner =
+                            std::chrono::duration<double>(SteadyClock::now() - sortBegan).count();
+                        return changed;
+                    },
+                    {});
+                const double total =
+                    std::chrono::duration<double>(SteadyClock::now() - began).count();
+                list.Model().OrderChanged();
+                frame.push_back((total - inner) * 1000);
+            } else if (turn == 0) {
                 watch.Reset();
                 const auto began = SteadyClock::now();
                 if (key.command != 0) {
@@ -304,9 +331,9 @@ int main(int argc, char** argv) {
         const double ratio = Median(windowed) / Median(core);
         const bool met = ratio <= 1.10 && shownAndPainted && sorted;
         allMet = allMet && met;
-        std::printf("%-22s %9.3f %9.3f %7.3f %7.0f %8.0f %8.0f %6.1f ms%s\n", key.name,
-                    Median(core), Median(windowed), ratio, Median(ticks), Median(listPaints),
-                    Median(dialogPaints), Median(gaps), met ? "" : "  MISSED");
+        std::printf("%-22s %9.3f %9.3f %7.3f %9.1f %7.0f %8.0f %8.0f %6.1f ms%s\n", key.name,
+                    Median(core), Median(windowed), ratio, Median(frame), Median(ticks),
+                    Median(listPaints), Median(dialogPaints), Median(gaps), met ? "" : "  MISSED");
         if (!sorted) {
             std::printf("  (the store was not in order after a sort)\n");
         }
