@@ -12,7 +12,9 @@
 // list, the store and the run record are not changed by it. The close button, Escape and
 // the close box close it; the context menu offers "Stay On &Top" as every prompt does.
 // F1 opens its help page, F1 on its menu the menu's page; What's This (Shift+F1) knows the
-// tabs and the controls.
+// tabs and the controls. The tabs take no focus; Ctrl+Tab and Ctrl+Page Up/Down turn them.
+// The dialog is as wide as its pages need and stays whole on the screen; an error text of
+// any length wraps inside its page.
 //
 // Errors: an entry that is not on disk is shown "Not Found", greyed; the actions report
 // their own failures. Threads: GUI thread only.
