@@ -14,6 +14,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "actions/properties_dialog.h"
 #include "config/settings.h"
 #include "config/settings_dialog.h"
 #include "engine/add_message.h"
@@ -222,6 +223,7 @@ void MainWindow::RegisterCommands() {
     }
     table_.SetHandler(kCmdSummary, [this] { ShowSummaryDialog(); });
     table_.SetHandler(kCmdSaveList, [this] { SaveMessageList(); });
+    table_.SetHandler(kCmdFileProperties, [this] { ShowFilePropertiesDialog(); });
     connect(list_, &MessageListView::columnClicked, this, &MainWindow::SortByColumn);
 }
 
@@ -525,6 +527,27 @@ void MainWindow::ExploreSelectedFile(bool sourceSide) {
     }
     ExplorePath(explorer_, session_.Files(), path, session_.settings.StartDirectory,
                 AskOpenAnyway(*prompts_, this));
+}
+
+void MainWindow::ShowFilePropertiesDialog() {
+    const std::vector<int> rows = list_->SelectedRows();
+    if (rows.empty()) {
+        return;
+    }
+    if (prompts_->WindowMinimised()) {
+        Restore();
+    }
+    PropertiesActions actions;
+    // Copy, move and delete come with the batch file operation.
+    actions.copyOrMove = [](QWidget*, int, const std::string&, const std::string&) {};
+    actions.remove = [](QWidget*, const std::string&) {};
+    actions.explore = [this](bool, const std::string& path) {
+        QWidget* owner = QApplication::activeModalWidget();
+        ExplorePath(explorer_, session_.Files(), path, session_.settings.StartDirectory,
+                    AskOpenAnyway(*prompts_, owner != nullptr ? owner : this));
+    };
+    ShowFileProperties(rows, session_.store, session_.stats, session_.Files(), std::move(actions),
+                       *prompts_, this);
 }
 
 void MainWindow::ShowContextMenu(const QPoint& globalPosition) {

@@ -136,6 +136,8 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     void ShowSummaryDialog();
     // Save List: the selected rows and whether a summary can be saved go to the strip.
     void SaveMessageList();
+    // The file properties of the selected rows, their menu acting through this window.
+    void ShowFilePropertiesDialog();
     void ExploreBox(Box box);
     void ExploreSelectedFile(bool sourceSide);
     void ShowContextMenu(const QPoint& globalPosition);
