@@ -14,6 +14,8 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "actions/file_operation_dialogs.h"
+#include "actions/selected_actions.h"
 #include "config/settings.h"
 #include "config/settings_dialog.h"
 #include "engine/add_message.h"
@@ -220,6 +222,10 @@ void MainWindow::RegisterCommands() {
         table_.SetHandler(command, [this, command] { ChooseSortKey(command); });
     }
     table_.SetHandler(kCmdSummary, [this] { ShowSummaryDialog(); });
+    for (const int command : {kCmdCopySourceToTarget, kCmdCopyTargetToSource, kCmdMoveSourceToTarget,
+                              kCmdMoveTargetToSource, kCmdDeleteSource, kCmdDeleteTarget}) {
+        table_.SetHandler(command, [this, command] { ActOnSelection(command); });
+    }
     connect(list_, &MessageListView::columnClicked, this, &MainWindow::SortByColumn);
 }
 
@@ -509,6 +515,42 @@ void MainWindow::ExploreSelectedFile(bool sourceSide) {
     }
     ExplorePath(explorer_, session_.Files(), path, session_.settings.StartDirectory,
                 AskOpenAnyway(*prompts_, this));
+}
+
+void MainWindow::ActOnSelection(int command) {
+    // A batch waits in a local event loop; a second command meanwhile waits its turn.
+    if (actionRunning_ || runOpen_) {
+        return;
+    }
+    std::vector<const MessageRecord*> selected;
+    for (const int row : list_->SelectedRows()) {
+        if (const MessageRecord* record = list_->Model().RecordAt(row)) {
+            selected.push_back(record);
+        }
+    }
+    if (selected.empty()) {
+        return;
+    }
+    const bool fromSource = command == kCmdCopySourceToTarget ||
+                            command == kCmdMoveSourceToTarget || command == kCmdDeleteSource;
+    const bool remove = command == kCmdDeleteSource || command == kCmdDeleteTarget;
+    const bool copy = command == kCmdCopySourceToTarget || command == kCmdCopyTargetToSource;
+    const std::string action = remove ? "Delete" : (copy ? "Copy" : "Move");
+    const AskPrompt ask = [this](const std::string& text, const std::string& details, int buttons,
+                                 const std::string& caption) {
+        return ShowPrompt(*prompts_, text, &details, this, buttons, caption);
+    };
+    DialogFileOperationUi ui(*prompts_, this, action);
+    actionRunning_ = true;
+    if (remove) {
+        static_cast<void>(
+            DeleteSelected(session_.Files(), selected, session_.stats, fromSource, ask, ui));
+    } else {
+        static_cast<void>(CopyOrMoveSelected(session_.Files(), selected, session_.stats,
+                                             copy ? FileOperation::Copy : FileOperation::Move,
+                                             fromSource, ask, ui));
+    }
+    actionRunning_ = false;
 }
 
 void MainWindow::ShowContextMenu(const QPoint& globalPosition) {
