@@ -125,7 +125,8 @@ RefusalQuestion MakeRefusalQuestion(ActionKind kind, const ActionPaths& paths) {
             question.caption = "Quillstead - Delete";
             break;
     }
-    question.details = "File " + noun + " is not possible for the following events:" + paths.refusals;
+    question.details =
+        "File " + noun + " is not possible for the following events:" + paths.refusals;
     if (paths.from.empty()) {
         question.text = "File " + noun + " is not possible for any selected events.";
         question.buttons = PromptOk | PromptDetails;

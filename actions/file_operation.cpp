@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "actions/tree_actions.h"
 
@@ -45,14 +46,43 @@ std::vector<std::string> MissingFolders(FileSystem& fs, const ActionRoots& roots
     return missing;
 }
 
+// The items whose source lies inside another item's source folder, with the matching
+// destination: the folder's own copy, move or delete takes them with it (a list holds a
+// missing folder and every entry below it), so acting on them again would only fail.
+std::vector<bool> CoveredByAFolder(const std::vector<std::string>& from,
+                                   const std::vector<std::string>* to) {
+    std::set<std::pair<std::string, std::string>> folders;
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        folders.emplace(from[i], to != nullptr && i < to->size() ? (*to)[i] : std::string());
+    }
+    std::vector<bool> covered(from.size(), false);
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        const std::string& destination = to != nullptr && i < to->size() ? (*to)[i] : "";
+        for (std::size_t slash = from[i].rfind('/'); slash != std::string::npos && slash > 0;
+             slash = from[i].rfind('/', slash - 1)) {
+            const std::string tail = from[i].substr(slash);
+            if (to != nullptr && !destination.ends_with(tail)) {
+                break;
+            }
+            const std::string outerTo =
+                to != nullptr ? destination.substr(0, destination.size() - tail.size()) : "";
+            if (folders.contains({from[i].substr(0, slash), outerTo})) {
+                covered[i] = true;
+                break;
+            }
+        }
+    }
+    return covered;
+}
+
 class Batch {
   public:
     Batch(FileSystem& fs, const ActionRoots& roots, FileOperationUi& ui, std::string action)
         : fs_(fs), roots_(roots), ui_(ui), tree_(fs, ui, action), action_(std::move(action)) {}
 
     // Reports a failure and marks the batch failed.
-    void Fail(const std::string& path, ErrorCode code) {
-        ui_.ReportError(OperationError{action_, path, code});
+    void Fail(const std::string& path, ErrorCode code, std::string reason = {}) {
+        ui_.ReportError(OperationError{action_, path, code, std::move(reason)});
         ok_ = false;
     }
     [[nodiscard]] bool Inside(const std::string& path) {
@@ -71,8 +101,13 @@ bool RunDelete(FileSystem& fs, const ActionRoots& roots, const std::vector<std::
                FileOperationUi& ui) {
     Batch batch(fs, roots, ui, "delete");
     std::vector<DeleteItem> items;
-    for (const std::string& path : from) {
+    const std::vector<bool> covered = CoveredByAFolder(from, nullptr);
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        const std::string& path = from[i];
         EntryStatus status;
+        if (covered[i]) {
+            continue;
+        }
         if (!batch.Inside(path)) {
             batch.Fail(path, ERROR_ACCESS_DENIED);
         } else if (const ErrorCode code = fs.StatusOf(path, status); code != ERROR_SUCCESS) {
@@ -117,7 +152,11 @@ std::vector<PlannedItem> Plan(Batch& batch, FileOperation op, const std::vector<
     std::vector<std::string> replaced;
     std::vector<std::string> folders;
     std::set<std::string> foldersSeen;
+    const std::vector<bool> covered = CoveredByAFolder(from, &to);
     for (std::size_t i = 0; i < from.size(); ++i) {
+        if (covered[i]) {
+            continue;
+        }
         const std::string& destination = i < to.size() ? to[i] : std::string();
         if (!batch.Inside(from[i])) {
             batch.Fail(from[i], ERROR_ACCESS_DENIED);
@@ -166,12 +205,13 @@ std::vector<PlannedItem> Plan(Batch& batch, FileOperation op, const std::vector<
 bool MakeFolders(Batch& batch, const PlannedItem& item) {
     for (const std::string& folder : item.missingFolders) {
         if (!batch.Inside(folder)) {
-            batch.ui_.ReportError(OperationError{"create the folder", folder, ERROR_ACCESS_DENIED});
+            batch.ui_.ReportError(
+                OperationError{"create the folder", folder, ERROR_ACCESS_DENIED, {}});
             return false;
         }
         const ErrorCode code = batch.fs_.CreateFolder(folder, 0777);
         if (code != ERROR_SUCCESS && code != ERROR_FILE_EXISTS) {
-            batch.ui_.ReportError(OperationError{"create the folder", folder, code});
+            batch.ui_.ReportError(OperationError{"create the folder", folder, code, {}});
             return false;
         }
     }
@@ -197,8 +237,14 @@ ErrorCode MoveItem(Batch& batch, const PlannedItem& item) {
     }
     if (!batch.tree_.SameTree(item.from, item.to)) {
         // The source changed while it was copied, or the copy is short: it stays.
-        batch.Fail(item.from, ERROR_INVALID_DATA);
+        batch.Fail(item.from, ERROR_INVALID_DATA,
+                   "The copy does not match the source, so the source was kept.");
         return ERROR_INVALID_DATA;
+    }
+    // The copy is on the device before its source goes.
+    if (const ErrorCode code = batch.fs_.SyncFileSystem(item.to); code != ERROR_SUCCESS) {
+        batch.Fail(item.to, code);
+        return code;
     }
     if (!batch.Inside(item.from)) {
         batch.Fail(item.from, ERROR_ACCESS_DENIED);

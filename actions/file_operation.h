@@ -47,12 +47,14 @@ struct OperationProgress {
     uint64_t bytesDone = 0;
 };
 
-// What failed: the action ("copy", "move", "delete", "create the folder"), the path and the
-// system's error code.
+// What failed: the action ("copy", "move", "delete", "create the folder"), the path, the
+// system's error code and, where the system has no text for what went wrong, the reason
+// to show in place of the code's text.
 struct OperationError {
     std::string action;
     std::string path;
     ErrorCode code = ERROR_SUCCESS;
+    std::string reason;
 };
 
 class FileOperationUi {

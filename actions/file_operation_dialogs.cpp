@@ -75,10 +75,23 @@ int DialogFileOperationUi::Ask(const std::string& text, const std::string& detai
         answer = ShowPrompt(context_, text, details.empty() ? nullptr : &details, owner, buttons,
                             caption);
     };
-    if (QThread::currentThread() == guiThreadObject_.thread()) {
+    // While a question waits for its answer the progress dialog does not appear: its time
+    // counts from the last answer.
+    auto askWithoutProgress = [&] {
+        const bool waiting = appear_ != nullptr && appear_->isActive();
+        if (waiting) {
+            appear_->stop();
+        }
         ask();
+        if (waiting) {
+            appear_->start(kProgressDelayMs);
+        }
+    };
+    if (QThread::currentThread() == guiThreadObject_.thread()) {
+        askWithoutProgress();
     } else {
-        QMetaObject::invokeMethod(&guiThreadObject_, ask, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(&guiThreadObject_, askWithoutProgress,
+                                  Qt::BlockingQueuedConnection);
     }
     return answer;
 }
@@ -86,12 +99,12 @@ int DialogFileOperationUi::Ask(const std::string& text, const std::string& detai
 bool DialogFileOperationUi::ConfirmReplace(FileOperation operation,
                                            const std::vector<std::string>& destinations) {
     const std::string verb = operation == FileOperation::Copy ? "copied" : "moved";
-    const std::string text =
-        destinations.size() == 1
-            ? "The destination already exists:\r\n" + destinations.front() +
-                  "\r\nReplace it with the " + verb + " item?"
-            : Plural(destinations.size(), "destination", "destinations") +
-                  " already exist.\r\nReplace them with the " + verb + " items?";
+    const std::string text = destinations.size() == 1
+                                 ? "The destination already exists:\r\n" + destinations.front() +
+                                       "\r\nReplace it with the " + verb + " item?"
+                                 : Plural(destinations.size(), "destination", "destinations") +
+                                       " already exist.\r\nReplace them with the " + verb +
+                                       " items?";
     return Ask(text, ListOf(destinations), PromptYes | PromptNo | PromptDetails,
                "Quillstead - " + action_) == PromptYes;
 }
@@ -112,17 +125,16 @@ bool DialogFileOperationUi::ConfirmDelete(const std::vector<DeleteItem>& items) 
         lines.push_back(DeleteItemText(item));
     }
     const std::string text =
-        items.size() == 1
-            ? "Permanently delete " + lines.front() + "?\r\nIt cannot be restored."
-            : "Permanently delete these " + std::to_string(items.size()) +
-                  " items?\r\nThey cannot be restored.";
+        items.size() == 1 ? "Permanently delete " + lines.front() + "?\r\nIt cannot be restored."
+                          : "Permanently delete these " + std::to_string(items.size()) +
+                                " items?\r\nThey cannot be restored.";
     return Ask(text, ListOf(lines), PromptYes | PromptNo | PromptDetails,
                "Quillstead - " + action_) == PromptYes;
 }
 
 void DialogFileOperationUi::ReportError(const OperationError& error) {
-    std::string reason;
-    if (!SystemErrorText(error.code, reason)) {
+    std::string reason = error.reason;
+    if (reason.empty() && !SystemErrorText(error.code, reason)) {
         reason = "Error " + std::to_string(error.code) + ".";
     }
     while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) {
@@ -182,8 +194,8 @@ void DialogFileOperationUi::RefreshProgress() {
     }
     // Shown for reading only: a name that is not UTF-8 keeps its bytes everywhere else.
     const QString path = QString::fromUtf8(now.current.data(), qsizetype(now.current.size()));
-    progressPath_->setText(progressPath_->fontMetrics().elidedText(path, Qt::ElideMiddle,
-                                                                   progressPath_->width()));
+    progressPath_->setText(
+        progressPath_->fontMetrics().elidedText(path, Qt::ElideMiddle, progressPath_->width()));
     progressBar_->setRange(0, static_cast<int>(std::max<std::size_t>(now.itemsTotal, 1)));
     progressBar_->setValue(static_cast<int>(now.itemsDone));
 }
@@ -205,6 +217,7 @@ bool DialogFileOperationUi::Run(const std::function<bool()>& work) {
     QEventLoop loop;
     QTimer appear;
     appear.setSingleShot(true);
+    appear_ = &appear;
     QObject::connect(&appear, &QTimer::timeout, progress_, [this] {
         progress_->show();
         CentreWindow(progress_, owner_);
@@ -217,10 +230,12 @@ bool DialogFileOperationUi::Run(const std::function<bool()>& work) {
     bool result = false;
     std::thread worker([&] {
         result = work();
-        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });
     loop.exec();
     worker.join();
+    appear_ = nullptr;
     delete progress_.data();
     return result;
 }

@@ -19,6 +19,7 @@
 class QDialog;
 class QLabel;
 class QProgressBar;
+class QTimer;
 class QWidget;
 
 namespace qs {
@@ -57,6 +58,7 @@ class DialogFileOperationUi final : public FileOperationUi {
     std::string action_;
     QObject guiThreadObject_;
     QPointer<QDialog> progress_;
+    QTimer* appear_ = nullptr;  // while Run waits: shows the progress dialog when it fires
     QLabel* progressPath_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     std::atomic<bool> cancelled_{false};

@@ -13,9 +13,8 @@ bool StaysInsideRoot(FileSystem& fs, const std::string& root, const std::string&
     std::size_t start = 0;
     for (;;) {
         const std::size_t slash = rest.find('/', start);
-        const std::string_view component =
-            rest.substr(start, slash == std::string_view::npos ? std::string_view::npos
-                                                               : slash - start);
+        const std::string_view component = rest.substr(
+            start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (component.empty() || component == "." || component == "..") {
             return false;
         }

@@ -13,8 +13,8 @@ bool Prepare(FileSystem& fs, const std::vector<const MessageRecord*>& selected,
     paths = CollectActionPaths(fs, selected, run, kind, fromSource);
     if (!paths.refusals.empty()) {
         const RefusalQuestion question = MakeRefusalQuestion(kind, paths);
-        if (!AnswerGoesOn(ask(question.text, question.details, question.buttons,
-                              question.caption))) {
+        if (!AnswerGoesOn(
+                ask(question.text, question.details, question.buttons, question.caption))) {
             outcome = ActionOutcome::Stopped;
             return false;
         }

@@ -22,9 +22,9 @@ bool Missing(ErrorCode code) {
 TreeActions::TreeActions(FileSystem& fs, FileOperationUi& ui, std::string action)
     : fs_(fs), ui_(ui), action_(std::move(action)), buffer_(kBufferSize) {}
 
-ErrorCode TreeActions::Fail(const std::string& path, ErrorCode code) {
+ErrorCode TreeActions::Fail(const std::string& path, ErrorCode code, const char* reason) {
     if (code != kCancelled) {
-        ui_.ReportError(OperationError{action_, path, code});
+        ui_.ReportError(OperationError{action_, path, code, reason});
     }
     return code;
 }
@@ -76,6 +76,7 @@ ErrorCode TreeActions::CopyFile(const std::string& from, const EntryStatus& stat
     if (const ErrorCode code = fs_.OpenForWriting(to, mode, output); code != ERROR_SUCCESS) {
         return Fail(to, code);
     }
+    const uint64_t started = progress.bytesDone;
     for (;;) {
         if (ui_.Cancelled()) {
             return kCancelled;
@@ -98,7 +99,18 @@ ErrorCode TreeActions::CopyFile(const std::string& from, const EntryStatus& stat
             ui_.ShowProgress(progress);
         }
     }
-    if (const ErrorCode code = output->SetTimesAndMode(status); code != ERROR_SUCCESS) {
+    // Looked at again after reading: a source that changed meanwhile gives a copy that is
+    // neither its old nor its new contents, and it must not look like a good copy. Its
+    // access time is taken now, as reading may have set it.
+    EntryStatus after;
+    if (const ErrorCode code = fs_.StatusOf(from, after); code != ERROR_SUCCESS) {
+        return Fail(from, code);
+    }
+    if (after.kind != EntryKind::File || after.size != status.size ||
+        after.modifiedNs != status.modifiedNs || progress.bytesDone - started != status.size) {
+        return Fail(from, ERROR_INVALID_DATA, kSourceChanged);
+    }
+    if (const ErrorCode code = output->SetTimesAndMode(after); code != ERROR_SUCCESS) {
         return Fail(to, code);
     }
     if (const ErrorCode code = output->Commit(); code != ERROR_SUCCESS) {
@@ -166,7 +178,10 @@ ErrorCode TreeActions::CopyFolder(const std::string& from, const EntryStatus& st
             first = code;
         }
     }
-    if (const ErrorCode code = fs_.SetTimesAndMode(to, status); code != ERROR_SUCCESS) {
+    // Listing the source may have set its access time: the copy takes the one it has now.
+    EntryStatus after = status;
+    static_cast<void>(fs_.StatusOf(from, after));
+    if (const ErrorCode code = fs_.SetTimesAndMode(to, after); code != ERROR_SUCCESS) {
         return first == ERROR_SUCCESS ? Fail(to, code) : first;
     }
     return first;

@@ -17,6 +17,9 @@ namespace qs {
 // The code of a step the user stopped; never reported as an error.
 inline constexpr ErrorCode kCancelled = 1223;
 
+// Said of a source that changed while it was copied (its copy is dropped).
+inline constexpr const char* kSourceChanged = "The file changed while it was being copied.";
+
 class TreeActions {
   public:
     TreeActions(FileSystem& fs, FileOperationUi& ui, std::string action);
@@ -45,7 +48,7 @@ class TreeActions {
     [[nodiscard]] ErrorCode CopyFolder(const std::string& from, const EntryStatus& status,
                                        const std::string& to, bool replace);
     // Reports a failure (not a cancel) and gives it back.
-    ErrorCode Fail(const std::string& path, ErrorCode code);
+    ErrorCode Fail(const std::string& path, ErrorCode code, const char* reason = "");
     [[nodiscard]] bool Children(const std::string& folder, std::vector<std::string>& names);
 
     FileSystem& fs_;

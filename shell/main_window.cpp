@@ -222,8 +222,9 @@ void MainWindow::RegisterCommands() {
         table_.SetHandler(command, [this, command] { ChooseSortKey(command); });
     }
     table_.SetHandler(kCmdSummary, [this] { ShowSummaryDialog(); });
-    for (const int command : {kCmdCopySourceToTarget, kCmdCopyTargetToSource, kCmdMoveSourceToTarget,
-                              kCmdMoveTargetToSource, kCmdDeleteSource, kCmdDeleteTarget}) {
+    for (const int command :
+         {kCmdCopySourceToTarget, kCmdCopyTargetToSource, kCmdMoveSourceToTarget,
+          kCmdMoveTargetToSource, kCmdDeleteSource, kCmdDeleteTarget}) {
         table_.SetHandler(command, [this, command] { ActOnSelection(command); });
     }
     connect(list_, &MessageListView::columnClicked, this, &MainWindow::SortByColumn);
@@ -296,7 +297,9 @@ CommandState MainWindow::State() const {
 }
 
 void MainWindow::Compare() {
-    if (runOpen_ || runner_->Busy()) {
+    // A copy, move or delete in progress finishes first: the run would compare files
+    // while they change.
+    if (runOpen_ || runner_->Busy() || actionRunning_) {
         return;  // one run at a time: Compare again while it runs does nothing
     }
     runOpen_ = true;
@@ -611,8 +614,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     event->ignore();
-    if (sorting_) {
-        // The sort thread works on the store: the close waits until it has finished.
+    if (sorting_ || actionRunning_) {
+        // The sort thread works on the store, a batch on the files: the close waits until
+        // it has finished.
         QTimer::singleShot(kCloseRetryMs, this, [this] { close(); });
         return;
     }

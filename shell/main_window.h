@@ -172,11 +172,11 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     std::unique_ptr<RunPoller> poller_;
     std::unique_ptr<ComparisonRunner> runner_;
     QPointer<qs::StatusWindow> statusWindow_;
-    bool runOpen_ = false;       // a run was started and its end not yet handled
+    bool runOpen_ = false;        // a run was started and its end not yet handled
     bool actionRunning_ = false;  // a copy, move or delete waits for its batch
-    bool closeWanted_ = false;   // a confirmed close waits for the run to end
-    bool closeAllowed_ = false;  // the next close event goes through
-    bool sorting_ = false;       // the sort's wait window is open
+    bool closeWanted_ = false;    // a confirmed close waits for the run to end
+    bool closeAllowed_ = false;   // the next close event goes through
+    bool sorting_ = false;        // the sort's wait window is open
 };
 
 }  // namespace qs
