@@ -129,19 +129,22 @@ bool RunDelete(FileSystem& fs, const ActionRoots& roots, const std::vector<std::
     batch.tree_.progress.itemsTotal = items.size();
     for (const DeleteItem& item : items) {
         if (ui.Cancelled()) {
-            return false;
+            batch.ok_ = false;
+            break;
         }
         // Looked at again: a folder on the way may have become a link since.
         if (!batch.Inside(item.path)) {
             batch.Fail(item.path, ERROR_ACCESS_DENIED);
         } else if (const ErrorCode code = batch.tree_.Delete(item.path); code == kCancelled) {
-            return false;
+            batch.ok_ = false;
+            break;
         } else if (code != ERROR_SUCCESS) {
             batch.ok_ = false;
         }
         ++batch.tree_.progress.itemsDone;
         ui.ShowProgress(batch.tree_.progress);
     }
+    batch.tree_.RestoreFolderTimes();
     return batch.ok_;
 }
 
@@ -209,8 +212,11 @@ bool MakeFolders(Batch& batch, const PlannedItem& item) {
                 OperationError{"create the folder", folder, ERROR_ACCESS_DENIED, {}});
             return false;
         }
+        batch.tree_.KeepFolderTimes(folder);
         const ErrorCode code = batch.fs_.CreateFolder(folder, 0777);
-        if (code != ERROR_SUCCESS && code != ERROR_FILE_EXISTS) {
+        if (code == ERROR_SUCCESS) {
+            batch.tree_.MadeFolder(folder);
+        } else if (code != ERROR_FILE_EXISTS) {
             batch.ui_.ReportError(OperationError{"create the folder", folder, code, {}});
             return false;
         }
@@ -223,6 +229,8 @@ bool MakeFolders(Batch& batch, const PlannedItem& item) {
 ErrorCode MoveItem(Batch& batch, const PlannedItem& item) {
     const bool merge = item.replace && item.status.kind == EntryKind::Folder;
     if (!merge) {
+        batch.tree_.KeepFolderTimes(item.from);
+        batch.tree_.KeepFolderTimes(item.to);
         const ErrorCode code = batch.fs_.RenameEntry(item.from, item.to, item.replace);
         if (code != ERROR_NOT_SAME_DEVICE) {
             if (code != ERROR_SUCCESS) {
@@ -289,6 +297,7 @@ bool RunCopyOrMove(FileSystem& fs, const ActionRoots& roots, FileOperation op,
         }
         batch.ok_ = batch.ok_ && code == ERROR_SUCCESS;
     }
+    batch.tree_.RestoreFolderTimes();
     // New files were linked in without a sync each; one sync makes them all durable.
     if (batch.tree_.WroteNewFiles()) {
         for (const std::string& root : destinationRoots) {

@@ -17,7 +17,37 @@ bool Missing(ErrorCode code) {
     return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
 }
 
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
+}
+
 }  // namespace
+
+void TreeActions::KeepFolderTimes(const std::string& path) {
+    const std::string folder = FolderOf(path);
+    if (folder.empty() || ownFolders_.contains(folder) || folderTimes_.contains(folder)) {
+        return;
+    }
+    EntryStatus status;
+    if (fs_.StatusOf(folder, status) == ERROR_SUCCESS && status.kind == EntryKind::Folder) {
+        folderTimes_.emplace(folder, status);
+    }
+}
+
+void TreeActions::MadeFolder(const std::string& folder) {
+    ownFolders_.insert(folder);
+    folderTimes_.erase(folder);
+}
+
+void TreeActions::RestoreFolderTimes() {
+    // Only the times are at stake, and the entries themselves are done: a folder that
+    // refuses them (or has gone) is left as it is.
+    for (const auto& [folder, status] : folderTimes_) {
+        static_cast<void>(fs_.SetTimesAndMode(folder, status));
+    }
+    folderTimes_.clear();
+}
 
 TreeActions::TreeActions(FileSystem& fs, FileOperationUi& ui, std::string action)
     : fs_(fs), ui_(ui), action_(std::move(action)), buffer_(kBufferSize) {}
@@ -71,6 +101,7 @@ ErrorCode TreeActions::CopyFile(const std::string& from, const EntryStatus& stat
     if (const ErrorCode code = fs_.OpenForReading(from, input); code != ERROR_SUCCESS) {
         return Fail(from, code);
     }
+    KeepFolderTimes(to);
     std::unique_ptr<OutputFile> output;
     const WriteMode mode = replacing ? WriteMode::CopyReplace : WriteMode::CopyNew;
     if (const ErrorCode code = fs_.OpenForWriting(to, mode, output); code != ERROR_SUCCESS) {
@@ -133,6 +164,7 @@ ErrorCode TreeActions::CopyLink(const std::string& from, const EntryStatus& stat
     }
     // A link that replaces another entry is made beside it and renamed over it.
     const std::string made = there == ERROR_SUCCESS ? to + ".qs-link" : to;
+    KeepFolderTimes(to);
     if (const ErrorCode code = fs_.CreateLink(text, made); code != ERROR_SUCCESS) {
         return Fail(to, code);
     }
@@ -142,7 +174,10 @@ ErrorCode TreeActions::CopyLink(const std::string& from, const EntryStatus& stat
             return Fail(to, code);
         }
     }
-    if (const ErrorCode code = fs_.SetTimesAndMode(to, status); code != ERROR_SUCCESS) {
+    // Reading the link sets its access time: the copy takes the one it has now.
+    EntryStatus after = status;
+    static_cast<void>(fs_.StatusOf(from, after));
+    if (const ErrorCode code = fs_.SetTimesAndMode(to, after); code != ERROR_SUCCESS) {
         return Fail(to, code);
     }
     return ERROR_SUCCESS;
@@ -157,10 +192,13 @@ ErrorCode TreeActions::CopyFolder(const std::string& from, const EntryStatus& st
     }
     if (there != ERROR_SUCCESS) {
         // Owner-writable while it is filled; its own bits come last.
+        KeepFolderTimes(to);
         if (const ErrorCode code = fs_.CreateFolder(to, 0700); code != ERROR_SUCCESS) {
             return Fail(to, code);
         }
     }
+    // Its times come from the source below, after its contents.
+    MadeFolder(to);
     std::vector<std::string> names;
     if (!Children(from, names)) {
         return ERROR_ACCESS_DENIED;
@@ -242,6 +280,7 @@ ErrorCode TreeActions::Delete(const std::string& path) {
             }
         }
     }
+    KeepFolderTimes(path);
     if (const ErrorCode code = fs_.RemoveEntry(path); code != ERROR_SUCCESS) {
         return Fail(path, code);
     }

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,15 @@ class TreeActions {
     // Counts what lies below the folder `path`.
     void Count(const std::string& path, uint64_t& files, uint64_t& folders);
 
+    // Before an entry is made or removed at `path`: the folder holding it is to get its
+    // access and modification times back at the end of the batch (RestoreFolderTimes),
+    // unless the batch made that folder or set its times itself. A folder whose times
+    // matched its counterpart before the batch thus still matches it after.
+    void KeepFolderTimes(const std::string& path);
+    // A folder the batch made, whose times it does not restore.
+    void MadeFolder(const std::string& folder);
+    void RestoreFolderTimes();
+
     // Whether a file was linked in under a new name (those are synced at the end).
     [[nodiscard]] bool WroteNewFiles() const { return wroteNew_; }
     OperationProgress progress;
@@ -56,6 +67,8 @@ class TreeActions {
     std::string action_;
     std::vector<char> buffer_;
     uint64_t sinceProgress_ = 0;
+    std::map<std::string, EntryStatus> folderTimes_;
+    std::set<std::string> ownFolders_;
     bool wroteNew_ = false;
 };
 
