@@ -17,6 +17,10 @@ inline std::string Contents(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+inline std::string ReadAll(const std::string& path) {
+    return Contents(path);
+}
+
 inline bool Exists(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
