@@ -1,7 +1,9 @@
 #include "actions/file_operation.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
+#include <string_view>
 #include <utility>
 
 #include "actions/tree_actions.h"
@@ -30,14 +32,20 @@ struct PlannedItem {
 };
 
 // The folders from the root down to `path`'s own folder that do not exist yet.
+// `present` holds the folders already found there, so that a batch of many files in one
+// folder looks at it once.
 std::vector<std::string> MissingFolders(FileSystem& fs, const ActionRoots& roots,
-                                        const std::string& path) {
+                                        const std::string& path, std::set<std::string>& present) {
     std::vector<std::string> missing;
     const std::string root = path.starts_with(roots.source) ? roots.source : roots.target;
     for (std::string folder = FolderOf(path); folder.size() >= root.size();
          folder = FolderOf(folder)) {
+        if (present.contains(folder)) {
+            break;
+        }
         EntryStatus status;
         if (!Missing(fs.StatusOf(folder, status))) {
+            present.insert(folder);
             break;
         }
         missing.push_back(folder);
@@ -88,6 +96,26 @@ class Batch {
     [[nodiscard]] bool Inside(const std::string& path) {
         return StaysInsideRoots(fs_, roots_, path);
     }
+    // The same answer while planning, with each folder on the way looked at once: a path is
+    // inside when its folder is and its last component is a plain name. The steps
+    // themselves look again with Inside, just before acting.
+    [[nodiscard]] bool InsideWhilePlanning(const std::string& path) {
+        const std::size_t slash = path.rfind('/');
+        const std::string_view name = slash == std::string::npos
+                                          ? std::string_view()
+                                          : std::string_view(path).substr(slash + 1);
+        if (name.empty() || name == "." || name == "..") {
+            return false;
+        }
+        const std::string folder = path.substr(0, slash);
+        const auto known = plannedFolders_.find(folder);
+        if (known != plannedFolders_.end()) {
+            return known->second;
+        }
+        const bool inside = Inside(folder + "/x");
+        plannedFolders_.emplace(folder, inside);
+        return inside;
+    }
 
     FileSystem& fs_;
     const ActionRoots& roots_;
@@ -95,6 +123,7 @@ class Batch {
     TreeActions tree_;
     std::string action_;
     bool ok_ = true;
+    std::map<std::string, bool> plannedFolders_;
 };
 
 bool RunDelete(FileSystem& fs, const ActionRoots& roots, const std::vector<std::string>& from,
@@ -155,17 +184,19 @@ std::vector<PlannedItem> Plan(Batch& batch, FileOperation op, const std::vector<
     std::vector<std::string> replaced;
     std::vector<std::string> folders;
     std::set<std::string> foldersSeen;
+    std::set<std::string> presentFolders;
     const std::vector<bool> covered = CoveredByAFolder(from, &to);
     for (std::size_t i = 0; i < from.size(); ++i) {
         if (covered[i]) {
             continue;
         }
         const std::string& destination = i < to.size() ? to[i] : std::string();
-        if (!batch.Inside(from[i])) {
+        if (!batch.InsideWhilePlanning(from[i])) {
             batch.Fail(from[i], ERROR_ACCESS_DENIED);
             continue;
         }
-        if (destination.empty() || !batch.Inside(destination) || destination == from[i]) {
+        if (destination.empty() || !batch.InsideWhilePlanning(destination) ||
+            destination == from[i]) {
             batch.Fail(destination.empty() ? from[i] : destination, ERROR_ACCESS_DENIED);
             continue;
         }
@@ -180,7 +211,8 @@ std::vector<PlannedItem> Plan(Batch& batch, FileOperation op, const std::vector<
             item.replace = true;
             replaced.push_back(destination);
         } else {
-            item.missingFolders = MissingFolders(batch.fs_, batch.roots_, destination);
+            item.missingFolders =
+                MissingFolders(batch.fs_, batch.roots_, destination, presentFolders);
             for (const std::string& folder : item.missingFolders) {
                 if (foldersSeen.insert(folder).second) {
                     folders.push_back(folder);

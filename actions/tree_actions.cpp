@@ -1,5 +1,6 @@
 #include "actions/tree_actions.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace qs {
@@ -91,12 +92,17 @@ ErrorCode TreeActions::Copy(const std::string& from, const EntryStatus& status,
 
 ErrorCode TreeActions::CopyFile(const std::string& from, const EntryStatus& status,
                                 const std::string& to, bool replace) {
-    EntryStatus existing;
-    const ErrorCode there = fs_.StatusOf(to, existing);
-    if (there == ERROR_SUCCESS && (!replace || existing.kind == EntryKind::Folder)) {
-        return Fail(to, ERROR_FILE_EXISTS);
+    // Without leave to replace there is no need to look: the new file is linked in only
+    // where nothing stands (ERROR_FILE_EXISTS otherwise).
+    bool replacing = false;
+    if (replace) {
+        EntryStatus existing;
+        const ErrorCode there = fs_.StatusOf(to, existing);
+        if (there == ERROR_SUCCESS && existing.kind == EntryKind::Folder) {
+            return Fail(to, ERROR_FILE_EXISTS);
+        }
+        replacing = there == ERROR_SUCCESS;
     }
-    const bool replacing = there == ERROR_SUCCESS;
     std::unique_ptr<InputFile> input;
     if (const ErrorCode code = fs_.OpenForReading(from, input); code != ERROR_SUCCESS) {
         return Fail(from, code);
@@ -112,8 +118,15 @@ ErrorCode TreeActions::CopyFile(const std::string& from, const EntryStatus& stat
         if (ui_.Cancelled()) {
             return kCancelled;
         }
+        // Reading stops at the size the source had; one that grew since is caught below.
+        const uint64_t left = status.size - (progress.bytesDone - started);
+        if (left == 0) {
+            break;
+        }
         std::size_t got = 0;
-        if (const ErrorCode code = input->Read(buffer_.data(), buffer_.size(), got);
+        if (const ErrorCode code = input->Read(
+                buffer_.data(), static_cast<std::size_t>(std::min<uint64_t>(buffer_.size(), left)),
+                got);
             code != ERROR_SUCCESS) {
             return Fail(from, code);
         }

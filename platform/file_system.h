@@ -130,7 +130,6 @@ enum class WriteMode {
     CopyReplace,
 };
 
-
 class FileSystem {
   public:
     virtual ~FileSystem() = default;

@@ -112,7 +112,7 @@ class CopyOutputFile final : public OutputFile {
             return ERROR_INVALID_HANDLE;
         }
         return ::ftruncate(fd_.Get(), static_cast<off_t>(length)) != 0 ? LastError()
-                                                                        : ERROR_SUCCESS;
+                                                                       : ERROR_SUCCESS;
     }
     [[nodiscard]] ErrorCode Flush() override {
         if (!Usable()) {
@@ -219,7 +219,7 @@ ErrorCode RealStatusOf(const std::string& path, EntryStatus& status) {
 
 ErrorCode RealCreateFolder(const std::string& path, uint32_t mode) {
     return ::mkdir(path.c_str(), static_cast<mode_t>(mode & 07777)) != 0 ? LastError()
-                                                                          : ERROR_SUCCESS;
+                                                                         : ERROR_SUCCESS;
 }
 
 ErrorCode RealRenameEntry(const std::string& from, const std::string& to, bool replace) {
@@ -280,7 +280,7 @@ ErrorCode RealSetTimesAndMode(const std::string& path, const EntryStatus& like) 
     }
     const timespec times[2] = {TimespecOf(like.accessNs), TimespecOf(like.modifiedNs)};
     return ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0 ? LastError()
-                                                                               : ERROR_SUCCESS;
+                                                                                : ERROR_SUCCESS;
 }
 
 ErrorCode RealSyncFileSystem(const std::string& path) {
@@ -298,13 +298,15 @@ ErrorCode OpenRealCopyOutput(const std::string& path, bool replace,
                              std::unique_ptr<OutputFile>& file) {
     file.reset();
     const std::string folder = FolderOf(path);
-    UniqueFd fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
-    // Linking an unnamed file in goes through /proc; without it, a temporary name.
-    if (fd.Valid() && ::access("/proc/self/fd", X_OK) == 0) {
+    // Linking an unnamed file in goes through /proc; without it, a temporary name. Whether
+    // /proc is there does not change while the program runs.
+    static const bool procMounted = ::access("/proc/self/fd", X_OK) == 0;
+    UniqueFd fd(procMounted ? ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1);
+    if (fd.Valid()) {
         file = std::make_unique<CopyOutputFile>(std::move(fd), path, std::string(), replace);
         return ERROR_SUCCESS;
     }
-    if (!fd.Valid() && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    if (procMounted && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
         return LastError();
     }
     std::string temp = path + ".XXXXXX";

@@ -51,7 +51,7 @@ enum class FsOp {
     RenameEntry,  // keyed by the path renamed from
     RemoveEntry,
     ReadLink,
-    CreateLink,  // keyed by the link's path
+    CreateLink,       // keyed by the link's path
     SetTimesAndMode,  // also the call of a file open for writing, keyed by its path
     SyncFileSystem,
 };
