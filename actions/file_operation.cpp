@@ -301,12 +301,13 @@ bool RunCopyOrMove(FileSystem& fs, const ActionRoots& roots, FileOperation op,
     batch.tree_.progress.itemsTotal = items.size();
     std::set<std::string> destinationRoots;
     bool cancelled = false;
-    for (const PlannedItem& item : items) {
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        const PlannedItem& item = items[index];
         if (ui.Cancelled()) {
             cancelled = true;
             break;
         }
-        ++batch.tree_.progress.itemsDone;
+        batch.tree_.progress.itemsDone = index;
         if (item.leftOut) {
             continue;
         }

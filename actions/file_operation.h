@@ -41,9 +41,10 @@ struct DeleteItem {
 };
 
 struct OperationProgress {
-    std::string current;  // the path being worked on
-    std::size_t itemsDone = 0;
+    std::string current;        // the path being worked on
+    std::size_t itemsDone = 0;  // of the batch's own items
     std::size_t itemsTotal = 0;
+    uint64_t entriesDone = 0;  // files, links and folders copied, moved or deleted, below too
     uint64_t bytesDone = 0;
 };
 

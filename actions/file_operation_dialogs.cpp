@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "engine/host.h"
+#include "platform/date_time_text.h"
 #include "prompts/centre_window.h"
 #include "prompts/control_id.h"
 #include "prompts/show_prompt.h"
@@ -25,6 +26,13 @@ namespace {
 // A batch shorter than this shows no progress dialog.
 constexpr int kProgressDelayMs = 500;
 constexpr int kProgressRefreshMs = 100;
+
+// "Copying", "Moving", "Deleting".
+std::string Gerund(const std::string& action) {
+    return action.empty()
+               ? action
+               : action.substr(0, action.size() - (action.back() == 'e' ? 1 : 0)) + "ing";
+}
 
 std::string Plural(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -156,13 +164,16 @@ void DialogFileOperationUi::MakeProgressDialog() {
     dialog->setAccessibleName(dialog->windowTitle());
     dialog->setWindowModality(Qt::ApplicationModal);
     auto* layout = new QVBoxLayout(dialog);
-    auto* heading = new QLabel(QString::fromStdString(action_ + ":"), dialog);
+    auto* heading = new QLabel(QString::fromStdString(Gerund(action_) + " ..."), dialog);
     heading->setObjectName(QStringLiteral("progressHeading"));
     heading->setAccessibleName(heading->text());
     progressPath_ = new QLabel(dialog);
     progressPath_->setObjectName(QStringLiteral("progressPath"));
     progressPath_->setAccessibleName(QStringLiteral("Item"));
     progressPath_->setMinimumWidth(dialog->fontMetrics().averageCharWidth() * 60);
+    progressCounts_ = new QLabel(dialog);
+    progressCounts_->setObjectName(QStringLiteral("progressCounts"));
+    progressCounts_->setAccessibleName(QStringLiteral("Done"));
     progressBar_ = new QProgressBar(dialog);
     progressBar_->setObjectName(QStringLiteral("progressBar"));
     progressBar_->setAccessibleName(QStringLiteral("Progress"));
@@ -179,6 +190,7 @@ void DialogFileOperationUi::MakeProgressDialog() {
     layout->addWidget(heading);
     layout->addWidget(progressPath_);
     layout->addWidget(progressBar_);
+    layout->addWidget(progressCounts_);
     layout->addLayout(buttons);
     progress_ = dialog;
 }
@@ -198,6 +210,12 @@ void DialogFileOperationUi::RefreshProgress() {
         progressPath_->fontMetrics().elidedText(path, Qt::ElideMiddle, progressPath_->width()));
     progressBar_->setRange(0, static_cast<int>(std::max<std::size_t>(now.itemsTotal, 1)));
     progressBar_->setValue(static_cast<int>(now.itemsDone));
+    std::string counts = FormatSizeText(now.entriesDone) +
+                         (now.entriesDone == 1 ? " file or folder" : " files and folders");
+    if (action_ != "Delete") {
+        counts += ", " + FormatSizeText(now.bytesDone) + " bytes";
+    }
+    progressCounts_->setText(QString::fromStdString("Done: " + counts));
 }
 
 QDialog* DialogFileOperationUi::ShowProgressDialogNow(const OperationProgress& progress) {

@@ -61,6 +61,7 @@ class DialogFileOperationUi final : public FileOperationUi {
     QTimer* appear_ = nullptr;  // while Run waits: shows the progress dialog when it fires
     QLabel* progressPath_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
+    QLabel* progressCounts_ = nullptr;
     std::atomic<bool> cancelled_{false};
     std::mutex progressLock_;
     OperationProgress latest_;

@@ -161,6 +161,7 @@ ErrorCode TreeActions::CopyFile(const std::string& from, const EntryStatus& stat
         return Fail(to, code);
     }
     wroteNew_ = wroteNew_ || !replacing;
+    ++progress.entriesDone;
     return ERROR_SUCCESS;
 }
 
@@ -193,6 +194,7 @@ ErrorCode TreeActions::CopyLink(const std::string& from, const EntryStatus& stat
     if (const ErrorCode code = fs_.SetTimesAndMode(to, after); code != ERROR_SUCCESS) {
         return Fail(to, code);
     }
+    ++progress.entriesDone;
     return ERROR_SUCCESS;
 }
 
@@ -235,6 +237,7 @@ ErrorCode TreeActions::CopyFolder(const std::string& from, const EntryStatus& st
     if (const ErrorCode code = fs_.SetTimesAndMode(to, after); code != ERROR_SUCCESS) {
         return first == ERROR_SUCCESS ? Fail(to, code) : first;
     }
+    ++progress.entriesDone;
     return first;
 }
 
@@ -297,6 +300,7 @@ ErrorCode TreeActions::Delete(const std::string& path) {
     if (const ErrorCode code = fs_.RemoveEntry(path); code != ERROR_SUCCESS) {
         return Fail(path, code);
     }
+    ++progress.entriesDone;
     return ERROR_SUCCESS;
 }
 
