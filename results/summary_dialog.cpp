@@ -80,6 +80,13 @@ ElidedPathText::ElidedPathText(const QString& path, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+void ElidedPathText::SetPath(const QString& path) {
+    path_ = path;
+    setToolTip(path_);
+    setAccessibleDescription(path_);
+    update();
+}
+
 QString ElidedPathText::ShownText() const {
     return fontMetrics().elidedText(path_, Qt::ElideMiddle, width());
 }

@@ -37,6 +37,7 @@ class ElidedPathText : public QWidget {
     ElidedPathText(const QString& path, QWidget* parent);
 
     [[nodiscard]] const QString& Path() const { return path_; }
+    void SetPath(const QString& path);
     // The text as drawn at the current width.
     [[nodiscard]] QString ShownText() const;
 

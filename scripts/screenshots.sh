@@ -8,6 +8,10 @@
 #   about-<scale>.png          the About box (Help > About)
 #   settings-<page>-<scale>.png each page of the settings (Options > Settings)
 #   delete-confirm-, replace-, copy-progress-<scale>.png  copy and delete from the list
+#   properties-difference-<scale>.png  the file properties of a contents difference
+#   properties-current-<scale>.png     the same message's Current tab
+#   properties-notfound-<scale>.png    the file properties of a target file not found
+#   properties-error-<scale>.png       the file properties of an error message
 # Usage: scripts/screenshots.sh (after a build; ./test or ./run builds).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -156,6 +160,40 @@ for index in range(40000):
     done
     kill "$pid"; wait "$pid" 2>/dev/null || true
     rm -rf "$pair"
+
+    # The file properties of three messages (Ctrl+A, Ctrl+P after sorting by file path):
+    # a contents difference, a target file not found and an error, met in a folder of the
+    # target that holds a symbolic link to itself where the source has a folder (which no
+    # one gets past, root included). Quiet, so that the error ends the run without a prompt
+    # once the other two are in; in a folder of its own so that its settings stay its own.
+    props=$work/props
+    rm -rf "$props"
+    mkdir -p "$props/run" "$props/source/archive/2019" "$props/target/archive"
+    printf 'first version of the letter, written in full\n' >"$props/source/letter.txt"
+    printf 'first version of the letter\n' >"$props/target/letter.txt"
+    printf 'never copied\n' >"$props/source/photo.jpg"
+    printf 'old\n' >"$props/source/archive/2019/old.txt"
+    ln -s 2019 "$props/target/archive/2019"
+    find "$props/source" "$props/target" -exec touch -h -t 202001020304.05 {} +
+    (cd "$props/run" && exec "$program" "/S:$props/source" "/T:$props/target" /D:FDNZBLMUTI \
+        /A:0 /N /R /Q) &
+    pid=$!
+    main=$(wait_window '^Quillstead$')
+    sleep 2
+    press "$main" ctrl+alt+p
+    sleep 0.5
+    press "$main" ctrl+a
+    press "$main" ctrl+p
+    properties=$(wait_window '^File Properties - 1 of 3$')
+    shoot "$properties" "$out/properties-difference-${scale}x.png"
+    press "$properties" ctrl+Tab
+    shoot "$properties" "$out/properties-current-${scale}x.png"
+    press "$properties" alt+n
+    shoot "$properties" "$out/properties-notfound-${scale}x.png"
+    press "$properties" alt+n
+    shoot "$properties" "$out/properties-error-${scale}x.png"
+    press "$properties" Escape
+    kill "$pid"; wait "$pid" 2>/dev/null || true
     cd - >/dev/null
 done
 rm -rf "$runtime" "$work/large"

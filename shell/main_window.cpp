@@ -14,7 +14,9 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "actions/action_paths.h"
 #include "actions/file_operation_dialogs.h"
+#include "actions/properties_dialog.h"
 #include "actions/selected_actions.h"
 #include "config/settings.h"
 #include "config/settings_dialog.h"
@@ -227,6 +229,7 @@ void MainWindow::RegisterCommands() {
           kCmdMoveTargetToSource, kCmdDeleteSource, kCmdDeleteTarget}) {
         table_.SetHandler(command, [this, command] { ActOnSelection(command); });
     }
+    table_.SetHandler(kCmdFileProperties, [this] { ShowFilePropertiesDialog(); });
     connect(list_, &MessageListView::columnClicked, this, &MainWindow::SortByColumn);
 }
 
@@ -554,6 +557,48 @@ void MainWindow::ActOnSelection(int command) {
                                              fromSource, ask, ui));
     }
     actionRunning_ = false;
+}
+
+void MainWindow::ShowFilePropertiesDialog() {
+    const std::vector<int> rows = list_->SelectedRows();
+    if (rows.empty()) {
+        return;
+    }
+    if (prompts_->WindowMinimised()) {
+        Restore();
+    }
+    PropertiesActions actions;
+    // The dialog's own copy, move and delete: the batch on the roots of the run that made
+    // the messages, its questions and progress over the dialog.
+    actions.copyOrMove = [this](QWidget* owner, int op, const std::string& from,
+                                const std::string& to) {
+        if (actionRunning_) {
+            return;
+        }
+        const FileOperation operation = op == 1 ? FileOperation::Copy : FileOperation::Move;
+        DialogFileOperationUi ui(*prompts_, owner,
+                                 operation == FileOperation::Copy ? "Copy" : "Move");
+        actionRunning_ = true;
+        static_cast<void>(ShellCopyOrMove(session_.Files(), RootsOfRun(session_.stats), operation,
+                                          {from}, {to}, ui));
+        actionRunning_ = false;
+    };
+    actions.remove = [this](QWidget* owner, const std::string& path) {
+        if (actionRunning_) {
+            return;
+        }
+        DialogFileOperationUi ui(*prompts_, owner, "Delete");
+        actionRunning_ = true;
+        static_cast<void>(ShellDelete(session_.Files(), RootsOfRun(session_.stats), {path}, ui));
+        actionRunning_ = false;
+    };
+    actions.explore = [this](bool, const std::string& path) {
+        QWidget* owner = QApplication::activeModalWidget();
+        ExplorePath(explorer_, session_.Files(), path, session_.settings.StartDirectory,
+                    AskOpenAnyway(*prompts_, owner != nullptr ? owner : this));
+    };
+    ShowFileProperties(rows, session_.store, session_.stats, session_.Files(), std::move(actions),
+                       *prompts_, this);
 }
 
 void MainWindow::ShowContextMenu(const QPoint& globalPosition) {

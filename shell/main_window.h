@@ -133,6 +133,8 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     void SortByColumn(int column);
     void SortList();
     void ShowSummaryDialog();
+    // The file properties of the selected rows, their menu acting through this window.
+    void ShowFilePropertiesDialog();
     void ExploreBox(Box box);
     void ExploreSelectedFile(bool sourceSide);
     // Copy, move or delete the files behind the selected messages (the list stays as it is).
