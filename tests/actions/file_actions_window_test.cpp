@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "actions/properties_dialog.h"
 #include "engine/session.h"
 #include "platform/clock.h"
 #include "platform/real_file_system.h"
@@ -177,6 +178,7 @@ class FileActionsWindowTest : public QObject {
     void aLongBatchShowsProgressKeepsPaintingAndCancels();
     void theListActsOnTheRootsOfItsOwnRun();
     void movingKeepsTheMessagesInTheList();
+    void thePropertiesMenuCopiesAndDeletesThroughTheBatch();
 };
 
 void FileActionsWindowTest::deletingAsksNamingWhatGoesAndNoKeepsIt() {
@@ -350,6 +352,51 @@ void FileActionsWindowTest::movingKeepsTheMessagesInTheList() {
     QVERIFY(!Exists(rig.tree / "source/only.txt"));
     QCOMPARE(Contents(rig.tree / "target/only.txt"), std::string("only here"));
     QCOMPARE(rig.window.List().Model().rowCount(), rows);
+}
+
+// The dialog's menu acts on the message shown with the same questions and the same batch
+// as the list's commands.
+void FileActionsWindowTest::thePropertiesMenuCopiesAndDeletesThroughTheBatch() {
+    Rig rig;
+    QVERIFY(rig.Run());
+    rig.Select({"changed.txt"});
+    std::string copied;
+    bool sourceKept = true;
+    auto trigger = [](QDialog* dialog, int id) {
+        for (QAction* action : dialog->findChildren<QAction*>()) {
+            if (ControlIdOf(action) == id) {
+                action->trigger();
+                return true;
+            }
+        }
+        return false;
+    };
+    Answers answers({
+        [&](QDialog* dialog) {
+            QVERIFY(qobject_cast<PropertiesDialog*>(dialog) != nullptr);
+            // Acted on from the dialog's own loop, where the questions can be answered.
+            QTimer::singleShot(0, dialog, [&, dialog] {
+                QVERIFY(trigger(dialog, kPropertiesCopySourceToTarget));
+                copied = Contents(rig.tree / "target/changed.txt");
+                QVERIFY(trigger(dialog, kPropertiesDeleteSource));
+                sourceKept = Exists(rig.tree / "source/changed.txt");
+                dialog->done(0);
+            });
+        },
+        Press(PromptYes),  // replace target/changed.txt
+        Press(PromptYes),  // delete source/changed.txt
+    });
+    QVERIFY(rig.window.Command(kCmdFileProperties));
+    QCOMPARE(answers.seen.size(), std::size_t{3});
+    QCOMPARE(answers.seen[1].caption, QStringLiteral("Quillstead - Copy"));
+    QCOMPARE(answers.seen[1].text,
+             Q("The destination already exists:\n" + rig.tree / "target/changed.txt" +
+               "\nReplace it with the copied item?"));
+    QCOMPARE(answers.seen[2].caption, QStringLiteral("Quillstead - Delete"));
+    QCOMPARE(answers.seen[2].text, Q("Permanently delete " + rig.tree / "source/changed.txt" +
+                                     "?\nIt cannot be restored."));
+    QCOMPARE(copied, std::string("before"));
+    QVERIFY(!sourceKept);
 }
 
 }  // namespace qs::test
