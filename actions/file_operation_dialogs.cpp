@@ -148,8 +148,15 @@ void DialogFileOperationUi::ReportError(const OperationError& error) {
     while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) {
         reason.pop_back();
     }
-    Ask("Unable to " + error.action + "\r\n" + error.path + "\r\n" + reason, std::string(),
-        PromptOk, "Quillstead - '" + action_ + "' Error");
+    // Yes goes on with the rest of the batch; No stops it before its next step, so that a
+    // full disk does not ask once for every file left.
+    const int answer =
+        Ask("Unable to " + error.action + "\r\n" + error.path + "\r\n" + reason +
+                "\r\n\r\nContinue with the other items?",
+            std::string(), PromptYes | PromptNo, "Quillstead - '" + action_ + "' Error");
+    if (answer == PromptNo) {
+        cancelled_.store(true);
+    }
 }
 
 void DialogFileOperationUi::ShowProgress(const OperationProgress& progress) {

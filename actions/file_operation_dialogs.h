@@ -1,7 +1,8 @@
 // The window program's side of the batch file operation: its questions through the
 // program's prompts ("Quillstead - Copy" and so on as captions), a progress dialog with a
 // Cancel button that appears when a batch lasts longer than half a second, and one error
-// prompt per failed item with the system's error text.
+// prompt per failed item with the system's error text, whose Yes goes on with the other
+// items and whose No stops the batch as Cancel does.
 // Run executes the batch on a worker thread and waits in a local event loop, so that the
 // windows keep painting; the worker's questions and error reports are carried to the GUI
 // thread and wait for their answer there. Construct, run and destroy on the GUI thread.

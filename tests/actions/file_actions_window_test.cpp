@@ -275,19 +275,36 @@ void FileActionsWindowTest::aMissingFolderIsCreatedOnlyAfterTheQuestion() {
     }
 }
 
+// Yes goes on with the rest of the batch, No stops it.
 void FileActionsWindowTest::aFailedFileIsReportedWithTheSystemsText() {
-    Rig rig;
-    QVERIFY(rig.Run());
-    rig.fs.FailCall(FsOp::OpenForWriting, rig.tree / "target/only.txt", 0, ERROR_ACCESS_DENIED);
-    rig.Select({"only.txt", "-odd \xff name"});
-    Answers answers({Press(PromptOk)});
-    QVERIFY(rig.window.Command(kCmdCopySourceToTarget));
-    QCOMPARE(answers.seen.size(), std::size_t{1});
-    QCOMPARE(answers.seen[0].caption, QStringLiteral("Quillstead - 'Copy' Error"));
-    QCOMPARE(answers.seen[0].text,
-             Q("Unable to copy\n" + rig.tree / "target/only.txt" + "\nAccess is denied."));
-    QVERIFY(!Exists(rig.tree / "target/only.txt"));
-    QVERIFY(Exists(rig.tree / "target/-odd \xff name"));  // the rest of the batch went on
+    for (const int answer : {PromptYes, PromptNo}) {
+        Rig rig;
+        QVERIFY(rig.Run());
+        // The first of the two in list order fails.
+        std::string first = "only.txt";
+        std::string second = "-odd \xff name";
+        for (int row = 0; row < rig.window.List().Model().rowCount(); ++row) {
+            const std::string& path = rig.window.List().Model().RecordAt(row)->path;
+            if (path.ends_with(first)) {
+                break;
+            }
+            if (path.ends_with(second)) {
+                std::swap(first, second);
+                break;
+            }
+        }
+        rig.fs.FailCall(FsOp::OpenForWriting, rig.tree / "target/" + first, 0, ERROR_ACCESS_DENIED);
+        rig.Select({first, second});
+        Answers answers({Press(answer)});
+        QVERIFY(rig.window.Command(kCmdCopySourceToTarget));
+        QCOMPARE(answers.seen.size(), std::size_t{1});
+        QCOMPARE(answers.seen[0].caption, QStringLiteral("Quillstead - 'Copy' Error"));
+        QCOMPARE(answers.seen[0].text, Q("Unable to copy\n" + rig.tree / "target/" + first +
+                                         "\nAccess is denied.\n\nContinue with the other items?"));
+        QCOMPARE(answers.seen[0].buttons, (QList<int>{PromptYes, PromptNo}));
+        QVERIFY(!Exists(rig.tree / "target/" + first));
+        QCOMPARE(Exists(rig.tree / "target/" + second), answer == PromptYes);
+    }
 }
 
 void FileActionsWindowTest::aLongBatchShowsProgressKeepsPaintingAndCancels() {
