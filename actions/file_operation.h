@@ -9,13 +9,19 @@
 // syncs the new file to the device before it is renamed over the old one; new files are
 // synced once, at the end of the batch. A folder is copied with everything below it, its
 // own mode and times set after its contents. Missing destination folders are created only
-// after the user agreed.
-// Move: a rename on one file system; across file systems a copy, then a delete of the
-// source only once the copy was found complete (same entries, kinds, sizes and times).
+// after the user agreed. A source that changes while it is read gives no copy. A folder
+// that an entry was added to or removed from gets its own times back at the end, so that
+// comparing the pair again shows no difference for it. An entry that lies inside a folder
+// of the same batch goes with that folder (a list holds a missing folder and everything
+// below it).
+// Move: a rename on one file system; across file systems a copy, then a sync, then a
+// delete of the source only once the copy was found complete (same entries, kinds, sizes
+// and times).
 // Delete: permanent, after one confirmation that names what goes (a folder with what it
 // holds).
 // Each failed item is reported once through the UI with its error code; the other items go
-// on. A cancel stops the batch before the next step; the file being copied is dropped.
+// on unless the UI cancels. A cancel stops the batch before the next step; the file being
+// copied is dropped.
 // The work runs where FileOperationUi::Run runs it; every other call of the UI comes from
 // that same thread.
 #pragma once
