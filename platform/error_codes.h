@@ -17,6 +17,7 @@ inline constexpr ErrorCode ERROR_TOO_MANY_OPEN_FILES = 4;
 inline constexpr ErrorCode ERROR_ACCESS_DENIED = 5;
 inline constexpr ErrorCode ERROR_INVALID_HANDLE = 6;
 inline constexpr ErrorCode ERROR_NOT_ENOUGH_MEMORY = 8;
+inline constexpr ErrorCode ERROR_INVALID_DATA = 13;
 inline constexpr ErrorCode ERROR_NOT_SAME_DEVICE = 17;
 inline constexpr ErrorCode ERROR_NO_MORE_FILES = 18;
 inline constexpr ErrorCode ERROR_WRITE_PROTECT = 19;

@@ -46,6 +46,19 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
+// What an entry is, from its own data (a symbolic link is a link, not what it leads to).
+enum class EntryKind { File, Folder, Link, Other };
+
+// The data that acting on an entry needs: lstat's view of it, times to the nanosecond.
+struct EntryStatus {
+    EntryKind kind = EntryKind::Other;
+    uint32_t mode = 0;  // permission bits, mode & 07777
+    uint64_t size = 0;
+    uint64_t device = 0;  // the file system it lies on
+    int64_t accessNs = 0;
+    int64_t modifiedNs = 0;
+};
+
 // A file opened for reading contents, sequentially.
 class InputFile {
   public:
@@ -86,6 +99,12 @@ class OutputFile {
     [[nodiscard]] virtual ErrorCode Truncate(uint64_t length) = 0;
     // Pushes the written data to the storage device.
     [[nodiscard]] virtual ErrorCode Flush() = 0;
+    // Gives the file the permission bits and the access and modification times of `like`
+    // (a file opened with CopyNew or CopyReplace, before Commit).
+    [[nodiscard]] virtual ErrorCode SetTimesAndMode(const EntryStatus& like) {
+        static_cast<void>(like);
+        return ERROR_NOT_SUPPORTED;
+    }
     // Makes what was written the file's contents, synced to the device: for a file opened
     // with ReplaceOnCommit the written file is renamed into place, for the others it is a
     // Flush. Once per file, as its last call.
@@ -104,6 +123,15 @@ enum class WriteMode {
     // open fails, so the file keeps its old contents whatever happens (a file the user
     // named in a save dialog).
     ReplaceWholeOnCommit,
+    // For copying a file into place: written to a new, unnamed file in the folder of
+    // `path` (a temporary name where the file system has no unnamed files), which Commit
+    // links in at `path`; Commit fails with ERROR_FILE_EXISTS when something stands there
+    // by then. Nothing is ever written in place; a file not committed leaves no trace.
+    CopyNew,
+    // As CopyNew, but Commit syncs the file to the device and renames it over whatever
+    // stands at `path` (a link there is replaced, never followed), so that a crash leaves
+    // the old file or the new one.
+    CopyReplace,
 };
 
 class FileSystem {
@@ -212,6 +240,68 @@ class FileSystem {
 
     // Mount points of mounted iso9660 and udf file systems, in mount order (often none).
     [[nodiscard]] virtual std::vector<std::string> OpticalDiscRoots() = 0;
+
+    // The calls that copy, move and delete act through. None follows a symbolic link in
+    // the last component of a path; a file system that cannot change anything refuses each
+    // with ERROR_NOT_SUPPORTED.
+
+    // The entry `path` names, as it is (lstat). ERROR_FILE_NOT_FOUND or
+    // ERROR_PATH_NOT_FOUND when it is not there.
+    [[nodiscard]] virtual ErrorCode StatusOf(const std::string& path, EntryStatus& status) {
+        static_cast<void>(path);
+        static_cast<void>(status);
+        return ERROR_NOT_SUPPORTED;
+    }
+    // Creates one folder with the permission bits `mode` (less the creation mask);
+    // ERROR_FILE_EXISTS when anything stands there.
+    [[nodiscard]] virtual ErrorCode CreateFolder(const std::string& path, uint32_t mode) {
+        static_cast<void>(path);
+        static_cast<void>(mode);
+        return ERROR_NOT_SUPPORTED;
+    }
+    // Renames `from` to `to` on one file system. With `replace` a file or link standing at
+    // `to` is replaced (an empty folder by a folder); without it, ERROR_FILE_EXISTS when
+    // anything stands there. ERROR_NOT_SAME_DEVICE when the two lie on different file
+    // systems.
+    [[nodiscard]] virtual ErrorCode RenameEntry(const std::string& from, const std::string& to,
+                                                bool replace) {
+        static_cast<void>(from);
+        static_cast<void>(to);
+        static_cast<void>(replace);
+        return ERROR_NOT_SUPPORTED;
+    }
+    // Removes a file or link (never what it leads to), or an empty folder; permanent.
+    [[nodiscard]] virtual ErrorCode RemoveEntry(const std::string& path) {
+        static_cast<void>(path);
+        return ERROR_NOT_SUPPORTED;
+    }
+    // The text of the symbolic link `path`, byte for byte.
+    [[nodiscard]] virtual ErrorCode ReadLink(const std::string& path, std::string& text) {
+        static_cast<void>(path);
+        static_cast<void>(text);
+        return ERROR_NOT_SUPPORTED;
+    }
+    // Makes `path` a symbolic link holding `text`; ERROR_FILE_EXISTS when anything
+    // stands there.
+    [[nodiscard]] virtual ErrorCode CreateLink(const std::string& text, const std::string& path) {
+        static_cast<void>(text);
+        static_cast<void>(path);
+        return ERROR_NOT_SUPPORTED;
+    }
+    // Gives the entry `path` the access and modification times of `like` and, unless it is
+    // a link (whose bits mean nothing here), its permission bits.
+    [[nodiscard]] virtual ErrorCode SetTimesAndMode(const std::string& path,
+                                                    const EntryStatus& like) {
+        static_cast<void>(path);
+        static_cast<void>(like);
+        return ERROR_NOT_SUPPORTED;
+    }
+    // Makes everything written on the file system that holds `path` durable (one call for
+    // a whole batch of new files).
+    [[nodiscard]] virtual ErrorCode SyncFileSystem(const std::string& path) {
+        static_cast<void>(path);
+        return ERROR_NOT_SUPPORTED;
+    }
 };
 
 }  // namespace qs

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/real_entry_actions.h"
 #include "platform/unique_fd.h"
 
 namespace qs {
@@ -468,6 +469,9 @@ ErrorCode OpenRealInput(const std::string& path, std::unique_ptr<InputFile>& fil
 ErrorCode OpenRealOutput(const std::string& path, WriteMode mode,
                          std::unique_ptr<OutputFile>& file) {
     file.reset();
+    if (mode == WriteMode::CopyNew || mode == WriteMode::CopyReplace) {
+        return OpenRealCopyOutput(path, mode == WriteMode::CopyReplace, file);
+    }
     const bool aside =
         mode == WriteMode::ReplaceOnCommit || mode == WriteMode::ReplaceWholeOnCommit;
     // A file replaced aside is created by the rename, not before it.

@@ -11,6 +11,7 @@
 #                              file dialog with its options strip
 #   save-error-<scale>.png     the error of a save to a FIFO, named in that dialog
 #   summary-<scale>.png        the summary of the demo run (File > Summary)
+#   delete-confirm-, replace-, copy-progress-<scale>.png  copy and delete from the list
 #   properties-difference-<scale>.png  the file properties of a contents difference
 #   properties-current-<scale>.png     the same message's Current tab
 #   properties-notfound-<scale>.png    the file properties of a target file not found
@@ -149,6 +150,58 @@ for scale in 1 2; do
     kill "$tall_xvfb"; wait "$tall_xvfb" 2>/dev/null || true
     trap 'kill "$xvfb" 2>/dev/null || true' EXIT
     export DISPLAY=$display
+
+    # Copy, move and delete from the list, on a copy of the demo pair whose source also
+    # holds a folder of 40,000 small files, so that copying them back takes a while:
+    #   delete-confirm-<scale>.png  Delete Target of every row, after the refusal question:
+    #                               the confirmation with its details naming what goes
+    #   replace-<scale>.png         Copy Source To Target of every row: the replace question
+    #   copy-progress-<scale>.png   the progress window of that copy, with its Cancel
+    pair=$work/actions-$scale
+    rm -rf "$pair"
+    cp -a "$work/demo" "$pair"
+    python3 -c '
+import os, sys
+folder = os.path.join(sys.argv[1], "source", "many")
+os.mkdir(folder)
+for index in range(40000):
+    with open(os.path.join(folder, "file%05d.txt" % index), "wb") as out:
+        out.write(b"x" * 1024)
+' "$pair"
+    "$program" "/S:$pair/source" "/T:$pair/target" /D:FDNZBLMUTI /A:0 /N /R &
+    pid=$!
+    main=$(wait_window '^Quillstead$')
+    # The run's 40,000 messages take a moment: the commands wait for its end.
+    sleep 2
+    for _ in $(seq 1 150); do
+        xdotool search --onlyvisible --name 'Quillstead - (Searching|Comparing)' >/dev/null 2>&1 ||
+            break
+        sleep 0.2
+    done
+    sleep 2
+    press "$main" ctrl+a
+    press "$main" ctrl+alt+d
+    refusal=$(wait_window '^Quillstead - Delete$')
+    press "$refusal" alt+y
+    sleep 1
+    confirm=$(wait_window '^Quillstead - Delete$')
+    press "$confirm" alt+d
+    shoot "$confirm" "$out/delete-confirm-${scale}x.png"
+    press "$confirm" alt+n
+    sleep 1
+    press "$main" ctrl+shift+c
+    replace=$(wait_window '^Quillstead - Copy$')
+    shoot "$replace" "$out/replace-${scale}x.png"
+    press "$replace" alt+y
+    sleep 0.8
+    progress=$(wait_window '^Quillstead - Copy$')
+    import -window "$progress" "$out/copy-progress-${scale}x.png"
+    for _ in $(seq 1 100); do
+        xdotool search --onlyvisible --name '^Quillstead - Copy$' >/dev/null 2>&1 || break
+        sleep 0.2
+    done
+    kill "$pid"; wait "$pid" 2>/dev/null || true
+    rm -rf "$pair"
 
     # The file properties of three messages (Ctrl+A, Ctrl+P after sorting by file path):
     # a contents difference, a target file not found and an error, met in a folder of the

@@ -14,7 +14,10 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "actions/action_paths.h"
+#include "actions/file_operation_dialogs.h"
 #include "actions/properties_dialog.h"
+#include "actions/selected_actions.h"
 #include "config/settings.h"
 #include "config/settings_dialog.h"
 #include "engine/add_message.h"
@@ -223,6 +226,11 @@ void MainWindow::RegisterCommands() {
     }
     table_.SetHandler(kCmdSummary, [this] { ShowSummaryDialog(); });
     table_.SetHandler(kCmdSaveList, [this] { SaveMessageList(); });
+    for (const int command :
+         {kCmdCopySourceToTarget, kCmdCopyTargetToSource, kCmdMoveSourceToTarget,
+          kCmdMoveTargetToSource, kCmdDeleteSource, kCmdDeleteTarget}) {
+        table_.SetHandler(command, [this, command] { ActOnSelection(command); });
+    }
     table_.SetHandler(kCmdFileProperties, [this] { ShowFilePropertiesDialog(); });
     connect(list_, &MessageListView::columnClicked, this, &MainWindow::SortByColumn);
 }
@@ -294,7 +302,9 @@ CommandState MainWindow::State() const {
 }
 
 void MainWindow::Compare() {
-    if (runOpen_ || runner_->Busy()) {
+    // A copy, move or delete in progress finishes first: the run would compare files
+    // while they change.
+    if (runOpen_ || runner_->Busy() || actionRunning_) {
         return;  // one run at a time: Compare again while it runs does nothing
     }
     runOpen_ = true;
@@ -529,6 +539,42 @@ void MainWindow::ExploreSelectedFile(bool sourceSide) {
                 AskOpenAnyway(*prompts_, this));
 }
 
+void MainWindow::ActOnSelection(int command) {
+    // A batch waits in a local event loop; a second command meanwhile waits its turn.
+    if (actionRunning_ || runOpen_) {
+        return;
+    }
+    std::vector<const MessageRecord*> selected;
+    for (const int row : list_->SelectedRows()) {
+        if (const MessageRecord* record = list_->Model().RecordAt(row)) {
+            selected.push_back(record);
+        }
+    }
+    if (selected.empty()) {
+        return;
+    }
+    const bool fromSource = command == kCmdCopySourceToTarget ||
+                            command == kCmdMoveSourceToTarget || command == kCmdDeleteSource;
+    const bool remove = command == kCmdDeleteSource || command == kCmdDeleteTarget;
+    const bool copy = command == kCmdCopySourceToTarget || command == kCmdCopyTargetToSource;
+    const std::string action = remove ? "Delete" : (copy ? "Copy" : "Move");
+    const AskPrompt ask = [this](const std::string& text, const std::string& details, int buttons,
+                                 const std::string& caption) {
+        return ShowPrompt(*prompts_, text, &details, this, buttons, caption);
+    };
+    DialogFileOperationUi ui(*prompts_, this, action);
+    actionRunning_ = true;
+    if (remove) {
+        static_cast<void>(
+            DeleteSelected(session_.Files(), selected, session_.stats, fromSource, ask, ui));
+    } else {
+        static_cast<void>(CopyOrMoveSelected(session_.Files(), selected, session_.stats,
+                                             copy ? FileOperation::Copy : FileOperation::Move,
+                                             fromSource, ask, ui));
+    }
+    actionRunning_ = false;
+}
+
 void MainWindow::ShowFilePropertiesDialog() {
     const std::vector<int> rows = list_->SelectedRows();
     if (rows.empty()) {
@@ -538,9 +584,30 @@ void MainWindow::ShowFilePropertiesDialog() {
         Restore();
     }
     PropertiesActions actions;
-    // Copy, move and delete come with the batch file operation.
-    actions.copyOrMove = [](QWidget*, int, const std::string&, const std::string&) {};
-    actions.remove = [](QWidget*, const std::string&) {};
+    // The dialog's own copy, move and delete: the batch on the roots of the run that made
+    // the messages, its questions and progress over the dialog.
+    actions.copyOrMove = [this](QWidget* owner, int op, const std::string& from,
+                                const std::string& to) {
+        if (actionRunning_) {
+            return;
+        }
+        const FileOperation operation = op == 1 ? FileOperation::Copy : FileOperation::Move;
+        DialogFileOperationUi ui(*prompts_, owner,
+                                 operation == FileOperation::Copy ? "Copy" : "Move");
+        actionRunning_ = true;
+        static_cast<void>(ShellCopyOrMove(session_.Files(), RootsOfRun(session_.stats), operation,
+                                          {from}, {to}, ui));
+        actionRunning_ = false;
+    };
+    actions.remove = [this](QWidget* owner, const std::string& path) {
+        if (actionRunning_) {
+            return;
+        }
+        DialogFileOperationUi ui(*prompts_, owner, "Delete");
+        actionRunning_ = true;
+        static_cast<void>(ShellDelete(session_.Files(), RootsOfRun(session_.stats), {path}, ui));
+        actionRunning_ = false;
+    };
     actions.explore = [this](bool, const std::string& path) {
         QWidget* owner = QApplication::activeModalWidget();
         ExplorePath(explorer_, session_.Files(), path, session_.settings.StartDirectory,
@@ -608,8 +675,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     event->ignore();
-    if (sorting_) {
-        // The sort thread works on the store: the close waits until it has finished.
+    if (sorting_ || actionRunning_) {
+        // The sort thread works on the store, a batch on the files: the close waits until
+        // it has finished.
         QTimer::singleShot(kCloseRetryMs, this, [this] { close(); });
         return;
     }

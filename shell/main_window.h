@@ -140,6 +140,8 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     void ShowFilePropertiesDialog();
     void ExploreBox(Box box);
     void ExploreSelectedFile(bool sourceSide);
+    // Copy, move or delete the files behind the selected messages (the list stays as it is).
+    void ActOnSelection(int command);
     void ShowContextMenu(const QPoint& globalPosition);
     // The list's commands follow its rows and selection (toolbar and menus).
     void UpdateListCommands();
@@ -177,10 +179,11 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     std::unique_ptr<RunPoller> poller_;
     std::unique_ptr<ComparisonRunner> runner_;
     QPointer<qs::StatusWindow> statusWindow_;
-    bool runOpen_ = false;       // a run was started and its end not yet handled
-    bool closeWanted_ = false;   // a confirmed close waits for the run to end
-    bool closeAllowed_ = false;  // the next close event goes through
-    bool sorting_ = false;       // the sort's wait window is open
+    bool runOpen_ = false;        // a run was started and its end not yet handled
+    bool actionRunning_ = false;  // a copy, move or delete waits for its batch
+    bool closeWanted_ = false;    // a confirmed close waits for the run to end
+    bool closeAllowed_ = false;   // the next close event goes through
+    bool sorting_ = false;        // the sort's wait window is open
 };
 
 }  // namespace qs

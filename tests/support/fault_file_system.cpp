@@ -119,6 +119,12 @@ class FaultOutputFile final : public OutputFile {
         }
         return inner_->Flush();
     }
+    [[nodiscard]] ErrorCode SetTimesAndMode(const EntryStatus& like) override {
+        if (const ErrorCode code = faults_.Check(FsOp::SetTimesAndMode, path_)) {
+            return code;
+        }
+        return inner_->SetTimesAndMode(like);
+    }
     [[nodiscard]] ErrorCode Commit() override {
         if (const ErrorCode code = faults_.Check(FsOp::Commit, path_)) {
             return code;
@@ -338,6 +344,63 @@ ErrorCode FaultFileSystem::ResolveLinks(const std::string& path, std::string& re
 
 std::vector<std::string> FaultFileSystem::OpticalDiscRoots() {
     return inner_.OpticalDiscRoots();
+}
+
+ErrorCode FaultFileSystem::StatusOf(const std::string& path, EntryStatus& status) {
+    if (const ErrorCode code = Check(FsOp::StatusOf, path)) {
+        return code;
+    }
+    return inner_.StatusOf(path, status);
+}
+
+ErrorCode FaultFileSystem::CreateFolder(const std::string& path, uint32_t mode) {
+    if (const ErrorCode code = Check(FsOp::CreateFolder, path)) {
+        return code;
+    }
+    return inner_.CreateFolder(path, mode);
+}
+
+ErrorCode FaultFileSystem::RenameEntry(const std::string& from, const std::string& to,
+                                       bool replace) {
+    if (const ErrorCode code = Check(FsOp::RenameEntry, from)) {
+        return code;
+    }
+    return inner_.RenameEntry(from, to, replace);
+}
+
+ErrorCode FaultFileSystem::RemoveEntry(const std::string& path) {
+    if (const ErrorCode code = Check(FsOp::RemoveEntry, path)) {
+        return code;
+    }
+    return inner_.RemoveEntry(path);
+}
+
+ErrorCode FaultFileSystem::ReadLink(const std::string& path, std::string& text) {
+    if (const ErrorCode code = Check(FsOp::ReadLink, path)) {
+        return code;
+    }
+    return inner_.ReadLink(path, text);
+}
+
+ErrorCode FaultFileSystem::CreateLink(const std::string& text, const std::string& path) {
+    if (const ErrorCode code = Check(FsOp::CreateLink, path)) {
+        return code;
+    }
+    return inner_.CreateLink(text, path);
+}
+
+ErrorCode FaultFileSystem::SetTimesAndMode(const std::string& path, const EntryStatus& like) {
+    if (const ErrorCode code = Check(FsOp::SetTimesAndMode, path)) {
+        return code;
+    }
+    return inner_.SetTimesAndMode(path, like);
+}
+
+ErrorCode FaultFileSystem::SyncFileSystem(const std::string& path) {
+    if (const ErrorCode code = Check(FsOp::SyncFileSystem, path)) {
+        return code;
+    }
+    return inner_.SyncFileSystem(path);
 }
 
 }  // namespace qs

@@ -46,6 +46,14 @@ enum class FsOp {
     GetCurrentDirectory,
     FullPath,
     ResolveLinks,
+    StatusOf,
+    CreateFolder,
+    RenameEntry,  // keyed by the path renamed from
+    RemoveEntry,
+    ReadLink,
+    CreateLink,       // keyed by the link's path
+    SetTimesAndMode,  // also the call of a file open for writing, keyed by its path
+    SyncFileSystem,
 };
 
 class FaultFileSystem final : public FileSystem {
@@ -104,6 +112,16 @@ class FaultFileSystem final : public FileSystem {
     [[nodiscard]] ErrorCode FullPath(const std::string& path, std::string& full) override;
     [[nodiscard]] ErrorCode ResolveLinks(const std::string& path, std::string& resolved) override;
     [[nodiscard]] std::vector<std::string> OpticalDiscRoots() override;
+    [[nodiscard]] ErrorCode StatusOf(const std::string& path, EntryStatus& status) override;
+    [[nodiscard]] ErrorCode CreateFolder(const std::string& path, uint32_t mode) override;
+    [[nodiscard]] ErrorCode RenameEntry(const std::string& from, const std::string& to,
+                                        bool replace) override;
+    [[nodiscard]] ErrorCode RemoveEntry(const std::string& path) override;
+    [[nodiscard]] ErrorCode ReadLink(const std::string& path, std::string& text) override;
+    [[nodiscard]] ErrorCode CreateLink(const std::string& text, const std::string& path) override;
+    [[nodiscard]] ErrorCode SetTimesAndMode(const std::string& path,
+                                            const EntryStatus& like) override;
+    [[nodiscard]] ErrorCode SyncFileSystem(const std::string& path) override;
 
   private:
     struct Rule {

@@ -1,0 +1,358 @@
+#include "actions/file_operation.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string_view>
+#include <utility>
+
+#include "actions/tree_actions.h"
+
+namespace qs {
+
+namespace {
+
+bool Missing(ErrorCode code) {
+    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
+}
+
+// One source and destination of a copy or move, as planned before anything is done.
+struct PlannedItem {
+    std::string from;
+    std::string to;
+    EntryStatus status;
+    bool replace = false;
+    std::vector<std::string> missingFolders;  // outermost first
+    bool leftOut = false;
+};
+
+// The folders from the root down to `path`'s own folder that do not exist yet.
+// `present` holds the folders already found there, so that a batch of many files in one
+// folder looks at it once.
+std::vector<std::string> MissingFolders(FileSystem& fs, const ActionRoots& roots,
+                                        const std::string& path, std::set<std::string>& present) {
+    std::vector<std::string> missing;
+    const std::string root = path.starts_with(roots.source) ? roots.source : roots.target;
+    for (std::string folder = FolderOf(path); folder.size() >= root.size();
+         folder = FolderOf(folder)) {
+        if (present.contains(folder)) {
+            break;
+        }
+        EntryStatus status;
+        if (!Missing(fs.StatusOf(folder, status))) {
+            present.insert(folder);
+            break;
+        }
+        missing.push_back(folder);
+    }
+    std::reverse(missing.begin(), missing.end());
+    return missing;
+}
+
+// The items whose source lies inside another item's source folder, with the matching
+// destination: the folder's own copy, move or delete takes them with it (a list holds a
+// missing folder and every entry below it), so acting on them again would only fail.
+std::vector<bool> CoveredByAFolder(const std::vector<std::string>& from,
+                                   const std::vector<std::string>* to) {
+    std::set<std::pair<std::string, std::string>> folders;
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        folders.emplace(from[i], to != nullptr && i < to->size() ? (*to)[i] : std::string());
+    }
+    std::vector<bool> covered(from.size(), false);
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        const std::string& destination = to != nullptr && i < to->size() ? (*to)[i] : "";
+        for (std::size_t slash = from[i].rfind('/'); slash != std::string::npos && slash > 0;
+             slash = from[i].rfind('/', slash - 1)) {
+            const std::string tail = from[i].substr(slash);
+            if (to != nullptr && !destination.ends_with(tail)) {
+                break;
+            }
+            const std::string outerTo =
+                to != nullptr ? destination.substr(0, destination.size() - tail.size()) : "";
+            if (folders.contains({from[i].substr(0, slash), outerTo})) {
+                covered[i] = true;
+                break;
+            }
+        }
+    }
+    return covered;
+}
+
+class Batch {
+  public:
+    Batch(FileSystem& fs, const ActionRoots& roots, FileOperationUi& ui, std::string action)
+        : fs_(fs), roots_(roots), ui_(ui), tree_(fs, ui, action), action_(std::move(action)) {}
+
+    // Reports a failure and marks the batch failed.
+    void Fail(const std::string& path, ErrorCode code, std::string reason = {}) {
+        ui_.ReportError(OperationError{action_, path, code, std::move(reason)});
+        ok_ = false;
+    }
+    [[nodiscard]] bool Inside(const std::string& path) {
+        return StaysInsideRoots(fs_, roots_, path);
+    }
+    // The same answer while planning, with each folder on the way looked at once: a path is
+    // inside when its folder is and its last component is a plain name. The steps
+    // themselves look again with Inside, just before acting.
+    [[nodiscard]] bool InsideWhilePlanning(const std::string& path) {
+        const std::size_t slash = path.rfind('/');
+        const std::string_view name = slash == std::string::npos
+                                          ? std::string_view()
+                                          : std::string_view(path).substr(slash + 1);
+        if (name.empty() || name == "." || name == "..") {
+            return false;
+        }
+        const std::string folder = path.substr(0, slash);
+        const auto known = plannedFolders_.find(folder);
+        if (known != plannedFolders_.end()) {
+            return known->second;
+        }
+        const bool inside = Inside(folder + "/x");
+        plannedFolders_.emplace(folder, inside);
+        return inside;
+    }
+
+    FileSystem& fs_;
+    const ActionRoots& roots_;
+    FileOperationUi& ui_;
+    TreeActions tree_;
+    std::string action_;
+    bool ok_ = true;
+    std::map<std::string, bool> plannedFolders_;
+};
+
+bool RunDelete(FileSystem& fs, const ActionRoots& roots, const std::vector<std::string>& from,
+               FileOperationUi& ui) {
+    Batch batch(fs, roots, ui, "delete");
+    std::vector<DeleteItem> items;
+    const std::vector<bool> covered = CoveredByAFolder(from, nullptr);
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        const std::string& path = from[i];
+        EntryStatus status;
+        if (covered[i]) {
+            continue;
+        }
+        if (!batch.Inside(path)) {
+            batch.Fail(path, ERROR_ACCESS_DENIED);
+        } else if (const ErrorCode code = fs.StatusOf(path, status); code != ERROR_SUCCESS) {
+            batch.Fail(path, code);
+        } else {
+            DeleteItem item{path, status.kind, 0, 0};
+            if (status.kind == EntryKind::Folder) {
+                batch.tree_.Count(path, item.files, item.folders);
+            }
+            items.push_back(std::move(item));
+        }
+    }
+    if (items.empty()) {
+        return batch.ok_;
+    }
+    if (!ui.ConfirmDelete(items)) {
+        return false;
+    }
+    batch.tree_.progress.itemsTotal = items.size();
+    for (const DeleteItem& item : items) {
+        if (ui.Cancelled()) {
+            batch.ok_ = false;
+            break;
+        }
+        // Looked at again: a folder on the way may have become a link since.
+        if (!batch.Inside(item.path)) {
+            batch.Fail(item.path, ERROR_ACCESS_DENIED);
+        } else if (const ErrorCode code = batch.tree_.Delete(item.path); code == kCancelled) {
+            batch.ok_ = false;
+            break;
+        } else if (code != ERROR_SUCCESS) {
+            batch.ok_ = false;
+        }
+        ++batch.tree_.progress.itemsDone;
+        ui.ShowProgress(batch.tree_.progress);
+    }
+    batch.tree_.RestoreFolderTimes();
+    return batch.ok_;
+}
+
+// Plans every item, then asks about replacing and about missing folders.
+std::vector<PlannedItem> Plan(Batch& batch, FileOperation op, const std::vector<std::string>& from,
+                              const std::vector<std::string>& to) {
+    std::vector<PlannedItem> items;
+    std::vector<std::string> replaced;
+    std::vector<std::string> folders;
+    std::set<std::string> foldersSeen;
+    std::set<std::string> presentFolders;
+    const std::vector<bool> covered = CoveredByAFolder(from, &to);
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        if (covered[i]) {
+            continue;
+        }
+        const std::string& destination = i < to.size() ? to[i] : std::string();
+        if (!batch.InsideWhilePlanning(from[i])) {
+            batch.Fail(from[i], ERROR_ACCESS_DENIED);
+            continue;
+        }
+        if (destination.empty() || !batch.InsideWhilePlanning(destination) ||
+            destination == from[i]) {
+            batch.Fail(destination.empty() ? from[i] : destination, ERROR_ACCESS_DENIED);
+            continue;
+        }
+        PlannedItem item{from[i], destination, {}, false, {}, false};
+        if (const ErrorCode code = batch.fs_.StatusOf(from[i], item.status);
+            code != ERROR_SUCCESS) {
+            batch.Fail(from[i], code);
+            continue;
+        }
+        EntryStatus existing;
+        if (batch.fs_.StatusOf(destination, existing) == ERROR_SUCCESS) {
+            item.replace = true;
+            replaced.push_back(destination);
+        } else {
+            item.missingFolders =
+                MissingFolders(batch.fs_, batch.roots_, destination, presentFolders);
+            for (const std::string& folder : item.missingFolders) {
+                if (foldersSeen.insert(folder).second) {
+                    folders.push_back(folder);
+                }
+            }
+        }
+        items.push_back(std::move(item));
+    }
+    if (!replaced.empty() && !batch.ui_.ConfirmReplace(op, replaced)) {
+        for (PlannedItem& item : items) {
+            item.leftOut = item.leftOut || item.replace;
+        }
+        batch.ok_ = false;
+    }
+    if (!folders.empty() && !batch.ui_.ConfirmCreateFolders(folders)) {
+        for (PlannedItem& item : items) {
+            item.leftOut = item.leftOut || !item.missingFolders.empty();
+        }
+        batch.ok_ = false;
+    }
+    return items;
+}
+
+// Creates the item's missing folders; false (reported) when one cannot be made.
+bool MakeFolders(Batch& batch, const PlannedItem& item) {
+    for (const std::string& folder : item.missingFolders) {
+        if (!batch.Inside(folder)) {
+            batch.ui_.ReportError(
+                OperationError{"create the folder", folder, ERROR_ACCESS_DENIED, {}});
+            return false;
+        }
+        batch.tree_.KeepFolderTimes(folder);
+        const ErrorCode code = batch.fs_.CreateFolder(folder, 0777);
+        if (code == ERROR_SUCCESS) {
+            batch.tree_.MadeFolder(folder);
+        } else if (code != ERROR_FILE_EXISTS) {
+            batch.ui_.ReportError(OperationError{"create the folder", folder, code, {}});
+            return false;
+        }
+    }
+    return true;
+}
+
+// Moves one item: a rename where the file system allows it, else a copy that is checked
+// complete before the source goes.
+ErrorCode MoveItem(Batch& batch, const PlannedItem& item) {
+    const bool merge = item.replace && item.status.kind == EntryKind::Folder;
+    if (!merge) {
+        batch.tree_.KeepFolderTimes(item.from);
+        batch.tree_.KeepFolderTimes(item.to);
+        const ErrorCode code = batch.fs_.RenameEntry(item.from, item.to, item.replace);
+        if (code != ERROR_NOT_SAME_DEVICE) {
+            if (code != ERROR_SUCCESS) {
+                batch.Fail(item.from, code);
+            }
+            return code;
+        }
+    }
+    if (const ErrorCode code = batch.tree_.Copy(item.from, item.status, item.to, item.replace);
+        code != ERROR_SUCCESS) {
+        return code;
+    }
+    if (!batch.tree_.SameTree(item.from, item.to)) {
+        // The source changed while it was copied, or the copy is short: it stays.
+        batch.Fail(item.from, ERROR_INVALID_DATA,
+                   "The copy does not match the source, so the source was kept.");
+        return ERROR_INVALID_DATA;
+    }
+    // The copy is on the device before its source goes.
+    if (const ErrorCode code = batch.fs_.SyncFileSystem(item.to); code != ERROR_SUCCESS) {
+        batch.Fail(item.to, code);
+        return code;
+    }
+    if (!batch.Inside(item.from)) {
+        batch.Fail(item.from, ERROR_ACCESS_DENIED);
+        return ERROR_ACCESS_DENIED;
+    }
+    return batch.tree_.Delete(item.from);
+}
+
+bool RunCopyOrMove(FileSystem& fs, const ActionRoots& roots, FileOperation op,
+                   const std::vector<std::string>& from, const std::vector<std::string>& to,
+                   FileOperationUi& ui) {
+    Batch batch(fs, roots, ui, op == FileOperation::Copy ? "copy" : "move");
+    const std::vector<PlannedItem> items = Plan(batch, op, from, to);
+    batch.tree_.progress.itemsTotal = items.size();
+    std::set<std::string> destinationRoots;
+    bool cancelled = false;
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        const PlannedItem& item = items[index];
+        if (ui.Cancelled()) {
+            cancelled = true;
+            break;
+        }
+        batch.tree_.progress.itemsDone = index;
+        if (item.leftOut) {
+            continue;
+        }
+        // Looked at again: a folder on the way may have become a link since.
+        if (!batch.Inside(item.from) || !batch.Inside(item.to)) {
+            batch.Fail(item.from, ERROR_ACCESS_DENIED);
+            continue;
+        }
+        if (!MakeFolders(batch, item)) {
+            batch.ok_ = false;
+            continue;
+        }
+        destinationRoots.insert(item.to.starts_with(roots.target) ? roots.target : roots.source);
+        const ErrorCode code = op == FileOperation::Copy
+                                   ? batch.tree_.Copy(item.from, item.status, item.to, item.replace)
+                                   : MoveItem(batch, item);
+        if (code == kCancelled) {
+            cancelled = true;
+            break;
+        }
+        batch.ok_ = batch.ok_ && code == ERROR_SUCCESS;
+    }
+    batch.tree_.RestoreFolderTimes();
+    // New files were linked in without a sync each; one sync makes them all durable.
+    if (batch.tree_.WroteNewFiles()) {
+        for (const std::string& root : destinationRoots) {
+            if (const ErrorCode code = fs.SyncFileSystem(root); code != ERROR_SUCCESS) {
+                batch.Fail(root, code);
+            }
+        }
+    }
+    return batch.ok_ && !cancelled;
+}
+
+}  // namespace
+
+bool ShellDelete(FileSystem& fs, const ActionRoots& roots, const std::vector<std::string>& from,
+                 FileOperationUi& ui) {
+    return ui.Run([&] { return RunDelete(fs, roots, from, ui); });
+}
+
+bool ShellCopyOrMove(FileSystem& fs, const ActionRoots& roots, FileOperation op,
+                     const std::vector<std::string>& from, const std::vector<std::string>& to,
+                     FileOperationUi& ui) {
+    return ui.Run([&] { return RunCopyOrMove(fs, roots, op, from, to, ui); });
+}
+
+}  // namespace qs

@@ -1,0 +1,71 @@
+// The window program's side of the batch file operation: its questions through the
+// program's prompts ("Quillstead - Copy" and so on as captions), a progress dialog with a
+// Cancel button that appears when a batch lasts longer than half a second, and one error
+// prompt per failed item with the system's error text, whose Yes goes on with the other
+// items and whose No stops the batch as Cancel does.
+// Run executes the batch on a worker thread and waits in a local event loop, so that the
+// windows keep painting; the worker's questions and error reports are carried to the GUI
+// thread and wait for their answer there. Construct, run and destroy on the GUI thread.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <atomic>
+#include <mutex>
+#include <string>
+
+#include "actions/file_operation.h"
+#include "prompts/prompt_context.h"
+
+class QDialog;
+class QLabel;
+class QProgressBar;
+class QTimer;
+class QWidget;
+
+namespace qs {
+
+class DialogFileOperationUi final : public FileOperationUi {
+  public:
+    // `action` names the operation in the captions: "Copy", "Move" or "Delete".
+    DialogFileOperationUi(PromptContext& context, QWidget* owner, std::string action);
+    ~DialogFileOperationUi() override;
+    DialogFileOperationUi(const DialogFileOperationUi&) = delete;
+    DialogFileOperationUi& operator=(const DialogFileOperationUi&) = delete;
+
+    bool Run(const std::function<bool()>& work) override;
+    [[nodiscard]] bool ConfirmReplace(FileOperation operation,
+                                      const std::vector<std::string>& destinations) override;
+    [[nodiscard]] bool ConfirmCreateFolders(const std::vector<std::string>& folders) override;
+    [[nodiscard]] bool ConfirmDelete(const std::vector<DeleteItem>& items) override;
+    void ShowProgress(const OperationProgress& progress) override;
+    [[nodiscard]] bool Cancelled() override { return cancelled_.load(); }
+    void ReportError(const OperationError& error) override;
+
+    // The progress dialog, for tests and pictures: made by Run, gone after it.
+    [[nodiscard]] QDialog* ProgressDialog() const { return progress_; }
+    // Makes the progress dialog and shows it at once, without a batch (for pictures).
+    QDialog* ShowProgressDialogNow(const OperationProgress& progress);
+
+  private:
+    // Shows a prompt on the GUI thread, from whichever thread asks.
+    int Ask(const std::string& text, const std::string& details, int buttons,
+            const std::string& caption);
+    void MakeProgressDialog();
+    void RefreshProgress();
+
+    PromptContext& context_;
+    QPointer<QWidget> owner_;
+    std::string action_;
+    QObject guiThreadObject_;
+    QPointer<QDialog> progress_;
+    QTimer* appear_ = nullptr;  // while Run waits: shows the progress dialog when it fires
+    QLabel* progressPath_ = nullptr;
+    QProgressBar* progressBar_ = nullptr;
+    QLabel* progressCounts_ = nullptr;
+    std::atomic<bool> cancelled_{false};
+    std::mutex progressLock_;
+    OperationProgress latest_;
+};
+
+}  // namespace qs

@@ -1,0 +1,422 @@
+// The copy, move and delete commands of the main window, driven as a person drives them
+// over real files in a temporary folder: the run, a selection in the list, the command,
+// and every question and progress window answered from the test.
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "actions/properties_dialog.h"
+#include "engine/session.h"
+#include "platform/clock.h"
+#include "platform/real_file_system.h"
+#include "prompts/control_id.h"
+#include "prompts/prompt_dialog.h"
+#include "shell/command_table.h"
+#include "shell/main_dialog.h"
+#include "shell/main_window.h"
+#include "shell/message_list_view.h"
+#include "shell/message_model.h"
+#include "support/fault_file_system.h"
+#include "support/temp_tree.h"
+#include "tests/actions/file_test_support.h"
+
+namespace qs::test {
+namespace {
+
+constexpr int kRunTimeoutMs = 20000;
+
+// One modal dialog as the test saw it.
+struct SeenDialog {
+    QString caption;
+    QString text;
+    QString details;
+    QList<int> buttons;
+};
+
+// Answers the modal dialogs that come, one answer each, in order; records what each said.
+// A dialog beyond the answers given is ended with -1 and recorded, so that nothing hangs.
+class Answers {
+  public:
+    explicit Answers(std::vector<std::function<void(QDialog*)>> answers)
+        : answers_(answers.begin(), answers.end()) {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+        timer_.start();
+    }
+    std::vector<SeenDialog> seen;
+
+  private:
+    void Poll() {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        // The progress window is no question: tests drive it themselves.
+        if (dialog == nullptr || !dialog->isVisible() || dialog == last_ ||
+            dialog->objectName() == QStringLiteral("fileOperationProgress")) {
+            return;
+        }
+        last_ = dialog;
+        SeenDialog record{dialog->windowTitle(), {}, {}, {}};
+        for (const int id : {MessageTextId, ErrorTextId}) {
+            if (auto* label = qobject_cast<QLabel*>(FindControl(dialog, id))) {
+                record.text = label->text();
+            }
+        }
+        if (auto* box = qobject_cast<QPlainTextEdit*>(FindControl(dialog, PromptDetailsBoxId))) {
+            record.details = box->toPlainText();
+        }
+        for (auto* button : dialog->findChildren<QPushButton*>()) {
+            if (!button->isHidden()) {
+                record.buttons.append(ControlIdOf(button));
+            }
+        }
+        std::sort(record.buttons.begin(), record.buttons.end());
+        seen.push_back(record);
+        if (answers_.empty()) {
+            dialog->done(-1);
+            return;
+        }
+        const auto answer = answers_.front();
+        answers_.pop_front();
+        answer(dialog);
+    }
+
+    std::deque<std::function<void(QDialog*)>> answers_;
+    QTimer timer_;
+    QDialog* last_ = nullptr;
+};
+
+std::function<void(QDialog*)> Press(int result) {
+    return [result](QDialog* dialog) { dialog->done(result); };
+}
+
+// A window over a session on the fault file system (no faults unless a test adds them),
+// with a pair of folders whose only differences are the ones planted here.
+struct Rig {
+    Rig() : window(session) {
+        tree.Build(
+            "source/same.txt=same\n"
+            "source/changed.txt=before\n"
+            "source/only.txt=only here\n"
+            "source/folder/inner.txt=x\n"
+            "source/folder/deeper/more.txt=y\n"
+            "target/same.txt=same\n"
+            "target/changed.txt=BEFORE\n");
+        tree.WriteFile("source/-odd \xff name", "odd");
+        tree.MakeDir("start");
+        CopyTimesAndModes(tree / "source", tree / "target");
+        session.settings.ConfirmExit = 0;
+        // Birth times cannot be given to a copy; everything else is compared.
+        session.settings.report.CheckFileCreationTime = 0;
+        session.settings.report.CheckDirCreationTime = 0;
+        window.ApplyLoadedSettings();
+        SetBoxes(tree / "source", tree / "target");
+        window.resize(900, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+
+    void SetBoxes(const std::string& source, const std::string& target) {
+        window.Dialog().WriteBoxText(Box::Source, source);
+        window.Dialog().WriteBoxText(Box::Target, target);
+        window.Dialog().WriteBoxText(Box::Filter, "*.*");
+    }
+
+    bool Run() {
+        QSignalSpy finished(&window, &MainWindow::runFinished);
+        window.Compare();
+        return finished.count() > 0 || finished.wait(kRunTimeoutMs);
+    }
+
+    // Selects the rows whose paths end with one of `names` ("" selects every row).
+    void Select(const std::vector<std::string>& names) {
+        window.List().clearSelection();
+        auto& model = window.List().Model();
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const MessageRecord* record = model.RecordAt(row);
+            for (const std::string& name : names) {
+                if (record != nullptr && (name.empty() || record->path.ends_with(name))) {
+                    window.List().selectionModel()->select(
+                        model.index(row, 0),
+                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                }
+            }
+        }
+    }
+
+    TempDir tree;
+    RealFileSystem real;
+    FaultFileSystem fs{real};
+    RealClock clock;
+    Session session{fs, clock, tree / "start"};
+    MainWindow window;
+};
+
+QString Q(const std::string& text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+}  // namespace
+
+class FileActionsWindowTest : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void deletingAsksNamingWhatGoesAndNoKeepsIt();
+    void refusedMessagesAreNamedAndNoStopsTheCommand();
+    void onlyRefusedMessagesGiveOkAndDetailsAndDoNothing();
+    void copyingBackAsksBeforeReplacingAndLeavesNoDifference();
+    void aMissingFolderIsCreatedOnlyAfterTheQuestion();
+    void aFailedFileIsReportedWithTheSystemsText();
+    void aLongBatchShowsProgressKeepsPaintingAndCancels();
+    void theListActsOnTheRootsOfItsOwnRun();
+    void movingKeepsTheMessagesInTheList();
+    void thePropertiesMenuCopiesAndDeletesThroughTheBatch();
+};
+
+void FileActionsWindowTest::deletingAsksNamingWhatGoesAndNoKeepsIt() {
+    for (const bool agree : {false, true}) {
+        Rig rig;
+        QVERIFY(rig.Run());
+        const int rows = rig.window.List().Model().rowCount();
+        rig.Select({"changed.txt"});
+        Answers answers({Press(agree ? PromptYes : PromptNo)});
+        QVERIFY(rig.window.Command(kCmdDeleteTarget));
+        QCOMPARE(answers.seen.size(), std::size_t{1});
+        QCOMPARE(answers.seen[0].caption, QStringLiteral("Quillstead - Delete"));
+        QCOMPARE(answers.seen[0].text, Q("Permanently delete " + rig.tree / "target/changed.txt" +
+                                         "?\nIt cannot be restored."));
+        QCOMPARE(Exists(rig.tree / "target/changed.txt"), !agree);
+        QVERIFY(Exists(rig.tree / "source/changed.txt"));
+        QCOMPARE(rig.window.List().Model().rowCount(), rows);  // the list stays as it was
+    }
+}
+
+void FileActionsWindowTest::refusedMessagesAreNamedAndNoStopsTheCommand() {
+    Rig rig;
+    QVERIFY(rig.Run());
+    rig.Select({"changed.txt", "only.txt"});
+    Answers answers({Press(PromptNo)});
+    QVERIFY(rig.window.Command(kCmdDeleteTarget));
+    QCOMPARE(answers.seen.size(), std::size_t{1});
+    QCOMPARE(answers.seen[0].caption, QStringLiteral("Quillstead - Delete"));
+    QCOMPARE(answers.seen[0].text,
+             QStringLiteral("File deletion is not possible for some selected events.\nContinue "
+                            "deleting?"));
+    QCOMPARE(answers.seen[0].buttons, (QList<int>{PromptYes, PromptNo, PromptDetails}));
+    QVERIFY(Exists(rig.tree / "target/changed.txt"));
+}
+
+void FileActionsWindowTest::onlyRefusedMessagesGiveOkAndDetailsAndDoNothing() {
+    Rig rig;
+    rig.SetBoxes("", rig.tree / "target");
+    {
+        Answers runError({Press(PromptOk)});
+        QVERIFY(rig.Run());
+    }
+    rig.Select({""});
+    Answers answers({Press(PromptOk)});
+    QVERIFY(rig.window.Command(kCmdCopySourceToTarget));
+    QCOMPARE(answers.seen.size(), std::size_t{1});
+    QCOMPARE(answers.seen[0].caption, QStringLiteral("Quillstead - Copy"));
+    QCOMPARE(answers.seen[0].text,
+             QStringLiteral("File copying is not possible for any selected events."));
+    QCOMPARE(answers.seen[0].buttons, (QList<int>{PromptDetails, PromptOk}));
+    QVERIFY(answers.seen[0].details.startsWith(
+        QStringLiteral("File copying is not possible for the following events:")));
+    QVERIFY(answers.seen[0].details.contains(QStringLiteral("No Source Path Specified")));
+    QCOMPARE(Names(rig.tree / "target"), (std::vector<std::string>{"changed.txt", "same.txt"}));
+}
+
+void FileActionsWindowTest::copyingBackAsksBeforeReplacingAndLeavesNoDifference() {
+    Rig rig;
+    QVERIFY(rig.Run());
+    QVERIFY(rig.window.List().Model().rowCount() >= 5);
+    QVERIFY(rig.window.Command(kCmdSelectAll));
+    Answers answers({Press(PromptYes)});
+    QVERIFY(rig.window.Command(kCmdCopySourceToTarget));
+    QCOMPARE(answers.seen.size(), std::size_t{1});
+    QCOMPARE(answers.seen[0].caption, QStringLiteral("Quillstead - Copy"));
+    QCOMPARE(answers.seen[0].text,
+             Q("The destination already exists:\n" + rig.tree / "target/changed.txt" +
+               "\nReplace it with the copied item?"));
+
+    // Compared before the test reads anything: reading sets access times.
+    QVERIFY(rig.Run());
+    for (std::size_t i = 0; i < rig.session.store.Count(); ++i) {
+        qWarning() << Q(rig.session.store.At(i)->path + rig.session.store.At(i)->message);
+    }
+    QCOMPARE(rig.window.List().Model().rowCount(), 0);
+    QCOMPARE(Contents(rig.tree / "target/changed.txt"), std::string("before"));
+    QCOMPARE(Contents(rig.tree / "target/-odd \xff name"), std::string("odd"));
+}
+
+void FileActionsWindowTest::aMissingFolderIsCreatedOnlyAfterTheQuestion() {
+    for (const bool agree : {false, true}) {
+        Rig rig;
+        QVERIFY(rig.Run());
+        rig.Select({"folder/deeper/more.txt"});
+        Answers answers({Press(agree ? PromptYes : PromptNo)});
+        QVERIFY(rig.window.Command(kCmdCopySourceToTarget));
+        QCOMPARE(answers.seen.size(), std::size_t{1});
+        QCOMPARE(answers.seen[0].text,
+                 QStringLiteral("2 destination folders do not exist.\nCreate them?"));
+        QCOMPARE(answers.seen[0].details,
+                 Q(rig.tree / "target/folder" + "\n" + rig.tree / "target/folder/deeper"));
+        QCOMPARE(Exists(rig.tree / "target/folder/deeper/more.txt"), agree);
+        QCOMPARE(Exists(rig.tree / "target/folder"), agree);
+    }
+}
+
+// Yes goes on with the rest of the batch, No stops it.
+void FileActionsWindowTest::aFailedFileIsReportedWithTheSystemsText() {
+    for (const int answer : {PromptYes, PromptNo}) {
+        Rig rig;
+        QVERIFY(rig.Run());
+        // The first of the two in list order fails.
+        std::string first = "only.txt";
+        std::string second = "-odd \xff name";
+        for (int row = 0; row < rig.window.List().Model().rowCount(); ++row) {
+            const std::string& path = rig.window.List().Model().RecordAt(row)->path;
+            if (path.ends_with(first)) {
+                break;
+            }
+            if (path.ends_with(second)) {
+                std::swap(first, second);
+                break;
+            }
+        }
+        rig.fs.FailCall(FsOp::OpenForWriting, rig.tree / "target/" + first, 0, ERROR_ACCESS_DENIED);
+        rig.Select({first, second});
+        Answers answers({Press(answer)});
+        QVERIFY(rig.window.Command(kCmdCopySourceToTarget));
+        QCOMPARE(answers.seen.size(), std::size_t{1});
+        QCOMPARE(answers.seen[0].caption, QStringLiteral("Quillstead - 'Copy' Error"));
+        QCOMPARE(answers.seen[0].text, Q("Unable to copy\n" + rig.tree / "target/" + first +
+                                         "\nAccess is denied.\n\nContinue with the other items?"));
+        QCOMPARE(answers.seen[0].buttons, (QList<int>{PromptYes, PromptNo}));
+        QVERIFY(!Exists(rig.tree / "target/" + first));
+        QCOMPARE(Exists(rig.tree / "target/" + second), answer == PromptYes);
+    }
+}
+
+void FileActionsWindowTest::aLongBatchShowsProgressKeepsPaintingAndCancels() {
+    Rig rig;
+    for (int i = 0; i < 60; ++i) {
+        rig.tree.WriteFile("source/many/f" + std::to_string(i), "x");
+    }
+    QVERIFY(rig.Run());
+    rig.Select({"many/"});
+    // Each file takes a while to open, so the batch lasts long enough to be cancelled.
+    rig.fs.OnCall([](FsOp op, const std::string&) {
+        if (op == FsOp::OpenForReading) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        }
+    });
+    int ticks = 0;
+    QTimer painter;
+    QObject::connect(&painter, &QTimer::timeout, [&] { ++ticks; });
+    painter.start(20);
+    QString caption;
+    bool cancelShown = false;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(
+            rig.window.findChild<QDialog*>(QStringLiteral("fileOperationProgress")) != nullptr &&
+                rig.window.findChild<QDialog*>(QStringLiteral("fileOperationProgress"))
+                    ->isVisible(),
+            5000);
+        auto* progress = rig.window.findChild<QDialog*>(QStringLiteral("fileOperationProgress"));
+        caption = progress->windowTitle();
+        auto* cancel = progress->findChild<QPushButton*>(QStringLiteral("progressCancel"));
+        cancelShown = cancel != nullptr && cancel->isVisible();
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    Answers none({});
+    QVERIFY(rig.window.Command(kCmdCopySourceToTarget));
+    QCOMPARE(caption, QStringLiteral("Quillstead - Copy"));
+    QVERIFY(cancelShown);
+    QVERIFY2(ticks >= 10, "the window thread kept running during the batch");
+    QVERIFY(none.seen.empty());  // a cancel is no error
+    const std::size_t copied = Names(rig.tree / "target/many").size();
+    QVERIFY2(copied > 0 && copied < 60, std::to_string(copied).c_str());
+    QVERIFY(rig.window.findChild<QDialog*>(QStringLiteral("fileOperationProgress")) == nullptr);
+}
+
+void FileActionsWindowTest::theListActsOnTheRootsOfItsOwnRun() {
+    Rig rig;
+    QVERIFY(rig.Run());
+    rig.tree.Build("other-source/only.txt=other\nother-target/\n");
+    rig.SetBoxes(rig.tree / "other-source", rig.tree / "other-target");
+    rig.Select({"only.txt"});
+    QVERIFY(rig.window.Command(kCmdCopySourceToTarget));
+    QCOMPARE(Contents(rig.tree / "target/only.txt"), std::string("only here"));
+    QVERIFY(Names(rig.tree / "other-target").empty());
+}
+
+void FileActionsWindowTest::movingKeepsTheMessagesInTheList() {
+    Rig rig;
+    QVERIFY(rig.Run());
+    const int rows = rig.window.List().Model().rowCount();
+    rig.Select({"only.txt"});
+    QVERIFY(rig.window.Command(kCmdMoveSourceToTarget));
+    QVERIFY(!Exists(rig.tree / "source/only.txt"));
+    QCOMPARE(Contents(rig.tree / "target/only.txt"), std::string("only here"));
+    QCOMPARE(rig.window.List().Model().rowCount(), rows);
+}
+
+// The dialog's menu acts on the message shown with the same questions and the same batch
+// as the list's commands.
+void FileActionsWindowTest::thePropertiesMenuCopiesAndDeletesThroughTheBatch() {
+    Rig rig;
+    QVERIFY(rig.Run());
+    rig.Select({"changed.txt"});
+    std::string copied;
+    bool sourceKept = true;
+    auto trigger = [](QDialog* dialog, int id) {
+        for (QAction* action : dialog->findChildren<QAction*>()) {
+            if (ControlIdOf(action) == id) {
+                action->trigger();
+                return true;
+            }
+        }
+        return false;
+    };
+    Answers answers({
+        [&](QDialog* dialog) {
+            QVERIFY(qobject_cast<PropertiesDialog*>(dialog) != nullptr);
+            // Acted on from the dialog's own loop, where the questions can be answered.
+            QTimer::singleShot(0, dialog, [&, dialog] {
+                QVERIFY(trigger(dialog, kPropertiesCopySourceToTarget));
+                copied = Contents(rig.tree / "target/changed.txt");
+                QVERIFY(trigger(dialog, kPropertiesDeleteSource));
+                sourceKept = Exists(rig.tree / "source/changed.txt");
+                dialog->done(0);
+            });
+        },
+        Press(PromptYes),  // replace target/changed.txt
+        Press(PromptYes),  // delete source/changed.txt
+    });
+    QVERIFY(rig.window.Command(kCmdFileProperties));
+    QCOMPARE(answers.seen.size(), std::size_t{3});
+    QCOMPARE(answers.seen[1].caption, QStringLiteral("Quillstead - Copy"));
+    QCOMPARE(answers.seen[1].text,
+             Q("The destination already exists:\n" + rig.tree / "target/changed.txt" +
+               "\nReplace it with the copied item?"));
+    QCOMPARE(answers.seen[2].caption, QStringLiteral("Quillstead - Delete"));
+    QCOMPARE(answers.seen[2].text, Q("Permanently delete " + rig.tree / "source/changed.txt" +
+                                     "?\nIt cannot be restored."));
+    QCOMPARE(copied, std::string("before"));
+    QVERIFY(!sourceKept);
+}
+
+}  // namespace qs::test
+
+QTEST_MAIN(qs::test::FileActionsWindowTest)
+#include "file_actions_window_test.moc"
