@@ -51,6 +51,11 @@ struct RunFlags {
         std::lock_guard lock(runLock);
         return runActive;
     }
+    // How many times the run was paused so far.
+    [[nodiscard]] unsigned long long PauseCount() {
+        std::lock_guard lock(runLock);
+        return pause.Pauses();
+    }
     void SetRunActive(bool active) {
         std::lock_guard lock(runLock);
         runActive = active;

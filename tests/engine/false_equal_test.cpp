@@ -405,6 +405,7 @@ TEST(FalseEqualThread, ATargetThatChangesDuringAPauseIsComparedAsItIsAfterThePau
                 tree.WriteFile("dst/" + name, Pattern(c.size));
             }
             EngineFixture f;
+            f.settings.Workers = 1;  // the look-ahead; the pool's pauses are tested with it
             ContentsOnly(f.settings, true);
             AheadOpens fs(f.realFs);
             fs.AllowSpeculation(speculation);

@@ -1,0 +1,187 @@
+#include "engine/comparison_pool.h"
+
+#include <algorithm>
+#include <new>
+#include <system_error>
+
+#include "engine/contents_comparer.h"
+#include "engine/message_store.h"
+#include "engine/run_status.h"
+
+namespace qs {
+namespace {
+
+// A worker's host: nobody answers, and every prompt is Abort, so that the failure ends the
+// worker's entry at once and the comparison thread makes it again with the real host.
+class WorkerHost final : public Host {
+  public:
+    std::string ReadBoxText(Box) override { return {}; }
+    void WriteBoxText(Box, const std::string&) override {}
+    void SelectBoxText(Box) override {}
+    void UpdateMruLists() override {}
+    int ShowPrompt(const std::string&, const std::string*, PromptOwner, int,
+                   const std::string&) override {
+        prompted = true;
+        return PromptAbort;
+    }
+    int ShowErrorPrompt(const std::string&, const std::string&, bool, PromptOwner) override {
+        prompted = true;
+        return PromptAbort;
+    }
+
+    bool prompted = false;  // the worker's thread only
+};
+
+}  // namespace
+
+struct ComparisonPool::Worker {
+    Worker(ComparisonContext& run, std::unique_ptr<ContentsComparer> buffers)
+        : switches(run.switches),
+          stats(run.stats),
+          comparer(std::move(buffers)),
+          ctx{run.settings, switches, stats, run.flags, store, status, host, run.fs, run.clock} {
+        // Every failure must reach the host, which tells the pool about it.
+        switches.QuietMode = 0;
+        switches.SkipOnError = 0;
+    }
+
+    RunSwitches switches;
+    ComparisonStats stats;
+    MessageStore store;
+    RunStatus status;
+    WorkerHost host;
+    std::unique_ptr<ContentsComparer> comparer;
+    ComparisonContext ctx;
+};
+
+std::size_t WorkerCount(int setting) {
+    if (setting > 0) {
+        return static_cast<std::size_t>(setting);
+    }
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp<std::size_t>(cores, 1, kMaxDefaultWorkers);
+}
+
+ComparisonPool::ComparisonPool(ComparisonContext& ctx, std::size_t window)
+    : ctx_(ctx), window_(window) {}
+
+std::unique_ptr<ComparisonPool> ComparisonPool::Create(ComparisonContext& ctx, std::size_t workers,
+                                                       std::size_t window) {
+    try {
+        std::unique_ptr<ComparisonPool> pool(new ComparisonPool(ctx, std::max(window, workers)));
+        for (std::size_t i = 0; i < workers; ++i) {
+            std::unique_ptr<ContentsComparer> comparer =
+                ContentsComparer::Create(ContentsOptionsFor(ctx.stats));
+            if (!comparer) {
+                return nullptr;
+            }
+            pool->workers_.push_back(std::make_unique<Worker>(ctx, std::move(comparer)));
+        }
+        for (const std::unique_ptr<Worker>& worker : pool->workers_) {
+            Worker* own = worker.get();
+            pool->threads_.emplace_back([&pool = *pool, own] { pool.Run(*own); });
+        }
+        return pool;
+    } catch (const std::system_error&) {
+        return nullptr;  // the destructor joins the threads already started
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+ComparisonPool::~ComparisonPool() {
+    {
+        std::lock_guard lock(lock_);
+        quit_ = true;
+        slots_.clear();
+    }
+    wake_.notify_all();
+    for (std::thread& thread : threads_) {
+        thread.join();
+    }
+}
+
+bool ComparisonPool::HasRoom() const {
+    std::lock_guard lock(lock_);
+    return slots_.size() < window_;
+}
+
+bool ComparisonPool::Empty() const {
+    std::lock_guard lock(lock_);
+    return slots_.empty();
+}
+
+void ComparisonPool::Hand(PoolEntry entry) {
+    {
+        std::lock_guard lock(lock_);
+        Slot& slot = slots_.emplace_back();
+        slot.id = nextId_++;
+        slot.entry = std::move(entry);
+    }
+    wake_.notify_one();
+}
+
+bool ComparisonPool::TakeOldest(ExaminedEntry& examined) {
+    Slot slot;
+    {
+        std::unique_lock lock(lock_);
+        done_.wait(lock, [this] { return slots_.front().state == SlotState::Ready; });
+        slot = std::move(slots_.front());
+        slots_.pop_front();
+    }
+    examined = std::move(slot.result);
+    // Work begun before a pause may be older than what the target holds now.
+    return examined.Usable() && !slot.prompted && slot.pausesAtStart == ctx_.flags.PauseCount();
+}
+
+void ComparisonPool::Clear() {
+    std::deque<Slot> dropped;
+    {
+        std::lock_guard lock(lock_);
+        dropped.swap(slots_);
+    }
+}
+
+std::deque<ComparisonPool::Slot>::iterator ComparisonPool::FindId(uint64_t id) {
+    return std::find_if(slots_.begin(), slots_.end(),
+                        [id](const Slot& slot) { return slot.id == id; });
+}
+
+bool ComparisonPool::HasQueued() const {
+    return std::any_of(slots_.begin(), slots_.end(),
+                       [](const Slot& slot) { return slot.state == SlotState::Queued; });
+}
+
+void ComparisonPool::Run(Worker& worker) {
+    std::unique_lock lock(lock_);
+    for (;;) {
+        wake_.wait(lock, [this] { return quit_ || HasQueued(); });
+        if (quit_) {
+            return;
+        }
+        auto queued = std::find_if(slots_.begin(), slots_.end(), [](const Slot& slot) {
+            return slot.state == SlotState::Queued;
+        });
+        queued->state = SlotState::Running;
+        const uint64_t id = queued->id;
+        const PoolEntry entry = queued->entry;
+        lock.unlock();
+
+        const unsigned long long pauses = ctx_.flags.PauseCount();
+        worker.host.prompted = false;
+        const WalkEntry walk{entry.sourceFolder, entry.targetFolder, entry.source,
+                             entry.targetBehindLink, nullptr};
+        ExaminedEntry result = ExamineEntry(worker.ctx, *worker.comparer, walk);
+
+        lock.lock();
+        if (auto slot = FindId(id); slot != slots_.end()) {
+            slot->result = std::move(result);
+            slot->prompted = worker.host.prompted;
+            slot->pausesAtStart = pauses;
+            slot->state = SlotState::Ready;
+            done_.notify_all();
+        }
+    }
+}
+
+}  // namespace qs

@@ -1,0 +1,99 @@
+// Workers that compare the next entries of the folder being walked, ahead of the walk:
+// each takes one entry, looks its target up, opens and reads both files and compares them
+// through ExamineEntry, and keeps the outcome as data. The walk takes the outcomes back in
+// exactly the order it handed the entries in, and applies them itself (ApplyExamined), so
+// that messages, counts, the message limit and the status come from the comparison thread
+// in the walk's order. An outcome that met any failure or prompt, was cut short by Stop,
+// or whose work began before a pause, is not usable: the walk compares that entry itself,
+// so that its prompt and its answer happen where a run without workers has them.
+//
+// Bounds: no more than the window's entries are handed in and not yet taken, so no more
+// work than that is done past the walk; Clear drops everything handed in (work under way
+// is thrown away when it ends), and so does the destructor, which joins the workers.
+//
+// Errors: Create returns nullptr when the workers' threads or buffers cannot be had; the
+// walk then compares alone. Threads: every member is called by the comparison thread only.
+// Each worker has its own read buffers, status, record, store and host; it calls only the
+// file system (which must allow speculation) and the run flags' run check, so that Stop
+// ends its work and the pause gate holds it.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/compare_entry.h"
+#include "engine/comparison_context.h"
+#include "platform/find_data.h"
+
+namespace qs {
+
+// One entry of a files listing, as the walk hands it to a worker.
+struct PoolEntry {
+    std::string sourceFolder;
+    std::string targetFolder;
+    FindData source;  // the listing's data, taken before the entry is handed in
+    bool targetBehindLink = false;
+};
+
+// The number of workers for the Workers setting: 0 is one per core up to kMaxDefaultWorkers.
+inline constexpr int kMaxDefaultWorkers = 8;
+[[nodiscard]] std::size_t WorkerCount(int setting);
+
+class ComparisonPool {
+  public:
+    // `workers` threads (at least 2) and a window of `window` entries (at least workers).
+    static std::unique_ptr<ComparisonPool> Create(ComparisonContext& ctx, std::size_t workers,
+                                                  std::size_t window);
+    ~ComparisonPool();
+    ComparisonPool(const ComparisonPool&) = delete;
+    ComparisonPool& operator=(const ComparisonPool&) = delete;
+
+    // Whether another entry may be handed in.
+    [[nodiscard]] bool HasRoom() const;
+    // Hands the walk's next entry to compare to the workers.
+    void Hand(PoolEntry entry);
+    // Whether anything is handed in and not yet taken.
+    [[nodiscard]] bool Empty() const;
+    // The outcome of the oldest entry handed in, waiting for it (there must be one); true
+    // when it may be applied.
+    bool TakeOldest(ExaminedEntry& examined);
+    // Drops everything handed in.
+    void Clear();
+
+  private:
+    struct Worker;
+    enum class SlotState { Queued, Running, Ready };
+    struct Slot {
+        uint64_t id = 0;
+        PoolEntry entry;
+        SlotState state = SlotState::Queued;
+        ExaminedEntry result;
+        bool prompted = false;
+        unsigned long long pausesAtStart = 0;
+    };
+
+    ComparisonPool(ComparisonContext& ctx, std::size_t window);
+    void Run(Worker& worker);
+    [[nodiscard]] std::deque<Slot>::iterator FindId(uint64_t id);
+    [[nodiscard]] bool HasQueued() const;
+
+    ComparisonContext& ctx_;
+    const std::size_t window_;
+    mutable std::mutex lock_;
+    std::condition_variable wake_;  // the workers: an entry handed in, or quit
+    std::condition_variable done_;  // the walk: an outcome is ready
+    std::deque<Slot> slots_;        // in the order handed in; guarded by lock_
+    uint64_t nextId_ = 1;
+    bool quit_ = false;
+    std::vector<std::unique_ptr<Worker>> workers_;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace qs
