@@ -18,6 +18,8 @@ inline constexpr int kSortEventType = 40012;
 
 // The largest TimeWindow in seconds (a day) and the most Exclude keys read.
 inline constexpr int kMaxTimeWindow = 86400;
+// The most entries compared at once (the Workers setting).
+inline constexpr int kMaxWorkers = 64;
 inline constexpr int kMaxExcludes = 1000;
 
 // The twelve switches whose names begin with Check.
