@@ -490,6 +490,7 @@ ExaminedEntry ExamineEntry(ComparisonContext& workerCtx, ContentsComparer& compa
     EntryWork& work = *examined.work_;
     work.prefetch = nullptr;
     ComparisonStats& stats = workerCtx.stats;
+    examined.pausesAtStart_ = workerCtx.flags.PauseCount();
     const uint32_t bytesBefore = stats.bytesCompared;
     stats.directReadsRefused = 0;
     if (!BeginEntry(workerCtx, work)) {
@@ -511,11 +512,19 @@ ExaminedEntry ExamineEntry(ComparisonContext& workerCtx, ContentsComparer& compa
     return examined;
 }
 
-EntryOutcome ApplyExamined(ComparisonContext& ctx, ExaminedEntry& examined) {
+std::optional<EntryOutcome> ApplyExamined(ComparisonContext& ctx, ExaminedEntry& examined) {
     EntryWork& work = *examined.work_;
-    if (!BeginEntry(ctx, work)) {
+    ctx.status.SetProgressPosition(0);
+    ctx.status.SetProgressRange(100);
+    bool pausedSince = false;
+    if (!ctx.flags.RunCheckSince(examined.pausesAtStart_, pausedSince)) {
         return EntryOutcome::Stop;
     }
+    if (pausedSince) {
+        return std::nullopt;
+    }
+    ctx.status.SetPaths(work.sourcePath, work.targetPath);
+    ctx.status.CountEntryChecked();
     if (work.contentsRead) {
         const uint64_t steps = work.source.data.size / BLOCK_SIZE + 1;
         ctx.status.SetProgressRange(

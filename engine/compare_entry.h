@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/comparison_context.h"
@@ -60,11 +61,12 @@ class ExaminedEntry {
 
   private:
     friend ExaminedEntry ExamineEntry(ComparisonContext&, ContentsComparer&, const WalkEntry&);
-    friend EntryOutcome ApplyExamined(ComparisonContext&, ExaminedEntry&);
+    friend std::optional<EntryOutcome> ApplyExamined(ComparisonContext&, ExaminedEntry&);
 
     std::unique_ptr<EntryWork> work_;
-    uint32_t bytesCompared_ = 0;  // the delta of ComparisonStats::bytesCompared
-    uint64_t bytesRead_ = 0;      // the same without wrapping, for the status
+    uint32_t bytesCompared_ = 0;            // the delta of ComparisonStats::bytesCompared
+    uint64_t bytesRead_ = 0;                // the same without wrapping, for the status
+    unsigned long long pausesAtStart_ = 0;  // the run's pause count as the work began
     bool directReadsRefused_ = false;
     bool usable_ = false;
 };
@@ -80,7 +82,9 @@ class ExaminedEntry {
 // On the comparison thread: applies a usable examined entry as if CompareEntry had just
 // compared it: the status shows the entry, the counters and bytesCompared grow by what
 // the worker counted, and its message goes through AddMessage with the message limit.
-EntryOutcome ApplyExamined(ComparisonContext& ctx, ExaminedEntry& examined);
+// Nothing is applied (nullopt) when the run was paused since the work began, since the
+// target may have changed meanwhile: the caller compares the entry itself.
+std::optional<EntryOutcome> ApplyExamined(ComparisonContext& ctx, ExaminedEntry& examined);
 
 // Pair form: compares the two files of `pair` on the data they were looked up with.
 EntryOutcome CompareEntry(ComparisonContext& ctx, ContentsComparer& comparer,

@@ -121,17 +121,21 @@ void ComparisonPool::Hand(PoolEntry entry) {
     wake_.notify_one();
 }
 
-bool ComparisonPool::TakeOldest(ExaminedEntry& examined) {
+bool ComparisonPool::TakeOldest(ExaminedEntry& examined, const std::function<void()>& onWait) {
     Slot slot;
     {
         std::unique_lock lock(lock_);
-        done_.wait(lock, [this] { return slots_.front().state == SlotState::Ready; });
+        if (slots_.front().state != SlotState::Ready) {
+            lock.unlock();
+            onWait();
+            lock.lock();
+            done_.wait(lock, [this] { return slots_.front().state == SlotState::Ready; });
+        }
         slot = std::move(slots_.front());
         slots_.pop_front();
     }
     examined = std::move(slot.result);
-    // Work begun before a pause may be older than what the target holds now.
-    return examined.Usable() && !slot.prompted && slot.pausesAtStart == ctx_.flags.PauseCount();
+    return examined.Usable() && !slot.prompted;
 }
 
 void ComparisonPool::Clear() {
@@ -167,7 +171,6 @@ void ComparisonPool::Run(Worker& worker) {
         const PoolEntry entry = queued->entry;
         lock.unlock();
 
-        const unsigned long long pauses = ctx_.flags.PauseCount();
         worker.host.prompted = false;
         const WalkEntry walk{entry.sourceFolder, entry.targetFolder, entry.source,
                              entry.targetBehindLink, nullptr};
@@ -177,7 +180,6 @@ void ComparisonPool::Run(Worker& worker) {
         if (auto slot = FindId(id); slot != slots_.end()) {
             slot->result = std::move(result);
             slot->prompted = worker.host.prompted;
-            slot->pausesAtStart = pauses;
             slot->state = SlotState::Ready;
             done_.notify_all();
         }

@@ -3,9 +3,10 @@
 // through ExamineEntry, and keeps the outcome as data. The walk takes the outcomes back in
 // exactly the order it handed the entries in, and applies them itself (ApplyExamined), so
 // that messages, counts, the message limit and the status come from the comparison thread
-// in the walk's order. An outcome that met any failure or prompt, was cut short by Stop,
-// or whose work began before a pause, is not usable: the walk compares that entry itself,
-// so that its prompt and its answer happen where a run without workers has them.
+// in the walk's order. An outcome that met any failure or prompt, or was cut short by
+// Stop, is not usable, nor is one whose work began before a pause (ApplyExamined): the
+// walk compares that entry itself, so that its prompt and its answer happen where a run
+// without workers has them, and a target that changed during the pause is read again.
 //
 // Bounds: no more than the window's entries are handed in and not yet taken, so no more
 // work than that is done past the walk; Clear drops everything handed in (work under way
@@ -22,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -61,9 +63,9 @@ class ComparisonPool {
     void Hand(PoolEntry entry);
     // Whether anything is handed in and not yet taken.
     [[nodiscard]] bool Empty() const;
-    // The outcome of the oldest entry handed in, waiting for it (there must be one); true
-    // when it may be applied.
-    bool TakeOldest(ExaminedEntry& examined);
+    // The outcome of the oldest entry handed in, waiting for it (there must be one) after
+    // calling `onWait` once when it is not ready yet; true when it may be applied.
+    bool TakeOldest(ExaminedEntry& examined, const std::function<void()>& onWait);
     // Drops everything handed in.
     void Clear();
 
@@ -76,7 +78,6 @@ class ComparisonPool {
         SlotState state = SlotState::Queued;
         ExaminedEntry result;
         bool prompted = false;
-        unsigned long long pausesAtStart = 0;
     };
 
     ComparisonPool(ComparisonContext& ctx, std::size_t window);

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <new>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -385,14 +386,21 @@ EntryOutcome DirectoryWalk::CompareCurrent() {
     HandAhead();
     if (handed) {
         ExaminedEntry examined;
-        if (pool_->TakeOldest(examined)) {
-            return ApplyExamined(ctx_, examined);
+        // While a worker is still at it, the status shows the entry the walk has reached.
+        const auto showEntry = [&] {
+            ctx_.status.SetPaths(JoinPath(walk.sourceFolder, walk.source.name),
+                                 JoinPath(walk.targetFolder, walk.source.name));
+        };
+        if (pool_->TakeOldest(examined, showEntry)) {
+            if (const std::optional<EntryOutcome> applied = ApplyExamined(ctx_, examined)) {
+                return *applied;
+            }
         }
     }
     // A prompt here lets time pass, so what the workers found meanwhile is made again.
     const std::size_t promptsBefore = prompts_.Count();
     const EntryOutcome outcome = CompareEntry(counted_, *comparer_, walk);
-    if (prompts_.Count() != promptsBefore || handed) {
+    if (prompts_.Count() != promptsBefore) {
         ForgetLookAhead();
         if (outcome == EntryOutcome::Continue) {
             HandAhead();
