@@ -121,15 +121,23 @@ void ComparisonPool::Hand(PoolEntry entry) {
     wake_.notify_one();
 }
 
-bool ComparisonPool::TakeOldest(ExaminedEntry& examined, const std::function<void()>& onWait) {
+bool ComparisonPool::TakeOldest(ExaminedEntry& examined, const WaitingShow& onWait) {
     Slot slot;
     {
         std::unique_lock lock(lock_);
-        if (slots_.front().state != SlotState::Ready) {
+        const auto ready = [this] { return slots_.front().state == SlotState::Ready; };
+        while (!ready()) {
+            // A worker's own status lives as long as the pool and may be read any time.
+            const Worker* worker = slots_.front().worker;
             lock.unlock();
-            onWait();
+            if (worker != nullptr) {
+                const RunStatusSnapshot shown = worker->status.Snapshot();
+                onWait(&shown);
+            } else {
+                onWait(nullptr);
+            }
             lock.lock();
-            done_.wait(lock, [this] { return slots_.front().state == SlotState::Ready; });
+            done_.wait_for(lock, kStatusInterval, ready);
         }
         slot = std::move(slots_.front());
         slots_.pop_front();
@@ -167,6 +175,7 @@ void ComparisonPool::Run(Worker& worker) {
             return slot.state == SlotState::Queued;
         });
         queued->state = SlotState::Running;
+        queued->worker = &worker;
         const uint64_t id = queued->id;
         const PoolEntry entry = queued->entry;
         lock.unlock();

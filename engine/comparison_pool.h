@@ -19,6 +19,7 @@
 // ends its work and the pause gate holds it.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +33,7 @@
 
 #include "engine/compare_entry.h"
 #include "engine/comparison_context.h"
+#include "engine/run_status.h"
 #include "platform/find_data.h"
 
 namespace qs {
@@ -63,9 +65,12 @@ class ComparisonPool {
     void Hand(PoolEntry entry);
     // Whether anything is handed in and not yet taken.
     [[nodiscard]] bool Empty() const;
-    // The outcome of the oldest entry handed in, waiting for it (there must be one) after
-    // calling `onWait` once when it is not ready yet; true when it may be applied.
-    bool TakeOldest(ExaminedEntry& examined, const std::function<void()>& onWait);
+    // Called while the walk waits for an entry, about ten times a second, with the status
+    // of the worker comparing it (nullptr while no worker has taken it yet).
+    using WaitingShow = std::function<void(const RunStatusSnapshot*)>;
+    // The outcome of the oldest entry handed in, waiting for it (there must be one) and
+    // calling `onWait` while it is not ready; true when it may be applied.
+    bool TakeOldest(ExaminedEntry& examined, const WaitingShow& onWait);
     // Drops everything handed in.
     void Clear();
 
@@ -78,7 +83,10 @@ class ComparisonPool {
         SlotState state = SlotState::Queued;
         ExaminedEntry result;
         bool prompted = false;
+        const Worker* worker = nullptr;  // the worker comparing the entry, once taken
     };
+
+    static constexpr std::chrono::milliseconds kStatusInterval{100};
 
     ComparisonPool(ComparisonContext& ctx, std::size_t window);
     void Run(Worker& worker);

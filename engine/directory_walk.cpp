@@ -14,6 +14,7 @@
 #include "engine/error_file.h"
 #include "engine/event_flags.h"
 #include "engine/name_rules.h"
+#include "engine/run_status.h"
 #include "engine/system_error.h"
 #include "engine/target_prefetch.h"
 #include "platform/path_limits.h"
@@ -386,10 +387,23 @@ EntryOutcome DirectoryWalk::CompareCurrent() {
     HandAhead();
     if (handed) {
         ExaminedEntry examined;
-        // While a worker is still at it, the status shows the entry the walk has reached.
-        const auto showEntry = [&] {
-            ctx_.status.SetPaths(JoinPath(walk.sourceFolder, walk.source.name),
-                                 JoinPath(walk.targetFolder, walk.source.name));
+        // While a worker is still at it, the status shows the entry the walk has reached,
+        // with that worker's progress through its contents.
+        std::string sourcePath;  // made only when the walk waits
+        const auto showEntry = [&](const RunStatusSnapshot* worker) {
+            if (sourcePath.empty()) {
+                sourcePath = JoinPath(walk.sourceFolder, walk.source.name);
+                ctx_.status.SetPaths(sourcePath, JoinPath(walk.targetFolder, walk.source.name));
+            }
+            if (worker == nullptr || worker->sourcePath != sourcePath) {
+                return;
+            }
+            ctx_.status.SetSizeText(worker->sizeText);
+            if (!ctx_.status.WindowMinimised()) {
+                ctx_.status.SetCheckedBytes(worker->checkedBytes);
+            }
+            ctx_.status.SetProgressRange(worker->progressRange);
+            ctx_.status.SetProgressPosition(worker->progressPosition);
         };
         if (pool_->TakeOldest(examined, showEntry)) {
             if (const std::optional<EntryOutcome> applied = ApplyExamined(ctx_, examined)) {

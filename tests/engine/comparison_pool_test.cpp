@@ -452,6 +452,65 @@ TEST(ComparisonPoolThread, ATargetThatChangesDuringAPauseIsComparedAsItIsAfterTh
     }
 }
 
+// The walk waits for a worker that compares a large file: the status shows that entry and
+// the worker's progress through it, as a walk comparing it itself would.
+TEST(ComparisonPoolThread, TheStatusShowsTheWalksEntryAndItsProgressWhileAWorkerComparesIt) {
+    TempDir tree;
+    for (int i = 0; i < 8; ++i) {
+        tree.WriteFile("src/f" + std::to_string(i), "same");
+        tree.WriteFile("dst/f" + std::to_string(i), "same");
+    }
+    const std::string big = Pattern(5 << 20);
+    tree.WriteFile("src/big", big);
+    tree.WriteFile("dst/big", big);
+    EngineFixture f(FileSystemKind::Faulty);
+    f.faultFs.AllowSpeculation(true);
+    f.settings.Workers = 3;
+    ContentsOnly(f.settings, true);
+    f.SetBoxes(tree / "src", tree / "dst", "*.*");
+    const std::string source = tree / "src/big";
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
+    bool released = false;
+    f.faultFs.OnCall([&](FsOp op, const std::string& path) {
+        if (op != FsOp::Read || path != source || f.faultFs.Calls(FsOp::Read, source) != 3) {
+            return;
+        }
+        std::unique_lock lock(mutex);
+        held = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+    });
+    std::thread run([&] { RunComparison(f.ctx); });
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return held; }));
+    }
+    RunStatusSnapshot shown;
+    for (int i = 0; i < 500; ++i) {
+        shown = f.status.Snapshot();
+        if (shown.sourcePath == source && shown.progressPosition > 0) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(shown.sourcePath, source);
+    EXPECT_EQ(shown.targetPath, tree / "dst/big");
+    EXPECT_EQ(shown.sizeText, std::to_string(big.size()));
+    EXPECT_EQ(shown.progressRange, (5u << 20) / BLOCK_SIZE + 1);
+    EXPECT_GT(shown.progressPosition, 0u);
+    EXPECT_GT(shown.checkedBytes, 0);
+    {
+        const std::lock_guard lock(mutex);
+        released = true;
+    }
+    changed.notify_all();
+    run.join();
+    EXPECT_EQ(f.store.Count(), 0u);
+    EXPECT_EQ(f.status.Snapshot().entriesChecked, 9u);
+}
+
 // A tree of many small files and a few large ones, with differences spread through it.
 void BuildBusyTree(const TempDir& tree) {
     for (int folder = 0; folder < 4; ++folder) {
