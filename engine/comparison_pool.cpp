@@ -35,9 +35,10 @@ class WorkerHost final : public Host {
 }  // namespace
 
 struct ComparisonPool::Worker {
-    Worker(ComparisonContext& run, std::unique_ptr<ContentsComparer> buffers)
+    Worker(ComparisonContext& run, const ComparisonStats& record,
+           std::unique_ptr<ContentsComparer> buffers)
         : switches(run.switches),
-          stats(run.stats),
+          stats(record),
           comparer(std::move(buffers)),
           ctx{run.settings, switches, stats, run.flags, store, status, host, run.fs, run.clock} {
         // Every failure must reach the host, which tells the pool about it.
@@ -69,13 +70,19 @@ std::unique_ptr<ComparisonPool> ComparisonPool::Create(ComparisonContext& ctx, s
                                                        std::size_t window) {
     try {
         std::unique_ptr<ComparisonPool> pool(new ComparisonPool(ctx, std::max(window, workers)));
+        // Stop from the window thread writes the record's cancelled under runLock.
+        ComparisonStats record;
+        {
+            std::lock_guard lock(ctx.flags.runLock);
+            record = ctx.stats;
+        }
         for (std::size_t i = 0; i < workers; ++i) {
             std::unique_ptr<ContentsComparer> comparer =
                 ContentsComparer::Create(ContentsOptionsFor(ctx.stats));
             if (!comparer) {
                 return nullptr;
             }
-            pool->workers_.push_back(std::make_unique<Worker>(ctx, std::move(comparer)));
+            pool->workers_.push_back(std::make_unique<Worker>(ctx, record, std::move(comparer)));
         }
         for (const std::unique_ptr<Worker>& worker : pool->workers_) {
             Worker* own = worker.get();
