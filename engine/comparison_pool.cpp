@@ -64,7 +64,7 @@ std::size_t WorkerCount(int setting) {
 }
 
 ComparisonPool::ComparisonPool(ComparisonContext& ctx, std::size_t window)
-    : ctx_(ctx), window_(window) {}
+    : ctx_(ctx), window_(window), wakeBatch_(std::max<std::size_t>(2, window / 4)) {}
 
 std::unique_ptr<ComparisonPool> ComparisonPool::Create(ComparisonContext& ctx, std::size_t workers,
                                                        std::size_t window) {
@@ -108,24 +108,26 @@ ComparisonPool::~ComparisonPool() {
     }
 }
 
-bool ComparisonPool::HasRoom() const {
+std::size_t ComparisonPool::Room() const {
     std::lock_guard lock(lock_);
-    return slots_.size() < window_;
-}
-
-bool ComparisonPool::Empty() const {
-    std::lock_guard lock(lock_);
-    return slots_.empty();
+    return window_ - slots_.size();
 }
 
 void ComparisonPool::Hand(PoolEntry entry) {
+    bool wake = false;
     {
         std::lock_guard lock(lock_);
         Slot& slot = slots_.emplace_back();
         slot.id = nextId_++;
         slot.entry = std::move(entry);
+        ++queued_;
+        // A worker is woken only once a few entries wait: waking one for every entry
+        // would cost the walk a system call each time, more than most entries take.
+        wake = idle_ > 0 && queued_ >= wakeBatch_;
     }
-    wake_.notify_one();
+    if (wake) {
+        wake_.notify_one();
+    }
 }
 
 bool ComparisonPool::TakeOldest(ExaminedEntry& examined, const WaitingShow& onWait) {
@@ -133,6 +135,9 @@ bool ComparisonPool::TakeOldest(ExaminedEntry& examined, const WaitingShow& onWa
     {
         std::unique_lock lock(lock_);
         const auto ready = [this] { return slots_.front().state == SlotState::Ready; };
+        if (!ready() && slots_.front().state == SlotState::Queued && idle_ > 0) {
+            wake_.notify_all();  // fewer than a batch wait, and the walk needs them now
+        }
         while (!ready()) {
             // A worker's own status lives as long as the pool and may be read any time.
             const Worker* worker = slots_.front().worker;
@@ -144,10 +149,12 @@ bool ComparisonPool::TakeOldest(ExaminedEntry& examined, const WaitingShow& onWa
                 onWait(nullptr);
             }
             lock.lock();
+            walkWaiting_ = true;
             done_.wait_for(lock, kStatusInterval, ready);
         }
         slot = std::move(slots_.front());
         slots_.pop_front();
+        walkWaiting_ = false;
     }
     examined = std::move(slot.result);
     return examined.Usable() && !slot.prompted;
@@ -158,29 +165,30 @@ void ComparisonPool::Clear() {
     {
         std::lock_guard lock(lock_);
         dropped.swap(slots_);
+        queued_ = 0;
     }
 }
 
-std::deque<ComparisonPool::Slot>::iterator ComparisonPool::FindId(uint64_t id) {
-    return std::find_if(slots_.begin(), slots_.end(),
-                        [id](const Slot& slot) { return slot.id == id; });
-}
-
-bool ComparisonPool::HasQueued() const {
-    return std::any_of(slots_.begin(), slots_.end(),
-                       [](const Slot& slot) { return slot.state == SlotState::Queued; });
+ComparisonPool::Slot* ComparisonPool::FindId(uint64_t id) {
+    // The ids of the slots held are consecutive: Clear drops them all.
+    if (slots_.empty() || id < slots_.front().id || id - slots_.front().id >= slots_.size()) {
+        return nullptr;
+    }
+    return &slots_[static_cast<std::size_t>(id - slots_.front().id)];
 }
 
 void ComparisonPool::Run(Worker& worker) {
     std::unique_lock lock(lock_);
     for (;;) {
-        wake_.wait(lock, [this] { return quit_ || HasQueued(); });
+        ++idle_;
+        wake_.wait(lock, [this] { return quit_ || queued_ > 0; });
+        --idle_;
         if (quit_) {
             return;
         }
-        auto queued = std::find_if(slots_.begin(), slots_.end(), [](const Slot& slot) {
-            return slot.state == SlotState::Queued;
-        });
+        // Entries are taken in the order handed in, so the queued ones are the last.
+        Slot* queued = &slots_[slots_.size() - queued_];
+        --queued_;
         queued->state = SlotState::Running;
         queued->worker = &worker;
         const uint64_t id = queued->id;
@@ -193,11 +201,13 @@ void ComparisonPool::Run(Worker& worker) {
         ExaminedEntry result = ExamineEntry(worker.ctx, *worker.comparer, walk);
 
         lock.lock();
-        if (auto slot = FindId(id); slot != slots_.end()) {
+        if (Slot* slot = FindId(id)) {
             slot->result = std::move(result);
             slot->prompted = worker.host.prompted;
             slot->state = SlotState::Ready;
-            done_.notify_all();
+            if (walkWaiting_ && slot == &slots_.front()) {
+                done_.notify_one();
+            }
         }
     }
 }

@@ -59,12 +59,10 @@ class ComparisonPool {
     ComparisonPool(const ComparisonPool&) = delete;
     ComparisonPool& operator=(const ComparisonPool&) = delete;
 
-    // Whether another entry may be handed in.
-    [[nodiscard]] bool HasRoom() const;
+    // How many more entries may be handed in.
+    [[nodiscard]] std::size_t Room() const;
     // Hands the walk's next entry to compare to the workers.
     void Hand(PoolEntry entry);
-    // Whether anything is handed in and not yet taken.
-    [[nodiscard]] bool Empty() const;
     // Called while the walk waits for an entry, about ten times a second, with the status
     // of the worker comparing it (nullptr while no worker has taken it yet).
     using WaitingShow = std::function<void(const RunStatusSnapshot*)>;
@@ -90,15 +88,22 @@ class ComparisonPool {
 
     ComparisonPool(ComparisonContext& ctx, std::size_t window);
     void Run(Worker& worker);
-    [[nodiscard]] std::deque<Slot>::iterator FindId(uint64_t id);
-    [[nodiscard]] bool HasQueued() const;
+    // The slot of `id`, or nullptr once it was dropped.
+    [[nodiscard]] Slot* FindId(uint64_t id);
 
     ComparisonContext& ctx_;
     const std::size_t window_;
+    const std::size_t wakeBatch_;  // queued entries that wake a waiting worker
     mutable std::mutex lock_;
     std::condition_variable wake_;  // the workers: an entry handed in, or quit
     std::condition_variable done_;  // the walk: an outcome is ready
-    std::deque<Slot> slots_;        // in the order handed in; guarded by lock_
+    // Guarded by lock_: the slots in the order handed in, how many of them (the last ones)
+    // no worker has taken yet, how many workers wait for one, and whether the walk waits
+    // for the oldest.
+    std::deque<Slot> slots_;
+    std::size_t queued_ = 0;
+    std::size_t idle_ = 0;
+    bool walkWaiting_ = false;
     uint64_t nextId_ = 1;
     bool quit_ = false;
     std::vector<std::unique_ptr<Worker>> workers_;

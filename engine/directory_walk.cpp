@@ -82,12 +82,14 @@ class DirectoryWalk {
           comparer_(std::move(comparer)),
           filter_(filter),
           rules_(ctx.stats.IncludeDotNames != 0, ctx.stats.Exclude) {
+        // Without contents a lookup is all the work of an entry, and handing it to a
+        // worker costs more than making it here (bench/README.md), as it does with the
+        // look-ahead's helper.
         const std::size_t workers = WorkerCount(ctx_.stats.Workers);
-        if (ctx_.fs.AllowsSpeculation() && workers > 1) {
+        if (ctx_.fs.AllowsSpeculation() && ctx_.stats.CheckFilesDifferent != 0 && workers > 1) {
             pool_ = ComparisonPool::Create(ctx_, workers, kWindowPerWorker * workers);
+            listedAhead_ = 2 * kWindowPerWorker * workers;
         }
-        // Without contents a lookup is all the work of an entry, and handing it to the
-        // helper costs more than making it here (bench/README.md).
         if (!pool_ && ctx_.fs.AllowsSpeculation() && ctx_.stats.CheckFilesDifferent != 0) {
             prefetch_.reset(new (std::nothrow) TargetPrefetch(ctx_.fs));
         }
@@ -153,6 +155,7 @@ class DirectoryWalk {
         bool handed = false;
     };
     static constexpr std::size_t kWindowPerWorker = 4;
+    std::size_t listedAhead_ = 0;  // the most entries read ahead: twice the window
     std::unique_ptr<ComparisonPool> pool_;
     std::deque<Listed> listed_;
     ErrorCode listedEnd_ = ERROR_SUCCESS;
@@ -430,19 +433,22 @@ void DirectoryWalk::HandAhead() {
     if (!current_->handle) {
         return;
     }
-    auto handOver = [this](Listed& listed) {
-        if (listed.handed || rules_.Judge(listed.entry.name) != NameVerdict::Compare ||
-            !pool_->HasRoom()) {
+    std::size_t room = pool_->Room();
+    auto handOver = [this, &room](Listed& listed) {
+        if (listed.handed || room == 0 || rules_.Judge(listed.entry.name) != NameVerdict::Compare) {
             return;
         }
         pool_->Hand(PoolEntry{current_->sourceFolder, current_->targetFolder, listed.entry,
                               current_->targetBehindLink});
         listed.handed = true;
+        --room;
     };
     for (Listed& listed : listed_) {
         handOver(listed);
     }
-    while (pool_->HasRoom() && listedEnd_ == ERROR_SUCCESS) {
+    // Names passed over take no room in the pool; the listing is read no further ahead than
+    // twice the window all the same.
+    while (room > 0 && listed_.size() < listedAhead_ && listedEnd_ == ERROR_SUCCESS) {
         Listed& listed = listed_.emplace_back();
         listedEnd_ = current_->handle->Next(listed.entry);
         if (listedEnd_ != ERROR_SUCCESS) {
