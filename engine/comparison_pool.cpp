@@ -135,10 +135,10 @@ bool ComparisonPool::TakeOldest(ExaminedEntry& examined, const WaitingShow& onWa
     {
         std::unique_lock lock(lock_);
         const auto ready = [this] { return slots_.front().state == SlotState::Ready; };
-        if (!ready() && slots_.front().state == SlotState::Queued && idle_ > 0) {
-            wake_.notify_all();  // fewer than a batch wait, and the walk needs them now
-        }
         while (!ready()) {
+            if (slots_.front().state == SlotState::Queued && idle_ > 0) {
+                wake_.notify_all();  // fewer than a batch wait, and the walk needs them now
+            }
             // A worker's own status lives as long as the pool and may be read any time.
             const Worker* worker = slots_.front().worker;
             lock.unlock();
