@@ -10,7 +10,9 @@
 //
 // Bounds: no more than the window's entries are handed in and not yet taken, so no more
 // work than that is done past the walk; Clear drops everything handed in (work under way
-// is thrown away when it ends), and so does the destructor, which joins the workers.
+// is thrown away when it ends), and so does the destructor, which joins the workers. A
+// waiting worker is woken once a quarter of the window waits for one, or when the walk
+// needs an entry that no worker has taken, not for every entry handed in.
 //
 // Errors: Create returns nullptr when the workers' threads or buffers cannot be had; the
 // walk then compares alone. Threads: every member is called by the comparison thread only.
