@@ -54,6 +54,18 @@ bool ApplyTimeWindow(std::string_view value, ConsoleOptions& options) {
     return true;
 }
 
+// How many entries are compared at once: digits only, 0 (one per core) to kMaxWorkers.
+bool ApplyWorkers(std::string_view value, ConsoleOptions& options) {
+    int workers = 0;
+    const char* end = value.data() + value.size();
+    const auto [stop, failure] = std::from_chars(value.data(), end, workers);
+    if (failure != std::errc() || stop != end || value.front() == '-' || workers > kMaxWorkers) {
+        return false;
+    }
+    options.settingChanges.push_back([workers](Settings& settings) { settings.Workers = workers; });
+    return true;
+}
+
 // A pattern is matched against one name at a time: one with a "/" could never match, and
 // the run would compare what its user meant to pass over.
 bool ApplyExclude(std::string_view value, ConsoleOptions& options) {
@@ -81,6 +93,7 @@ constexpr LongOption kLongOptions[] = {
     {"dst-shift", Takes::Nothing, TurnOn<&Settings::IgnoreDstShift>, ""},
     {"exclude", Takes::Value, ApplyExclude, "a wildcard pattern for names, without '/'"},
     {"dot-names", Takes::Nothing, TurnOn<&Settings::IncludeDotNames>, ""},
+    {"workers", Takes::Value, ApplyWorkers, "a number from 0 (one per core) to 64"},
 };
 
 const LongOption* FindOption(std::string_view name) {

@@ -37,6 +37,8 @@ inline constexpr const char* kUsageText =
     "                            (a name, no '/'; repeatable; the filter's wildcards)\n"
     "  --dot-names               compare names beginning with \".\" too (passed over\n"
     "                            otherwise)\n"
+    "  --workers=N               compare N entries at once (0: one per core, up to 8;\n"
+    "                            1: one at a time); the results are the same\n"
     "\n"
     "The options from --from-disk on count for this run only; the settings file is not\n"
     "changed by them.\n"

@@ -75,6 +75,7 @@ void ReadCarefulSwitches(Settings& s, const ProfileFile& file) {
     s.TimeWindow = NumberInRange(ReadIniValue(file, "TimeWindow"), 0, kMaxTimeWindow, 0);
     s.IgnoreDstShift = OffUnlessOne(ReadIniValue(file, "IgnoreDstShift"));
     s.IncludeDotNames = OffUnlessOne(ReadIniValue(file, "IncludeDotNames"));
+    s.Workers = NumberInRange(ReadIniValue(file, "Workers"), 0, kMaxWorkers, 0);
     // Exclude1, Exclude2, ... up to the first that is absent or empty.
     s.Exclude.clear();
     for (int k = 1; k <= kMaxExcludes; ++k) {

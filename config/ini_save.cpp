@@ -212,6 +212,7 @@ void WriteCarefulSwitches(const Settings& s, ProfileFile& file) {
     WriteCarefulSetting(file, "TimeWindow", std::to_string(s.TimeWindow), s.TimeWindow == 0);
     flag("IgnoreDstShift", s.IgnoreDstShift);
     flag("IncludeDotNames", s.IncludeDotNames);
+    WriteCarefulSetting(file, "Workers", std::to_string(s.Workers), s.Workers == 0);
     std::size_t written = 0;
     for (const std::string& pattern : s.Exclude) {
         // A pattern that cannot be one line is left out rather than stored cut.

@@ -18,6 +18,8 @@ inline constexpr int kSortEventType = 40012;
 
 // The largest TimeWindow in seconds (a day) and the most Exclude keys read.
 inline constexpr int kMaxTimeWindow = 86400;
+// The most entries compared at once (the Workers setting).
+inline constexpr int kMaxWorkers = 64;
 inline constexpr int kMaxExcludes = 1000;
 
 // The twelve switches whose names begin with Check.
@@ -73,6 +75,9 @@ struct Settings {
     int IgnoreDstShift = 0;            // times an hour apart (within the window) are equal
     int IncludeDotNames = 0;           // compare names beginning with "." too
     std::vector<std::string> Exclude;  // Exclude1, Exclude2, ...: names passed over
+    // How many entries are compared at once: 0 one per core (up to a cap), 1 one at a
+    // time; the results are the same whatever the number.
+    int Workers = 0;
 
     // Paths (at most kPathMaxChars characters each).
     std::string LogPath = "quillstead.log";

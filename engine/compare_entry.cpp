@@ -13,9 +13,8 @@
 #include "engine/time_rule.h"
 
 namespace qs {
-namespace {
 
-// The working state of one CompareEntry call.
+// The working state of one CompareEntry call, or of one entry examined on a worker.
 struct EntryWork {
     bool isFolder = false;
     std::string sourcePath;
@@ -39,7 +38,12 @@ struct EntryWork {
     std::unique_ptr<InputFile> targetFile;
     std::chrono::steady_clock::time_point targetDone;
     ContentsDamage damage;  // a contents difference found by reading
+    // Filled by the lookup and the contents comparison, for a replay of the status.
+    uint64_t finalPosition = 100;
+    bool contentsRead = false;
 };
+
+namespace {
 
 // A prompt let time pass: what was looked up or opened ahead may no longer be what the
 // target holds, so none of it is used.
@@ -248,6 +252,7 @@ bool CompareContents(ComparisonContext& ctx, ContentsComparer& comparer, EntryWo
     ctx.status.SetProgressRange(
         static_cast<uint32_t>(std::min<uint64_t>(steps, std::numeric_limits<uint32_t>::max())));
     finalPosition = sourceSize;
+    work.contentsRead = true;
 
     const bool fromDisk = ctx.stats.ReadFromDisk != 0;
     const PairStamps before = fromDisk ? TakeStamps(*sourceFile, *targetFile) : PairStamps{};
@@ -369,17 +374,9 @@ EntryOutcome Record(ComparisonContext& ctx, EntryWork& work) {
     return MessageLimitReached(ctx, count) ? EntryOutcome::LimitReached : EntryOutcome::Continue;
 }
 
-// The steps both forms share, once the source and target of `work` are known.
-EntryOutcome CompareWork(ComparisonContext& ctx, ContentsComparer& comparer, EntryWork& work) {
-    ctx.status.SetProgressPosition(0);
-    ctx.status.SetProgressRange(100);
-    uint64_t finalPosition = 100;
-    if (!ctx.flags.RunCheck()) {
-        return EntryOutcome::Stop;
-    }
-    ctx.status.SetPaths(work.sourcePath, work.targetPath);
-    ctx.status.CountEntryChecked();
-
+// Looks the target up and compares, once the status shows the entry. False when a run
+// check found the run no longer active on the way.
+bool ExamineTarget(ComparisonContext& ctx, ContentsComparer& comparer, EntryWork& work) {
     work.lookupPath = work.isFolder ? JoinPath(work.targetPath, ".") : work.targetPath;
     work.skipContents = work.isFolder || !HoldsContents(work.source);
     bool active = LookUpTarget(ctx, work);
@@ -397,20 +394,55 @@ EntryOutcome CompareWork(ComparisonContext& ctx, ContentsComparer& comparer, Ent
                 work.skipContents = true;
             }
             if (!work.skipContents) {
-                active = CompareContents(ctx, comparer, work, finalPosition);
+                active = CompareContents(ctx, comparer, work, work.finalPosition);
             }
         }
         if (active) {
-            ctx.status.SetProgressPosition(finalPosition);
+            ctx.status.SetProgressPosition(work.finalPosition);
             ClearSizeTexts(ctx);
         }
     }
+    return active;
+}
 
-    // Nothing is recorded for an entry interrupted by Stop.
+// The status of an entry whose comparison begins; false when the run is no longer active.
+bool BeginEntry(ComparisonContext& ctx, const EntryWork& work) {
+    ctx.status.SetProgressPosition(0);
+    ctx.status.SetProgressRange(100);
+    if (!ctx.flags.RunCheck()) {
+        return false;
+    }
+    ctx.status.SetPaths(work.sourcePath, work.targetPath);
+    ctx.status.CountEntryChecked();
+    return true;
+}
+
+// Nothing is recorded for an entry interrupted by Stop.
+EntryOutcome EndEntry(ComparisonContext& ctx, EntryWork& work) {
     if (!ctx.flags.RunCheck()) {
         work.flags = 0;
     }
     return Record(ctx, work);
+}
+
+// The steps both forms share, once the source and target of `work` are known.
+EntryOutcome CompareWork(ComparisonContext& ctx, ContentsComparer& comparer, EntryWork& work) {
+    if (!BeginEntry(ctx, work)) {
+        return EntryOutcome::Stop;
+    }
+    ExamineTarget(ctx, comparer, work);
+    return EndEntry(ctx, work);
+}
+
+std::unique_ptr<EntryWork> WalkWork(const WalkEntry& walk) {
+    auto work = std::make_unique<EntryWork>();
+    work->isFolder = walk.source.IsDirectory();
+    work->sourcePath = JoinPath(walk.sourceFolder, walk.source.name);
+    work->targetPath = JoinPath(walk.targetFolder, walk.source.name);
+    work->source = walk.source;
+    work->targetBehindLink = walk.targetBehindLink;
+    work->prefetch = walk.prefetch;
+    return work;
 }
 
 }  // namespace
@@ -442,14 +474,72 @@ std::string DifferenceText(uint32_t flags, bool isFolder, bool abbreviated) {
 
 EntryOutcome CompareEntry(ComparisonContext& ctx, ContentsComparer& comparer,
                           const WalkEntry& walk) {
-    EntryWork work;
-    work.isFolder = walk.source.IsDirectory();
-    work.sourcePath = JoinPath(walk.sourceFolder, walk.source.name);
-    work.targetPath = JoinPath(walk.targetFolder, walk.source.name);
-    work.source = walk.source;
-    work.targetBehindLink = walk.targetBehindLink;
-    work.prefetch = walk.prefetch;
-    return CompareWork(ctx, comparer, work);
+    const std::unique_ptr<EntryWork> work = WalkWork(walk);
+    return CompareWork(ctx, comparer, *work);
+}
+
+ExaminedEntry::ExaminedEntry() = default;
+ExaminedEntry::~ExaminedEntry() = default;
+ExaminedEntry::ExaminedEntry(ExaminedEntry&&) noexcept = default;
+ExaminedEntry& ExaminedEntry::operator=(ExaminedEntry&&) noexcept = default;
+
+ExaminedEntry ExamineEntry(ComparisonContext& workerCtx, ContentsComparer& comparer,
+                           const WalkEntry& walk) {
+    ExaminedEntry examined;
+    examined.work_ = WalkWork(walk);
+    EntryWork& work = *examined.work_;
+    work.prefetch = nullptr;
+    ComparisonStats& stats = workerCtx.stats;
+    examined.pausesAtStart_ = workerCtx.flags.PauseCount();
+    const uint32_t bytesBefore = stats.bytesCompared;
+    stats.directReadsRefused = 0;
+    if (!BeginEntry(workerCtx, work)) {
+        return examined;
+    }
+    // The worker's own status counts the bytes without wrapping.
+    const uint64_t readBefore = workerCtx.status.Snapshot().bytesCompared;
+    if (!ExamineTarget(workerCtx, comparer, work)) {
+        return examined;
+    }
+    if (work.contentsRead) {
+        examined.bytesRead_ = workerCtx.status.Snapshot().bytesCompared - readBefore;
+    }
+    examined.bytesCompared_ = stats.bytesCompared - bytesBefore;
+    examined.directReadsRefused_ = stats.directReadsRefused != 0;
+    // Every failure was asked about (a worker's prompt answers Abort): the comparison
+    // thread makes that entry again, where its prompt belongs.
+    examined.usable_ = (work.flags & EF_SYSTEM_ERROR) == 0 && work.answer == 0;
+    return examined;
+}
+
+std::optional<EntryOutcome> ApplyExamined(ComparisonContext& ctx, ExaminedEntry& examined) {
+    EntryWork& work = *examined.work_;
+    ctx.status.SetProgressPosition(0);
+    ctx.status.SetProgressRange(100);
+    bool pausedSince = false;
+    if (!ctx.flags.RunCheckSince(examined.pausesAtStart_, pausedSince)) {
+        return EntryOutcome::Stop;
+    }
+    if (pausedSince) {
+        return std::nullopt;
+    }
+    ctx.status.SetPaths(work.sourcePath, work.targetPath);
+    ctx.status.CountEntryChecked();
+    if (work.contentsRead) {
+        const uint64_t steps = work.source.data.size / BLOCK_SIZE + 1;
+        ctx.status.SetProgressRange(
+            static_cast<uint32_t>(std::min<uint64_t>(steps, std::numeric_limits<uint32_t>::max())));
+        if (examined.bytesRead_ > 0) {
+            ctx.status.AddBytesCompared(examined.bytesRead_);
+        }
+    }
+    ctx.stats.bytesCompared += examined.bytesCompared_;
+    if (examined.directReadsRefused_) {
+        ctx.stats.directReadsRefused = 1;
+    }
+    ctx.status.SetProgressPosition(work.finalPosition);
+    ClearSizeTexts(ctx);
+    return EndEntry(ctx, work);
 }
 
 EntryOutcome CompareEntry(ComparisonContext& ctx, ContentsComparer& comparer,

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/comparison_context.h"
@@ -41,6 +43,48 @@ struct PairRecord {
 // Walk form: looks the entry up under the target folder, then compares.
 EntryOutcome CompareEntry(ComparisonContext& ctx, ContentsComparer& comparer,
                           const WalkEntry& walk);
+
+struct EntryWork;  // the working state of one entry
+
+// A walk entry compared on a worker (ExamineEntry) and kept as data, for the comparison
+// thread to apply in the walk's order (ApplyExamined). Move-only.
+class ExaminedEntry {
+  public:
+    ExaminedEntry();
+    ~ExaminedEntry();
+    ExaminedEntry(ExaminedEntry&&) noexcept;
+    ExaminedEntry& operator=(ExaminedEntry&&) noexcept;
+
+    // Whether the examination ran to its end without a failure, a prompt or a Stop: only
+    // then may it be applied; otherwise the comparison thread compares the entry itself.
+    [[nodiscard]] bool Usable() const { return usable_; }
+
+  private:
+    friend ExaminedEntry ExamineEntry(ComparisonContext&, ContentsComparer&, const WalkEntry&);
+    friend std::optional<EntryOutcome> ApplyExamined(ComparisonContext&, ExaminedEntry&);
+
+    std::unique_ptr<EntryWork> work_;
+    uint32_t bytesCompared_ = 0;            // the delta of ComparisonStats::bytesCompared
+    uint64_t bytesRead_ = 0;                // the same without wrapping, for the status
+    unsigned long long pausesAtStart_ = 0;  // the run's pause count as the work began
+    bool directReadsRefused_ = false;
+    bool usable_ = false;
+};
+
+// On a worker: looks the entry up and compares it as CompareEntry does, through
+// `workerCtx`, the worker's own context (its status, record, store and a host whose
+// prompts answer Abort, with quiet mode off so that every failure reaches it); the flags
+// are the run's, so that Stop and Pause hold the worker too. Only the file system calls
+// reach anything shared. The walk entry's prefetch is not used.
+[[nodiscard]] ExaminedEntry ExamineEntry(ComparisonContext& workerCtx, ContentsComparer& comparer,
+                                         const WalkEntry& walk);
+
+// On the comparison thread: applies a usable examined entry as if CompareEntry had just
+// compared it: the status shows the entry, the counters and bytesCompared grow by what
+// the worker counted, and its message goes through AddMessage with the message limit.
+// Nothing is applied (nullopt) when the run was paused since the work began, since the
+// target may have changed meanwhile: the caller compares the entry itself.
+std::optional<EntryOutcome> ApplyExamined(ComparisonContext& ctx, ExaminedEntry& examined);
 
 // Pair form: compares the two files of `pair` on the data they were looked up with.
 EntryOutcome CompareEntry(ComparisonContext& ctx, ContentsComparer& comparer,

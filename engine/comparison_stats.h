@@ -58,6 +58,7 @@ struct ComparisonStats {
     int IgnoreDstShift = 0;
     int IncludeDotNames = 0;
     std::vector<std::string> Exclude;
+    int Workers = 0;  // how many compare at once: 0 one per core (capped), 1 one at a time
     int sourceDirsNotFound = 0;   // " Source Directory Not Found" messages
     int sourceFilesNotFound = 0;  // " Source File Not Found" messages
     // Source names beginning with "." passed over because IncludeDotNames was off.

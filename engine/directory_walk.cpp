@@ -1,16 +1,20 @@
 #include "engine/directory_walk.h"
 
+#include <deque>
 #include <new>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/add_message.h"
 #include "engine/compare_entry.h"
+#include "engine/comparison_pool.h"
 #include "engine/contents_comparer.h"
 #include "engine/error_file.h"
 #include "engine/event_flags.h"
 #include "engine/name_rules.h"
+#include "engine/run_status.h"
 #include "engine/system_error.h"
 #include "engine/target_prefetch.h"
 #include "platform/path_limits.h"
@@ -40,18 +44,53 @@ std::unique_ptr<WalkLevel> NewWalkLevel(ComparisonContext& ctx,
     return level;
 }
 
+// The run's host, counting the prompts it shows.
+class CountingHost final : public Host {
+  public:
+    explicit CountingHost(Host& inner) : inner_(inner) {}
+    [[nodiscard]] std::size_t Count() const { return count_; }
+
+    std::string ReadBoxText(Box box) override { return inner_.ReadBoxText(box); }
+    void WriteBoxText(Box box, const std::string& text) override { inner_.WriteBoxText(box, text); }
+    void SelectBoxText(Box box) override { inner_.SelectBoxText(box); }
+    void UpdateMruLists() override { inner_.UpdateMruLists(); }
+    int ShowPrompt(const std::string& text, const std::string* details, PromptOwner owner,
+                   int buttons, const std::string& caption) override {
+        ++count_;
+        return inner_.ShowPrompt(text, details, owner, buttons, caption);
+    }
+    int ShowErrorPrompt(const std::string& text, const std::string& details, bool offerSkip,
+                        PromptOwner owner) override {
+        ++count_;
+        return inner_.ShowErrorPrompt(text, details, offerSkip, owner);
+    }
+
+  private:
+    Host& inner_;
+    std::size_t count_ = 0;
+};
+
 // One walk of two folders: the chain of levels from the current one up to the root.
 class DirectoryWalk {
   public:
     DirectoryWalk(ComparisonContext& ctx, std::unique_ptr<ContentsComparer> comparer,
                   const std::string& filter)
         : ctx_(ctx),
+          prompts_(ctx.host),
+          counted_{ctx.settings, ctx.switches, ctx.stats, ctx.flags, ctx.store,
+                   ctx.status,   prompts_,     ctx.fs,    ctx.clock},
           comparer_(std::move(comparer)),
           filter_(filter),
           rules_(ctx.stats.IncludeDotNames != 0, ctx.stats.Exclude) {
-        // Without contents a lookup is all the work of an entry, and handing it to the
-        // helper costs more than making it here (bench/README.md).
-        if (ctx_.fs.AllowsSpeculation() && ctx_.stats.CheckFilesDifferent != 0) {
+        // Without contents a lookup is all the work of an entry, and handing it to a
+        // worker costs more than making it here (bench/README.md), as it does with the
+        // look-ahead's helper.
+        const std::size_t workers = WorkerCount(ctx_.stats.Workers);
+        if (ctx_.fs.AllowsSpeculation() && ctx_.stats.CheckFilesDifferent != 0 && workers > 1) {
+            pool_ = ComparisonPool::Create(ctx_, workers, kWindowPerWorker * workers);
+            listedAhead_ = 2 * kWindowPerWorker * workers;
+        }
+        if (!pool_ && ctx_.fs.AllowsSpeculation() && ctx_.stats.CheckFilesDifferent != 0) {
             prefetch_.reset(new (std::nothrow) TargetPrefetch(ctx_.fs));
         }
     }
@@ -85,8 +124,15 @@ class DirectoryWalk {
     void ShowSearchPath() { ctx_.status.SetPaths(searchPath_, " "); }
     void LookAhead();
     void ForgetLookAhead();
+    EntryOutcome CompareCurrent();
+    void HandAhead();
+    ErrorCode NextListed(Listing& handle, FindData& entry);
 
     ComparisonContext& ctx_;
+    // The run's context with a host that counts its prompts: an entry compared here that
+    // prompted let time pass, so what the workers did meanwhile is not used.
+    CountingHost prompts_;
+    ComparisonContext counted_;
     std::unique_ptr<ContentsComparer> comparer_;  // the run's read buffers
     const std::string& filter_;
     const NameRules rules_;
@@ -101,6 +147,19 @@ class DirectoryWalk {
     // system allows work ahead of need.
     std::unique_ptr<TargetPrefetch> prefetch_;
     std::vector<std::string> upcoming_;
+    // With workers: the entries the files listing gave ahead of the walk (each with
+    // whether it is handed to the pool, the handed ones first), and the code that ended
+    // the reading ahead, which the walk meets once it has used them up.
+    struct Listed {
+        FindData entry;
+        bool handed = false;
+    };
+    static constexpr std::size_t kWindowPerWorker = 4;
+    std::size_t listedAhead_ = 0;  // the most entries read ahead: twice the window
+    std::unique_ptr<ComparisonPool> pool_;
+    std::deque<Listed> listed_;
+    ErrorCode listedEnd_ = ERROR_SUCCESS;
+    bool currentHanded_ = false;  // the entry being compared is the pool's oldest
 };
 
 bool DirectoryWalk::Run(std::unique_ptr<WalkLevel> root, std::string searchPath) {
@@ -137,6 +196,7 @@ bool DirectoryWalk::Ended(FindOutcome outcome) {
 
 bool DirectoryWalk::FilesFirst() {
     entry_ = FindData{};
+    currentHanded_ = false;
     const FindOutcome outcome = FindFirstMatch(searchPath_, entry_, *current_);
     if (outcome == FindOutcome::Found) {
         current_->phase = FILES_NEXT;
@@ -221,10 +281,7 @@ bool DirectoryWalk::HandleEntry() {
         ++ctx_.stats.sourceFilesFound;
     }
     ctx_.status.SetCaption("Quillstead - Comparing ...");
-    LookAhead();
-    const WalkEntry walk{current_->sourceFolder, current_->targetFolder, entry_,
-                         current_->targetBehindLink, prefetch_.get()};
-    const EntryOutcome outcome = CompareEntry(ctx_, *comparer_, walk);
+    const EntryOutcome outcome = CompareCurrent();
     ctx_.status.SetCaption("Quillstead - Searching ...");
     ShowSearchPath();
     if (outcome == EntryOutcome::LimitReached) {
@@ -319,6 +376,107 @@ FindOutcome DirectoryWalk::ReportTargetOnly(const std::string& name) {
     return MessageLimitReached(ctx_, count) ? FindOutcome::LimitReached : FindOutcome::NoMore;
 }
 
+// Compares the walk's entry: applies what a worker found, or compares it here when no
+// worker did or what it found cannot be used (a failure met, a prompt that may follow).
+EntryOutcome DirectoryWalk::CompareCurrent() {
+    const WalkEntry walk{current_->sourceFolder, current_->targetFolder, entry_,
+                         current_->targetBehindLink, prefetch_.get()};
+    if (!pool_) {
+        LookAhead();
+        return CompareEntry(ctx_, *comparer_, walk);
+    }
+    const bool handed = currentHanded_;
+    currentHanded_ = false;
+    HandAhead();
+    if (handed) {
+        ExaminedEntry examined;
+        // While a worker is still at it, the status shows the entry the walk has reached,
+        // with that worker's progress through its contents.
+        std::string sourcePath;  // made only when the walk waits
+        const auto showEntry = [&](const RunStatusSnapshot* worker) {
+            if (sourcePath.empty()) {
+                sourcePath = JoinPath(walk.sourceFolder, walk.source.name);
+                ctx_.status.SetPaths(sourcePath, JoinPath(walk.targetFolder, walk.source.name));
+            }
+            if (worker == nullptr || worker->sourcePath != sourcePath) {
+                return;
+            }
+            ctx_.status.SetSizeText(worker->sizeText);
+            if (!ctx_.status.WindowMinimised()) {
+                ctx_.status.SetCheckedBytes(worker->checkedBytes);
+            }
+            ctx_.status.SetProgressRange(worker->progressRange);
+            ctx_.status.SetProgressPosition(worker->progressPosition);
+        };
+        if (pool_->TakeOldest(examined, showEntry)) {
+            if (const std::optional<EntryOutcome> applied = ApplyExamined(ctx_, examined)) {
+                return *applied;
+            }
+        }
+    }
+    // A prompt here lets time pass, so what the workers found meanwhile is made again.
+    const std::size_t promptsBefore = prompts_.Count();
+    const EntryOutcome outcome = CompareEntry(counted_, *comparer_, walk);
+    if (prompts_.Count() != promptsBefore) {
+        ForgetLookAhead();
+        if (outcome == EntryOutcome::Continue) {
+            HandAhead();
+        }
+    }
+    return outcome;
+}
+
+// Reads the files listing ahead up to the window and hands every entry that is to be
+// compared to the workers while they have room. Nothing is read ahead behind a linked
+// target folder either: its entries are all not found, which needs no worker.
+void DirectoryWalk::HandAhead() {
+    if (!current_->handle) {
+        return;
+    }
+    std::size_t room = pool_->Room();
+    auto handOver = [this, &room](Listed& listed) {
+        if (listed.handed || room == 0 || rules_.Judge(listed.entry.name) != NameVerdict::Compare) {
+            return;
+        }
+        pool_->Hand(PoolEntry{current_->sourceFolder, current_->targetFolder, listed.entry,
+                              current_->targetBehindLink});
+        listed.handed = true;
+        --room;
+    };
+    for (Listed& listed : listed_) {
+        handOver(listed);
+    }
+    // Names passed over take no room in the pool; the listing is read no further ahead than
+    // twice the window all the same.
+    while (room > 0 && listed_.size() < listedAhead_ && listedEnd_ == ERROR_SUCCESS) {
+        Listed& listed = listed_.emplace_back();
+        listedEnd_ = current_->handle->Next(listed.entry);
+        if (listedEnd_ != ERROR_SUCCESS) {
+            listed_.pop_back();
+            break;
+        }
+        handOver(listed);
+    }
+}
+
+// The files listing's next entry: one read ahead, then the code that ended the reading
+// ahead (once), then the listing's own.
+ErrorCode DirectoryWalk::NextListed(Listing& handle, FindData& entry) {
+    if (!listed_.empty()) {
+        entry = std::move(listed_.front().entry);
+        currentHanded_ = listed_.front().handed;
+        listed_.pop_front();
+        return ERROR_SUCCESS;
+    }
+    currentHanded_ = false;
+    if (listedEnd_ != ERROR_SUCCESS) {
+        const ErrorCode code = listedEnd_;
+        listedEnd_ = ERROR_SUCCESS;
+        return code;
+    }
+    return handle.Next(entry);
+}
+
 // Hands the names the files listing comes to next to the prefetch. Nothing is looked up
 // behind a linked target folder.
 void DirectoryWalk::LookAhead() {
@@ -334,6 +492,12 @@ void DirectoryWalk::LookAhead() {
 void DirectoryWalk::ForgetLookAhead() {
     if (prefetch_) {
         prefetch_->Clear();
+    }
+    if (pool_) {
+        pool_->Clear();
+        for (Listed& listed : listed_) {
+            listed.handed = false;
+        }
     }
 }
 
@@ -418,14 +582,20 @@ bool DirectoryWalk::EndWalk() {
         current_ = std::move(current_->parent);
     }
     comparer_.reset();
-    std::lock_guard lock(ctx_.flags.runLock);
-    ctx_.flags.walkerIdle = true;
-    if (ctx_.flags.closeAfterRun) {
-        return false;
+    bool endOfRun = false;
+    {
+        std::lock_guard lock(ctx_.flags.runLock);
+        if (!ctx_.flags.closeAfterRun) {
+            ctx_.flags.runActive = false;
+            ctx_.flags.pause.Wake();
+            endOfRun = true;
+        }
     }
-    ctx_.flags.runActive = false;
-    ctx_.flags.pause.Wake();
-    return true;
+    // Once the run is no longer active, the workers' run checks end what they are doing.
+    pool_.reset();
+    listed_.clear();
+    ctx_.flags.walkerIdle = true;
+    return endOfRun;
 }
 
 // Makes one listing call until it yields an entry (Found) or reports `endCode` (NoMore).
@@ -462,7 +632,8 @@ FindOutcome DirectoryWalk::FindFirstMatch(const std::string& searchPath, FindDat
 
 FindOutcome DirectoryWalk::FindNextMatch(Listing& handle, FindData& entry,
                                          const std::string& searchPath) {
-    return ListWithRetry(searchPath, ERROR_NO_MORE_FILES, [&] { return handle.Next(entry); });
+    return ListWithRetry(searchPath, ERROR_NO_MORE_FILES,
+                         [&] { return pool_ ? NextListed(handle, entry) : handle.Next(entry); });
 }
 
 // The level's next subfolder (a folder whose name does not begin with "."). The listing

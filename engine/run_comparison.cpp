@@ -46,6 +46,7 @@ void CopyRunSwitches(ComparisonContext& ctx) {
     stats.IgnoreDstShift = settings.IgnoreDstShift != 0 ? 1 : 0;
     stats.IncludeDotNames = settings.IncludeDotNames != 0 ? 1 : 0;
     stats.Exclude = settings.Exclude;
+    stats.Workers = settings.Workers > 0 ? settings.Workers : 0;
 }
 
 // Validates the filter into `filter` and keeps its text in the run's record; true when

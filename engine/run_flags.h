@@ -51,6 +51,20 @@ struct RunFlags {
         std::lock_guard lock(runLock);
         return runActive;
     }
+    // The run check for work done at pause count `pauses`: waits while paused, then tells
+    // whether the run may go on, and in `pausedSince` whether the run was paused since
+    // that work began, both under one hold of the lock, so that no pause slips between.
+    [[nodiscard]] bool RunCheckSince(unsigned long long pauses, bool& pausedSince) {
+        std::unique_lock lock(runLock);
+        pause.WaitWhilePaused(lock, [this] { return runActive; });
+        pausedSince = pause.Pauses() != pauses;
+        return runActive;
+    }
+    // How many times the run was paused so far.
+    [[nodiscard]] unsigned long long PauseCount() {
+        std::lock_guard lock(runLock);
+        return pause.Pauses();
+    }
     void SetRunActive(bool active) {
         std::lock_guard lock(runLock);
         runActive = active;

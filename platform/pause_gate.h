@@ -11,12 +11,18 @@ namespace qs {
 class PauseGate {
   public:
     // Both must be called with `lock` (the guarding mutex) held by the caller.
-    void Pause() { paused_ = true; }
+    void Pause() {
+        paused_ = true;
+        ++pauses_;
+    }
     void Resume() {
         paused_ = false;
         wake_.notify_all();
     }
     [[nodiscard]] bool Paused() const { return paused_; }
+    // How many times the gate was paused, so that work done before a pause can be told
+    // from work done after it.
+    [[nodiscard]] unsigned long long Pauses() const { return pauses_; }
 
     // Waits while paused and `keepWaiting` returns true; `lock` holds the guarding mutex.
     template <typename Predicate>
@@ -28,6 +34,7 @@ class PauseGate {
 
   private:
     bool paused_ = false;
+    unsigned long long pauses_ = 0;
     std::condition_variable wake_;
 };
 

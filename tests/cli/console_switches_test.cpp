@@ -99,6 +99,11 @@ TEST_F(ConsoleSwitches, AWrongLongOptionEndsWithUsageAndAReason) {
         {"--target-only=", "'--target-only' takes no value"},
         {"--dst-shift=0", "'--dst-shift' takes no value"},
         {"--dotnames", "unknown option '--dotnames'"},
+        {"--workers=65", "'--workers' cannot take '65'"},
+        {"--workers=-1", "'--workers' cannot take '-1'"},
+        {"--workers=+2", "'--workers' cannot take '+2'"},
+        {"--workers=2x", "'--workers' cannot take '2x'"},
+        {"--workers", "'--workers' needs a value"},
     };
     for (const Case& c : cases) {
         const ProgramResult result =

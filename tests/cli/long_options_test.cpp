@@ -58,7 +58,7 @@ TEST(LongOptions, ComparisonOptionsChangeTheirSettings) {
     LongOptionsResult result;
     ASSERT_TRUE(ParseLongOptions(
         {"--from-disk", "--target-only", "--time-window=7", "--dst-shift", "--exclude=*.o",
-         "--dot-names", "--time-window=0086400", "--exclude=build", "/S:a"},
+         "--dot-names", "--time-window=0086400", "--exclude=build", "--workers=064", "/S:a"},
         result))
         << result.error;
     EXPECT_EQ(result.remaining, std::vector<std::string>{"/S:a"});
@@ -73,6 +73,7 @@ TEST(LongOptions, ComparisonOptionsChangeTheirSettings) {
     EXPECT_EQ(settings.IgnoreDstShift, 1);
     EXPECT_EQ(settings.IncludeDotNames, 1);
     EXPECT_EQ(settings.Exclude, (std::vector<std::string>{"*.bak", "*.o", "build"}));
+    EXPECT_EQ(settings.Workers, 64);
 }
 
 TEST(LongOptions, GivenOptionsAreKeptAsWritten) {

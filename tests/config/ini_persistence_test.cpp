@@ -1148,5 +1148,27 @@ TEST_F(IniTest, CarefulSwitchValuesOutOfRangeAreOff) {
     }
 }
 
+// The number of workers is stored only once it is not the default, and a value out of
+// range is the default.
+TEST_F(IniTest, WorkersAreStoredOnceChosenAndAValueOutOfRangeIsTheDefault) {
+    dir.WriteFile("quillstead.ini", "[Config]\nMaxMessages=50\n");
+    Load();
+    EXPECT_EQ(fx.settings.Workers, 0);
+    ASSERT_TRUE(SaveProgram());
+    EXPECT_EQ(FileText("quillstead.ini").find("Workers"), std::string::npos);
+    fx.settings.Workers = 3;
+    ASSERT_TRUE(SaveProgram());
+    StartIn(dir.Path());
+    Load();
+    EXPECT_EQ(fx.settings.Workers, 3);
+    for (const char* value : {"65", "-1", "many"}) {
+        SCOPED_TRACE(value);
+        dir.WriteFile("quillstead.ini", std::string("[Config]\nWorkers=") + value + "\n");
+        StartIn(dir.Path());
+        Load();
+        EXPECT_EQ(fx.settings.Workers, 0);
+    }
+}
+
 }  // namespace
 }  // namespace qs

@@ -405,6 +405,7 @@ TEST(FalseEqualThread, ATargetThatChangesDuringAPauseIsComparedAsItIsAfterThePau
                 tree.WriteFile("dst/" + name, Pattern(c.size));
             }
             EngineFixture f;
+            f.settings.Workers = 1;  // the look-ahead; comparison_pool_test.cpp pauses the pool
             ContentsOnly(f.settings, true);
             AheadOpens fs(f.realFs);
             fs.AllowSpeculation(speculation);

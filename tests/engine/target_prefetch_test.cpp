@@ -329,6 +329,7 @@ RunResult RunOver(const TempDir& tree, ProbeFileSystem& fs, bool speculation,
                   std::initializer_list<int> answers = {}) {
     fs.AllowSpeculation(speculation);
     EngineFixture f;
+    f.settings.Workers = 1;  // the look-ahead serves a walk without workers
     ContentsOnly(f.settings, true);
     f.host.ScriptAnswers(answers);
     f.SetBoxes(tree / "src", tree / "dst", "*.*");
@@ -437,6 +438,7 @@ TEST(DirectoryWalkPrefetchThread, StopInTheMiddleRecordsNothingMoreAndClosesEver
     RealFileSystem real;
     ProbeFileSystem fs(real);
     EngineFixture f;
+    f.settings.Workers = 1;  // the look-ahead serves a walk without workers
     ContentsOnly(f.settings, true);
     f.SetBoxes(tree / "src", tree / "dst", "*.*");
     ComparisonContext ctx{f.settings, f.switches, f.stats, f.flags, f.store,
@@ -466,6 +468,7 @@ TEST(DirectoryWalkPrefetchThread, FaultFileSystemLooksAheadOnlyWhenAllowed) {
     tree.Build("src/a=1\nsrc/b=2\nsrc/c=3\ndst/a=1\ndst/b=2\ndst/c=3");
     for (bool allowed : {false, true}) {
         EngineFixture f(test::FileSystemKind::Faulty);
+        f.settings.Workers = 1;  // the look-ahead serves a walk without workers
         f.faultFs.AllowSpeculation(allowed);
         ContentsOnly(f.settings, true);
         f.SetBoxes(tree / "src", tree / "dst", "*.*");
@@ -501,6 +504,7 @@ TEST(DirectoryWalkPrefetchThread, AMissingTargetIsLookedUpOnceAndAFailureAgainBy
     };
     auto runOnce = [&](bool speculation, bool contents, std::map<std::string, Counts>& lookups) {
         EngineFixture f(test::FileSystemKind::Faulty);
+        f.settings.Workers = 1;  // the look-ahead serves a walk without workers
         f.faultFs.AllowSpeculation(speculation);
         f.faultFs.FailCall(FsOp::Lookup, denied, 0, ERROR_ACCESS_DENIED);
         const std::thread::id walkThread = std::this_thread::get_id();

@@ -1,0 +1,215 @@
+#include "engine/comparison_pool.h"
+
+#include <algorithm>
+#include <new>
+#include <system_error>
+
+#include "engine/contents_comparer.h"
+#include "engine/message_store.h"
+#include "engine/run_status.h"
+
+namespace qs {
+namespace {
+
+// A worker's host: nobody answers, and every prompt is Abort, so that the failure ends the
+// worker's entry at once and the comparison thread makes it again with the real host.
+class WorkerHost final : public Host {
+  public:
+    std::string ReadBoxText(Box) override { return {}; }
+    void WriteBoxText(Box, const std::string&) override {}
+    void SelectBoxText(Box) override {}
+    void UpdateMruLists() override {}
+    int ShowPrompt(const std::string&, const std::string*, PromptOwner, int,
+                   const std::string&) override {
+        prompted = true;
+        return PromptAbort;
+    }
+    int ShowErrorPrompt(const std::string&, const std::string&, bool, PromptOwner) override {
+        prompted = true;
+        return PromptAbort;
+    }
+
+    bool prompted = false;  // the worker's thread only
+};
+
+}  // namespace
+
+struct ComparisonPool::Worker {
+    Worker(ComparisonContext& run, const ComparisonStats& record,
+           std::unique_ptr<ContentsComparer> buffers)
+        : switches(run.switches),
+          stats(record),
+          comparer(std::move(buffers)),
+          ctx{run.settings, switches, stats, run.flags, store, status, host, run.fs, run.clock} {
+        // Every failure must reach the host, which tells the pool about it.
+        switches.QuietMode = 0;
+        switches.SkipOnError = 0;
+    }
+
+    RunSwitches switches;
+    ComparisonStats stats;
+    MessageStore store;
+    RunStatus status;
+    WorkerHost host;
+    std::unique_ptr<ContentsComparer> comparer;
+    ComparisonContext ctx;
+};
+
+std::size_t WorkerCount(int setting) {
+    if (setting > 0) {
+        return static_cast<std::size_t>(setting);
+    }
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp<std::size_t>(cores, 1, kMaxDefaultWorkers);
+}
+
+ComparisonPool::ComparisonPool(ComparisonContext& ctx, std::size_t window)
+    : ctx_(ctx), window_(window), wakeBatch_(std::max<std::size_t>(2, window / 4)) {}
+
+std::unique_ptr<ComparisonPool> ComparisonPool::Create(ComparisonContext& ctx, std::size_t workers,
+                                                       std::size_t window) {
+    try {
+        std::unique_ptr<ComparisonPool> pool(new ComparisonPool(ctx, std::max(window, workers)));
+        // Stop from the window thread writes the record's cancelled under runLock.
+        ComparisonStats record;
+        {
+            std::lock_guard lock(ctx.flags.runLock);
+            record = ctx.stats;
+        }
+        for (std::size_t i = 0; i < workers; ++i) {
+            std::unique_ptr<ContentsComparer> comparer =
+                ContentsComparer::Create(ContentsOptionsFor(ctx.stats));
+            if (!comparer) {
+                return nullptr;
+            }
+            pool->workers_.push_back(std::make_unique<Worker>(ctx, record, std::move(comparer)));
+        }
+        for (const std::unique_ptr<Worker>& worker : pool->workers_) {
+            Worker* own = worker.get();
+            pool->threads_.emplace_back([&pool = *pool, own] { pool.Run(*own); });
+        }
+        return pool;
+    } catch (const std::system_error&) {
+        return nullptr;  // the destructor joins the threads already started
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+ComparisonPool::~ComparisonPool() {
+    {
+        std::lock_guard lock(lock_);
+        quit_ = true;
+        slots_.clear();
+    }
+    wake_.notify_all();
+    for (std::thread& thread : threads_) {
+        thread.join();
+    }
+}
+
+std::size_t ComparisonPool::Room() const {
+    std::lock_guard lock(lock_);
+    return window_ - slots_.size();
+}
+
+void ComparisonPool::Hand(PoolEntry entry) {
+    bool wake = false;
+    {
+        std::lock_guard lock(lock_);
+        Slot& slot = slots_.emplace_back();
+        slot.id = nextId_++;
+        slot.entry = std::move(entry);
+        ++queued_;
+        // A worker is woken only once a few entries wait: waking one for every entry
+        // would cost the walk a system call each time, more than most entries take.
+        wake = idle_ > 0 && queued_ >= wakeBatch_;
+    }
+    if (wake) {
+        wake_.notify_one();
+    }
+}
+
+bool ComparisonPool::TakeOldest(ExaminedEntry& examined, const WaitingShow& onWait) {
+    Slot slot;
+    {
+        std::unique_lock lock(lock_);
+        const auto ready = [this] { return slots_.front().state == SlotState::Ready; };
+        while (!ready()) {
+            if (slots_.front().state == SlotState::Queued && idle_ > 0) {
+                wake_.notify_all();  // fewer than a batch wait, and the walk needs them now
+            }
+            // A worker's own status lives as long as the pool and may be read any time.
+            const Worker* worker = slots_.front().worker;
+            lock.unlock();
+            if (worker != nullptr) {
+                const RunStatusSnapshot shown = worker->status.Snapshot();
+                onWait(&shown);
+            } else {
+                onWait(nullptr);
+            }
+            lock.lock();
+            walkWaiting_ = true;
+            done_.wait_for(lock, kStatusInterval, ready);
+        }
+        slot = std::move(slots_.front());
+        slots_.pop_front();
+        walkWaiting_ = false;
+    }
+    examined = std::move(slot.result);
+    return examined.Usable() && !slot.prompted;
+}
+
+void ComparisonPool::Clear() {
+    std::deque<Slot> dropped;
+    {
+        std::lock_guard lock(lock_);
+        dropped.swap(slots_);
+        queued_ = 0;
+    }
+}
+
+ComparisonPool::Slot* ComparisonPool::FindId(uint64_t id) {
+    // The ids of the slots held are consecutive: Clear drops them all.
+    if (slots_.empty() || id < slots_.front().id || id - slots_.front().id >= slots_.size()) {
+        return nullptr;
+    }
+    return &slots_[static_cast<std::size_t>(id - slots_.front().id)];
+}
+
+void ComparisonPool::Run(Worker& worker) {
+    std::unique_lock lock(lock_);
+    for (;;) {
+        ++idle_;
+        wake_.wait(lock, [this] { return quit_ || queued_ > 0; });
+        --idle_;
+        if (quit_) {
+            return;
+        }
+        // Entries are taken in the order handed in, so the queued ones are the last.
+        Slot* queued = &slots_[slots_.size() - queued_];
+        --queued_;
+        queued->state = SlotState::Running;
+        queued->worker = &worker;
+        const uint64_t id = queued->id;
+        const PoolEntry entry = queued->entry;
+        lock.unlock();
+
+        worker.host.prompted = false;
+        const WalkEntry walk{entry.sourceFolder, entry.targetFolder, entry.source,
+                             entry.targetBehindLink, nullptr};
+        ExaminedEntry result = ExamineEntry(worker.ctx, *worker.comparer, walk);
+
+        lock.lock();
+        if (Slot* slot = FindId(id)) {
+            slot->result = std::move(result);
+            slot->prompted = worker.host.prompted;
+            slot->state = SlotState::Ready;
+            if (walkWaiting_ && slot == &slots_.front()) {
+                done_.notify_one();
+            }
+        }
+    }
+}
+
+}  // namespace qs

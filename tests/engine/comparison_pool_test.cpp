@@ -1,0 +1,618 @@
+// The pool of comparison workers against a walk that compares one entry at a time: seeded
+// random tree pairs with planted differences, failures from the fault-injecting file
+// system answered from a script, message limits and Stop at chosen points give the same
+// messages, counters, status totals and prompts with any number of workers; a pause lets
+// no result from before it stand; Pause, Resume and Stop from another thread at any moment
+// leave a run that a one-at-a-time run could have given.
+#include "engine/comparison_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "compare_support.h"
+#include "engine/comparison_thread.h"
+#include "engine/event_flags.h"
+#include "engine/run_comparison.h"
+#include "engine_fixture.h"
+#include "support/fault_file_system.h"
+#include "support/forwarding_file_system.h"
+#include "support/temp_tree.h"
+
+namespace qs::test {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+constexpr int64_t kOldTime = 1500000000;
+
+// Fails the first `count` lookups or opens of a path made on the walk's thread, and every
+// one made on another thread: a failure that goes away after a Retry, met in the same
+// order whichever thread meets it first.
+class PassingFailures final : public ForwardingFileSystem {
+  public:
+    explicit PassingFailures(FileSystem& inner)
+        : ForwardingFileSystem(inner), walkThread_(std::this_thread::get_id()) {
+        AllowSpeculation(true);
+    }
+
+    void Fail(FsOp op, const std::string& path, int count) {
+        const std::lock_guard lock(mutex_);
+        left_[{op, path}] = count;
+    }
+
+    ErrorCode Lookup(const std::string& path, FindData& entry) override {
+        if (Failing(FsOp::Lookup, path)) {
+            return ERROR_SHARING_VIOLATION;
+        }
+        return inner_.Lookup(path, entry);
+    }
+    ErrorCode OpenForReading(const std::string& path, std::unique_ptr<InputFile>& file) override {
+        if (Failing(FsOp::OpenForReading, path)) {
+            return ERROR_SHARING_VIOLATION;
+        }
+        return inner_.OpenForReading(path, file);
+    }
+
+  private:
+    bool Failing(FsOp op, const std::string& path) {
+        const std::lock_guard lock(mutex_);
+        const auto rule = left_.find({op, path});
+        if (rule == left_.end()) {
+            return false;
+        }
+        if (std::this_thread::get_id() != walkThread_) {
+            return true;
+        }
+        if (rule->second == 0) {
+            return false;
+        }
+        --rule->second;
+        return true;
+    }
+
+    const std::thread::id walkThread_;
+    std::mutex mutex_;
+    std::map<std::pair<FsOp, std::string>, int> left_;
+};
+
+// A scripted host that stops the run while it shows its nth prompt, as a user pressing
+// Stop while a question is up.
+class StoppingHost final : public ScriptedHost {
+  public:
+    StoppingHost(const Settings& settings, RunFlags& flags)
+        : ScriptedHost(settings), flags_(flags) {}
+
+    int stopAtPrompt = 0;  // 1-based; 0: never
+
+    int ShowErrorPrompt(const std::string& text, const std::string& details, bool offerSkip,
+                        PromptOwner owner) override {
+        const int answer = ScriptedHost::ShowErrorPrompt(text, details, offerSkip, owner);
+        if (++shown_ == stopAtPrompt) {
+            flags_.SetRunActive(false);
+        }
+        return answer;
+    }
+
+  private:
+    RunFlags& flags_;
+    int shown_ = 0;
+};
+
+// One seeded case: the tree pair, the failures, the answers and where the run ends.
+struct Scenario {
+    std::vector<std::pair<FsOp, std::string>> failures;  // every call fails
+    std::vector<std::pair<FsOp, std::string>> passing;   // fails until retried
+    std::vector<int> answers;
+    int messageLimit = 0;  // 0: no limit
+    bool quiet = false;
+    bool skipOnError = false;
+    bool targetOnly = false;
+    int stopAtPrompt = 0;
+    std::size_t stopAtFolder = 0;  // 1-based among the folders the walk lists (at most the
+                                   // last); 0: never
+};
+
+std::string Flipped(std::string bytes, std::size_t at) {
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x21);
+    return bytes;
+}
+
+// Fills tree/src and tree/dst below `folder` with random entries and plants differences
+// and failures in `scenario`.
+void BuildFolder(const TempDir& tree, std::mt19937& random, const std::string& folder, int depth,
+                 Scenario& scenario) {
+    auto chance = [&](int percent) {
+        return std::uniform_int_distribution<int>(0, 99)(random) < percent;
+    };
+    const uint64_t sizes[] = {0, 1, 700, 16383, 16384, 16385, 32768, 50001, 200000};
+    const int files = std::uniform_int_distribution<int>(4, 30)(random);
+    for (int i = 0; i < files; ++i) {
+        const std::string name = (chance(5) ? "." : "") + std::string("f") + std::to_string(i);
+        const std::string rel = folder + name;
+        uint64_t size = sizes[std::uniform_int_distribution<std::size_t>(0, 8)(random)];
+        if (chance(3)) {
+            size = 1500000;  // read in pieces, the target ahead on a helper thread
+        }
+        const std::string bytes = Pattern(size, static_cast<uint32_t>(random()));
+        tree.WriteFile("src/" + rel, bytes);
+        tree.SetTimes("src/" + rel, kOldTime, kOldTime);
+        const int plant = std::uniform_int_distribution<int>(0, 99)(random);
+        const std::string target = tree / ("dst/" + rel);
+        if (plant < 8) {
+            continue;  // not found
+        }
+        if (plant < 10) {
+            tree.MakeDir("dst/" + rel);
+            continue;
+        }
+        std::string copy = bytes;
+        if (plant < 17 && size > 0) {
+            copy = Flipped(bytes, std::uniform_int_distribution<std::size_t>(0, size - 1)(random));
+        } else if (plant < 21) {
+            copy += 'x';
+        } else if (plant < 23 && size > 0) {
+            copy.pop_back();
+        }
+        tree.WriteFile("dst/" + rel, copy);
+        tree.SetTimes("dst/" + rel, kOldTime, plant < 27 && plant >= 23 ? kOldTime + 7 : kOldTime);
+        const std::string source = tree / ("src/" + rel);
+        if (chance(6)) {
+            const FsOp ops[] = {FsOp::Lookup, FsOp::OpenForReading, FsOp::Read};
+            const FsOp op = ops[std::uniform_int_distribution<int>(0, 2)(random)];
+            scenario.failures.push_back({op, op == FsOp::Lookup || chance(50) ? target : source});
+        } else if (chance(6)) {
+            scenario.passing.push_back({chance(50) ? FsOp::Lookup : FsOp::OpenForReading, target});
+        }
+    }
+    if (chance(30)) {
+        tree.WriteFile("dst/" + folder + "only-target", "t");
+    }
+    if (depth == 0) {
+        return;
+    }
+    const int folders = std::uniform_int_distribution<int>(0, 3)(random);
+    for (int i = 0; i < folders; ++i) {
+        const std::string sub = folder + "d" + std::to_string(i) + "/";
+        tree.MakeDir("src/" + sub);
+        if (!chance(12)) {
+            tree.MakeDir("dst/" + sub);
+        }
+        BuildFolder(tree, random, sub, depth - 1, scenario);
+    }
+}
+
+Scenario BuildScenario(const TempDir& tree, uint32_t seed) {
+    std::mt19937 random(seed);
+    Scenario scenario;
+    tree.MakeDir("src");
+    tree.MakeDir("dst");
+    BuildFolder(tree, random, "", 2, scenario);
+    // Mostly Skip, some Retry, now and then Abort; Abort once the script runs out.
+    const int answers = std::uniform_int_distribution<int>(10, 40)(random);
+    for (int i = 0; i < answers; ++i) {
+        const int pick = std::uniform_int_distribution<int>(0, 99)(random);
+        scenario.answers.push_back(pick < 70 ? PromptSkip : pick < 96 ? PromptRetry : PromptAbort);
+    }
+    switch (seed % 6) {
+        case 0:
+            break;
+        case 1:
+            scenario.messageLimit = std::uniform_int_distribution<int>(1, 12)(random);
+            break;
+        case 2:
+            scenario.quiet = true;
+            scenario.skipOnError = true;
+            scenario.targetOnly = true;
+            break;
+        case 3:
+            scenario.stopAtPrompt = std::uniform_int_distribution<int>(1, 3)(random);
+            scenario.answers.assign(8, PromptSkip);
+            break;
+        case 4:
+            scenario.stopAtFolder = std::uniform_int_distribution<std::size_t>(3, 10)(random);
+            break;
+        case 5:
+            scenario.quiet = true;
+            scenario.messageLimit = std::uniform_int_distribution<int>(3, 30)(random);
+            break;
+    }
+    return scenario;
+}
+
+struct Observed {
+    Texts messages;
+    Texts prompts;
+    std::vector<int64_t> counters;
+    Texts folders;  // the folders listed on the walk's thread, in order
+};
+
+enum class Mode { Plain, OneWorker, Workers };
+
+// Runs tree/src against tree/dst under `scenario` with `workers` (Plain: no work ahead at
+// all, so that every call is made by the walk in its order).
+Observed RunScenario(const TempDir& tree, const Scenario& scenario, Mode mode, int workers,
+                     const std::string& stopFolder) {
+    EngineFixture f;
+    NoCreationOrAccessTimes(f.settings);
+    f.settings.report.CheckDirModTime = 0;
+    f.settings.Workers = mode == Mode::Workers ? workers : 1;
+    f.settings.CheckTargetOnly = scenario.targetOnly ? 1 : 0;
+    f.settings.UseMessageLimit = scenario.messageLimit > 0 ? 1 : 0;
+    f.settings.MaxMessages = scenario.messageLimit > 0 ? scenario.messageLimit : 100;
+    f.session.PublishLiveSettings();
+    f.switches.QuietMode = scenario.quiet ? 1 : 0;
+    f.switches.SkipOnError = scenario.skipOnError ? 1 : 0;
+
+    FaultFileSystem faults(f.realFs);
+    faults.AllowSpeculation(mode != Mode::Plain);
+    for (const auto& [op, path] : scenario.failures) {
+        faults.FailCall(op, path, 0, ERROR_ACCESS_DENIED);
+    }
+    PassingFailures fs(faults);
+    fs.AllowSpeculation(mode != Mode::Plain);
+    for (const auto& [op, path] : scenario.passing) {
+        fs.Fail(op, path, 1);
+    }
+    Observed observed;
+    const std::thread::id walkThread = std::this_thread::get_id();
+    faults.OnCall([&](FsOp op, const std::string& path) {
+        if (op != FsOp::FindFirst || std::this_thread::get_id() != walkThread) {
+            return;
+        }
+        observed.folders.push_back(path);
+        if (path == stopFolder) {
+            f.flags.SetRunActive(false);
+        }
+    });
+
+    StoppingHost host(f.settings, f.flags);
+    host.stopAtPrompt = scenario.stopAtPrompt;
+    for (int answer : scenario.answers) {
+        host.ScriptAnswers({answer});
+    }
+    host.BoxModel(Box::Source).text = tree / "src";
+    host.BoxModel(Box::Target).text = tree / "dst";
+    host.BoxModel(Box::Filter).text = "*.*";
+    ComparisonContext ctx{f.settings, f.switches, f.stats, f.flags, f.store,
+                          f.status,   host,       fs,      f.clock};
+    RunComparison(ctx);
+
+    for (std::size_t i = 0; i < f.store.Count(); ++i) {
+        const MessageRecord& m = f.Message(i);
+        observed.messages.push_back(
+            m.path + "|" + m.message + "|" + std::to_string(m.eventFlags) + "|" +
+            std::to_string(m.sequenceKey) + "|" + std::to_string(m.source.size) + "/" +
+            std::to_string(m.target.size) + "|" + std::to_string(m.target.writeTime) + "|" +
+            std::to_string(static_cast<int>(m.damageKind)) + "@" + std::to_string(m.damageOffset));
+    }
+    for (const ShownPrompt& prompt : host.Prompts()) {
+        observed.prompts.push_back(prompt.text + "|" + prompt.details + "|" +
+                                   std::to_string(prompt.answer));
+    }
+    const ComparisonStats& s = f.stats;
+    const RunStatusSnapshot status = f.status.Snapshot();
+    observed.counters = {s.summaryReady,
+                         s.cancelled,
+                         s.messagesWritten,
+                         s.messageLimit,
+                         s.sourceDirsFound,
+                         s.sourceFilesFound,
+                         s.targetDirsNotFound,
+                         s.targetFilesNotFound,
+                         s.filesSkipped,
+                         s.contentsDifferent,
+                         s.fileAttributesDifferent,
+                         s.fileSizeDifferent,
+                         s.fileAccessTimeDifferent,
+                         s.fileModTimeDifferent,
+                         s.fileCreationTimeDifferent,
+                         s.systemErrors,
+                         s.fileErrors,
+                         s.dirAttributesDifferent,
+                         s.dirAccessTimeDifferent,
+                         s.dirModTimeDifferent,
+                         s.dirCreationTimeDifferent,
+                         s.bytesCompared,
+                         s.sourceDirsNotFound,
+                         s.sourceFilesNotFound,
+                         s.dotNamesPassedOver,
+                         s.directReadsRefused,
+                         f.flags.listLimited ? 1 : 0,
+                         static_cast<int64_t>(f.store.Count()),
+                         static_cast<int64_t>(status.entriesChecked),
+                         static_cast<int64_t>(status.bytesCompared)};
+    return observed;
+}
+
+void ExpectSame(const Observed& run, const Observed& reference) {
+    EXPECT_EQ(run.messages, reference.messages);
+    EXPECT_EQ(run.prompts, reference.prompts);
+    EXPECT_EQ(run.counters, reference.counters);
+    EXPECT_EQ(run.folders, reference.folders);
+}
+
+TEST(ComparisonPoolThread, SeededTreePairsGiveTheSameRunWithOneAndWithSeveralWorkers) {
+    std::size_t messages = 0;
+    std::size_t prompts = 0;
+    std::size_t stopped = 0;
+    for (uint32_t seed = 1; seed <= 24; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        TempDir tree;
+        const Scenario scenario = BuildScenario(tree, seed);
+        std::string stopFolder;
+        if (scenario.stopAtFolder > 0) {
+            const Observed whole = RunScenario(tree, scenario, Mode::Plain, 1, "");
+            if (!whole.folders.empty()) {
+                stopFolder =
+                    whole.folders[std::min(scenario.stopAtFolder, whole.folders.size()) - 1];
+            }
+        }
+        const Observed plain = RunScenario(tree, scenario, Mode::Plain, 1, stopFolder);
+        ExpectSame(RunScenario(tree, scenario, Mode::OneWorker, 1, stopFolder), plain);
+        for (int workers : {2, 7}) {
+            SCOPED_TRACE(std::to_string(workers) + " workers");
+            ExpectSame(RunScenario(tree, scenario, Mode::Workers, workers, stopFolder), plain);
+        }
+        messages += plain.messages.size();
+        prompts += plain.prompts.size();
+        stopped += plain.counters[1] != 0 || !stopFolder.empty() || scenario.stopAtPrompt > 0;
+    }
+    // The cases reach what they are meant to: many messages and prompts, and stopped runs.
+    EXPECT_GT(messages, 250u);
+    EXPECT_GT(prompts, 45u);
+    EXPECT_GE(stopped, 4u);
+}
+
+// Files whose targets the workers have compared before the user pauses the run; one
+// target changes during the pause. The result of the work before the pause must not
+// stand for it.
+TEST(ComparisonPoolThread, ATargetThatChangesDuringAPauseIsComparedAsItIsAfterThePause) {
+    const Texts names{"a", "b", "c", "d", "e", "f"};
+    for (const std::size_t size : {std::size_t{1000}, std::size_t{3000000}}) {
+        SCOPED_TRACE(size);
+        TempDir tree;
+        for (const std::string& name : names) {
+            tree.WriteFile("src/" + name, Pattern(size));
+            tree.WriteFile("dst/" + name, Pattern(size));
+        }
+        EngineFixture f;
+        f.settings.Workers = 4;
+        ContentsOnly(f.settings, true);
+        FaultFileSystem fs(f.realFs);
+        fs.AllowSpeculation(true);
+        std::mutex mutex;
+        std::condition_variable opened;
+        std::set<std::string> openedAhead;
+        const std::thread::id walkThread = std::this_thread::get_id();
+        std::thread user;
+        std::string changed;
+        ComparisonContext ctx{f.settings, f.switches, f.stats, f.flags, f.store,
+                              f.status,   f.host,     fs,      f.clock};
+        fs.OnCall([&](FsOp op, const std::string& path) {
+            if (op != FsOp::OpenForReading) {
+                return;
+            }
+            if (std::this_thread::get_id() != walkThread) {
+                const std::lock_guard lock(mutex);
+                openedAhead.insert(path);
+                opened.notify_all();
+                return;
+            }
+            if (!changed.empty() || path.rfind(tree / "src/", 0) != 0) {
+                return;
+            }
+            // The walk compares its first entry itself; the workers take the rest.
+            const std::string first = path.substr((tree / "src/").size());
+            Texts others;
+            for (const std::string& name : names) {
+                if (name != first) {
+                    others.push_back(tree / ("dst/" + name));
+                }
+            }
+            changed = others.back().substr((tree / "dst/").size());
+            {
+                std::unique_lock lock(mutex);
+                EXPECT_TRUE(opened.wait_for(lock, std::chrono::seconds(10), [&] {
+                    return std::all_of(others.begin(), others.end(), [&](const std::string& other) {
+                        return openedAhead.count(other) == 1;
+                    });
+                }));
+            }
+            ASSERT_TRUE(PauseComparison(ctx));
+            user = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(size > 1000 ? 400 : 50));
+                tree.WriteFile("dst/new", Flipped(Pattern(size), size / 2));
+                EXPECT_EQ(
+                    std::rename((tree / "dst/new").c_str(), (tree / ("dst/" + changed)).c_str()),
+                    0);
+                ResumeComparison(ctx);
+            });
+        });
+        f.SetBoxes(tree / "src", tree / "dst", "*.*");
+        RunComparison(ctx);
+        if (user.joinable()) {
+            user.join();
+        }
+        EXPECT_EQ(f.stats.sourceFilesFound, 6);
+        ASSERT_EQ(f.store.Count(), 1u);
+        EXPECT_EQ(f.Message(0).path, tree / ("dst/" + changed));
+        EXPECT_EQ(f.Message(0).message, " Contents Different");
+    }
+}
+
+// The walk waits for a worker that compares a large file: the status shows that entry and
+// the worker's progress through it, as a walk comparing it itself would.
+TEST(ComparisonPoolThread, TheStatusShowsTheWalksEntryAndItsProgressWhileAWorkerComparesIt) {
+    TempDir tree;
+    for (int i = 0; i < 8; ++i) {
+        tree.WriteFile("src/f" + std::to_string(i), "same");
+        tree.WriteFile("dst/f" + std::to_string(i), "same");
+    }
+    const std::string big = Pattern(5 << 20);
+    tree.WriteFile("src/big", big);
+    tree.WriteFile("dst/big", big);
+    EngineFixture f(FileSystemKind::Faulty);
+    f.faultFs.AllowSpeculation(true);
+    f.settings.Workers = 3;
+    ContentsOnly(f.settings, true);
+    f.SetBoxes(tree / "src", tree / "dst", "*.*");
+    const std::string source = tree / "src/big";
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
+    bool released = false;
+    f.faultFs.OnCall([&](FsOp op, const std::string& path) {
+        if (op != FsOp::Read || path != source || f.faultFs.Calls(FsOp::Read, source) != 3) {
+            return;
+        }
+        std::unique_lock lock(mutex);
+        held = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+    });
+    std::thread run([&] { RunComparison(f.ctx); });
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return held; }));
+    }
+    RunStatusSnapshot shown;
+    for (int i = 0; i < 500; ++i) {
+        shown = f.status.Snapshot();
+        if (shown.sourcePath == source && shown.progressPosition > 0) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(shown.sourcePath, source);
+    EXPECT_EQ(shown.targetPath, tree / "dst/big");
+    EXPECT_EQ(shown.sizeText, std::to_string(big.size()));
+    EXPECT_EQ(shown.progressRange, (5u << 20) / BLOCK_SIZE + 1);
+    EXPECT_GT(shown.progressPosition, 0u);
+    EXPECT_GT(shown.checkedBytes, 0);
+    {
+        const std::lock_guard lock(mutex);
+        released = true;
+    }
+    changed.notify_all();
+    run.join();
+    EXPECT_EQ(f.store.Count(), 0u);
+    EXPECT_EQ(f.status.Snapshot().entriesChecked, 9u);
+}
+
+// A tree of many small files and a few large ones, with differences spread through it.
+void BuildBusyTree(const TempDir& tree) {
+    for (int folder = 0; folder < 4; ++folder) {
+        for (int i = 0; i < 120; ++i) {
+            const std::string name = "d" + std::to_string(folder) + "/f" + std::to_string(i);
+            const std::size_t size = i % 40 == 7 ? 1200000 : static_cast<std::size_t>(i) * 211;
+            const std::string bytes = Pattern(size, static_cast<uint32_t>(i + 1));
+            tree.WriteFile("src/" + name, bytes);
+            if (i % 17 == 3) {
+                continue;
+            }
+            tree.WriteFile("dst/" + name,
+                           i % 13 == 5 && size > 0 ? Flipped(bytes, size - 1) : bytes);
+        }
+    }
+}
+
+Observed RunBusy(const TempDir& tree, int workers,
+                 const std::function<void(ComparisonContext&)>& user) {
+    EngineFixture f;
+    ContentsOnly(f.settings, true);
+    f.settings.Workers = workers;
+    f.settings.UseMessageLimit = 0;
+    f.session.PublishLiveSettings();
+    f.SetBoxes(tree / "src", tree / "dst", "*.*");
+    std::atomic<bool> done{false};
+    std::thread other;
+    if (user) {
+        other = std::thread([&] {
+            while (!done.load() && f.flags.walkerIdle.load()) {
+                std::this_thread::yield();
+            }
+            user(f.ctx);
+        });
+    }
+    RunComparison(f.ctx);
+    done = true;
+    if (other.joinable()) {
+        other.join();
+    }
+    Observed observed;
+    for (std::size_t i = 0; i < f.store.Count(); ++i) {
+        observed.messages.push_back(f.Message(i).path + "|" + f.Message(i).message);
+    }
+    observed.counters = {f.stats.messagesWritten,     static_cast<int64_t>(f.store.Count()),
+                         f.stats.sourceFilesFound,    f.stats.contentsDifferent,
+                         f.stats.targetFilesNotFound, f.stats.bytesCompared};
+    return observed;
+}
+
+// Many workers under contention, a user pausing and resuming all the while: the run is
+// the one-at-a-time run.
+TEST(ComparisonPoolThread, PausesAndResumesAtAnyMomentChangeNothing) {
+    TempDir tree;
+    BuildBusyTree(tree);
+    const Observed alone = RunBusy(tree, 1, nullptr);
+    EXPECT_EQ(alone.counters[3], 36);
+    for (int workers : {3, 16}) {
+        SCOPED_TRACE(workers);
+        std::atomic<int> pauses{0};
+        const Observed pooled = RunBusy(tree, workers, [&](ComparisonContext& ctx) {
+            std::mt19937 random(static_cast<uint32_t>(workers));
+            while (!ctx.flags.walkerIdle.load()) {
+                if (PauseComparison(ctx)) {
+                    ++pauses;
+                }
+                std::this_thread::sleep_for(
+                    std::chrono::microseconds(std::uniform_int_distribution<int>(0, 300)(random)));
+                ResumeComparison(ctx);
+                std::this_thread::sleep_for(
+                    std::chrono::microseconds(std::uniform_int_distribution<int>(0, 2000)(random)));
+            }
+        });
+        EXPECT_EQ(pooled.messages, alone.messages);
+        EXPECT_EQ(pooled.counters, alone.counters);
+        EXPECT_GT(pauses.load(), 0);
+    }
+}
+
+// Stop at a random moment: the messages are the first ones of the whole run, counted as
+// such, and nothing found past the stop is kept.
+TEST(ComparisonPoolThread, AStopAtAnyMomentKeepsTheFirstMessagesOfTheRunAndNoMore) {
+    TempDir tree;
+    BuildBusyTree(tree);
+    const Observed whole = RunBusy(tree, 1, nullptr);
+    std::mt19937 random(7);
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        const int delay = std::uniform_int_distribution<int>(0, 40000)(random);
+        SCOPED_TRACE(delay);
+        const Observed stopped = RunBusy(tree, 8, [delay](ComparisonContext& ctx) {
+            std::this_thread::sleep_for(std::chrono::microseconds(delay));
+            StopComparison(ctx);
+        });
+        ASSERT_LE(stopped.messages.size(), whole.messages.size());
+        EXPECT_EQ(
+            stopped.messages,
+            Texts(whole.messages.begin(),
+                  whole.messages.begin() + static_cast<std::ptrdiff_t>(stopped.messages.size())));
+        EXPECT_EQ(stopped.counters[0], stopped.counters[1]) << "every message counted once";
+        EXPECT_EQ(stopped.counters[3] + stopped.counters[4], stopped.counters[0]);
+    }
+}
+
+}  // namespace
+}  // namespace qs::test
