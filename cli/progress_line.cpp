@@ -86,16 +86,18 @@ std::string FormatProgressLine(uint64_t entriesChecked, uint64_t bytesCompared, 
 
 void ProgressLine::Draw(uint64_t entriesChecked, uint64_t bytesCompared, uint32_t elapsedMs,
                         std::string_view path) {
-    const std::string line =
-        "\r" + FormatProgressLine(entriesChecked, bytesCompared, elapsedMs, path, Width()) +
-        std::string(kEraseToEnd);
+    std::string line = "\r";
+    line += FormatProgressLine(entriesChecked, bytesCompared, elapsedMs, path, Width());
+    line += kEraseToEnd;
     Put(line);
     shown_ = true;
 }
 
 void ProgressLine::Clear() {
     if (shown_) {
-        Put("\r" + std::string(kEraseToEnd));
+        std::string line = "\r";
+        line += kEraseToEnd;
+        Put(line);
         shown_ = false;
     }
 }
