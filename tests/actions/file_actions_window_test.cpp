@@ -3,10 +3,12 @@
 // and every question and progress window answered from the test.
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -58,11 +60,14 @@ class Answers {
     void Poll() {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         // The progress window is no question: tests drive it themselves.
-        if (dialog == nullptr || !dialog->isVisible() || dialog == last_ ||
-            dialog->objectName() == QStringLiteral("fileOperationProgress")) {
+        if (dialog == nullptr || !dialog->isVisible() ||
+            dialog->objectName() == QStringLiteral("fileOperationProgress") ||
+            std::find(handled_.begin(), handled_.end(), dialog) != handled_.end()) {
             return;
         }
-        last_ = dialog;
+        // A dialog that is modal again once the question over it closed (while a batch
+        // runs, say) is not a new one; a deleted one's pointer turns null.
+        handled_.emplace_back(dialog);
         SeenDialog record{dialog->windowTitle(), {}, {}, {}};
         for (const int id : {MessageTextId, ErrorTextId}) {
             if (auto* label = qobject_cast<QLabel*>(FindControl(dialog, id))) {
@@ -90,7 +95,7 @@ class Answers {
 
     std::deque<std::function<void(QDialog*)>> answers_;
     QTimer timer_;
-    QDialog* last_ = nullptr;
+    std::vector<QPointer<QDialog>> handled_;
 };
 
 std::function<void(QDialog*)> Press(int result) {
@@ -404,7 +409,11 @@ void FileActionsWindowTest::thePropertiesMenuCopiesAndDeletesThroughTheBatch() {
         Press(PromptYes),  // delete source/changed.txt
     });
     QVERIFY(rig.window.Command(kCmdFileProperties));
-    QCOMPARE(answers.seen.size(), std::size_t{3});
+    QStringList captions;
+    for (const SeenDialog& dialog : answers.seen) {
+        captions.append(dialog.caption + QStringLiteral(": ") + dialog.text);
+    }
+    QVERIFY2(answers.seen.size() == 3, qPrintable(captions.join(QStringLiteral(" | "))));
     QCOMPARE(answers.seen[1].caption, QStringLiteral("Quillstead - Copy"));
     QCOMPARE(answers.seen[1].text,
              Q("The destination already exists:\n" + rig.tree / "target/changed.txt" +
