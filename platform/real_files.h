@@ -26,7 +26,7 @@ namespace qs {
 
 // Files from this size up, read from the disk, are dropped from the page cache and read
 // through it rather than with O_DIRECT (bench/README.md has the figures).
-inline constexpr uint64_t kDropThenReadMinimum = 1024 * 1024;
+inline constexpr uint64_t kDropThenReadMinimum = 64 * 1024;
 
 // With `fromDisk`, what is read comes from the device, not from the page cache: a file
 // from kDropThenReadMinimum up (or any, where O_DIRECT is refused) is written back and
