@@ -124,10 +124,11 @@ bool DropsCachedPages(const TempDir& dir) {
     return cached == std::size_t{0};
 }
 
-// A buffer aligned for O_DIRECT, as the comparison's own.
+// A buffer aligned for O_DIRECT, as the comparison's own (its size need not be).
 struct AlignedBuffer {
     explicit AlignedBuffer(std::size_t size)
-        : bytes(static_cast<char*>(std::aligned_alloc(4096, size))), size(size) {}
+        : bytes(static_cast<char*>(std::aligned_alloc(4096, (size + 4095) / 4096 * 4096))),
+          size(size) {}
     ~AlignedBuffer() { std::free(bytes); }
     AlignedBuffer(const AlignedBuffer&) = delete;
     AlignedBuffer& operator=(const AlignedBuffer&) = delete;
