@@ -74,8 +74,8 @@ class InputFile {
     // Whether reading leaves the file's last-access time as it was. Only then may a read
     // come before a look at the file's data that compares that time.
     [[nodiscard]] virtual bool KeepsAccessTime() const { return false; }
-    // Whether the reads so far went past the page cache, to the device (see
-    // FileSystem::OpenForReadingFromDisk).
+    // Whether the reads so far came from the device, not from pages the cache held
+    // before (see FileSystem::OpenForReadingFromDisk).
     [[nodiscard]] virtual bool ReadsFromDisk() const { return false; }
     // The open file's size and change times now; a file that cannot change while it is
     // open gives the same stamp every time.
@@ -174,9 +174,10 @@ class FileSystem {
     [[nodiscard]] virtual ErrorCode OpenForReading(const std::string& path,
                                                    std::unique_ptr<InputFile>& file) = 0;
 
-    // OpenForReading with reads that go past the page cache to the device, where the file
-    // system allows it (O_DIRECT with aligned buffers, positions and sizes); where it does
-    // not, at the open or at a read, the file is read through the cache and its
+    // OpenForReading with reads that come from the device, not from the page cache: past
+    // the cache (O_DIRECT with aligned buffers, positions and sizes), or through it once
+    // the file was written back and none of its pages stayed cached. Where neither can be
+    // had, at the open or at a read, the file is read through the cache and its
     // ReadsFromDisk says so. A file system without such reads opens as OpenForReading.
     [[nodiscard]] virtual ErrorCode OpenForReadingFromDisk(const std::string& path,
                                                            std::unique_ptr<InputFile>& file) {

@@ -13,8 +13,10 @@
 #include <ctime>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string_view>
 
+#include "platform/page_cache.h"
 #include "platform/real_entry_actions.h"
 #include "platform/unique_fd.h"
 
@@ -57,12 +59,28 @@ FileStamp StampOf(const struct stat& info) {
     return stamp;
 }
 
+// Sets or clears O_DIRECT on an open descriptor; false when the file system refuses it.
+bool SetDirect(int fd, bool on) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, on ? (flags | O_DIRECT) : (flags & ~O_DIRECT)) == 0;
+}
+
 class FdInputFile final : public InputFile {
   public:
-    FdInputFile(UniqueFd fd, bool keepsAccessTime, bool direct)
-        : fd_(std::move(fd)), keepsAccessTime_(keepsAccessTime), direct_(direct) {}
+    // `droppedAt`: the file's pages were dropped from the page cache after it showed this
+    // stamp, and it is read through the cache (not O_DIRECT).
+    FdInputFile(UniqueFd fd, bool keepsAccessTime, bool direct,
+                std::optional<FileStamp> droppedAt = std::nullopt)
+        : fd_(std::move(fd)),
+          keepsAccessTime_(keepsAccessTime),
+          direct_(direct),
+          dropped_(droppedAt.has_value()),
+          droppedAt_(droppedAt) {}
 
     [[nodiscard]] ErrorCode Read(void* buffer, std::size_t size, std::size_t& bytesRead) override {
+        if (droppedAt_) {
+            ConfirmDrop();
+        }
         if (direct_ && (reinterpret_cast<uintptr_t>(buffer) % kDirectAlignment != 0 ||
                         size % kDirectAlignment != 0)) {
             StopDirect();
@@ -92,7 +110,7 @@ class FdInputFile final : public InputFile {
                                                                               : ERROR_SUCCESS;
     }
     [[nodiscard]] bool KeepsAccessTime() const override { return keepsAccessTime_; }
-    [[nodiscard]] bool ReadsFromDisk() const override { return direct_; }
+    [[nodiscard]] bool ReadsFromDisk() const override { return direct_ || dropped_; }
     [[nodiscard]] ErrorCode Stamp(FileStamp& stamp) override {
         struct stat info {};
         if (::fstat(fd_.Get(), &info) != 0) {
@@ -105,16 +123,28 @@ class FdInputFile final : public InputFile {
   private:
     // From here on through the page cache.
     void StopDirect() {
-        const int flags = ::fcntl(fd_.Get(), F_GETFL);
-        if (flags >= 0) {
-            ::fcntl(fd_.Get(), F_SETFL, flags & ~O_DIRECT);
-        }
+        static_cast<void>(SetDirect(fd_.Get(), false));
         direct_ = false;
+    }
+
+    // A write between the drop and the first read may have left pages in the cache that
+    // the device does not hold yet (a write after the first read is the caller's to see in
+    // the stamps it takes around the reads): such a file is read past the cache.
+    void ConfirmDrop() {
+        struct stat info {};
+        const bool still = ::fstat(fd_.Get(), &info) == 0 && StampOf(info) == *droppedAt_;
+        droppedAt_.reset();
+        if (!still) {
+            dropped_ = false;
+            direct_ = SetDirect(fd_.Get(), true);
+        }
     }
 
     UniqueFd fd_;
     bool keepsAccessTime_;  // opened with O_NOATIME
     bool direct_;           // reads go past the page cache (O_DIRECT)
+    bool dropped_;          // the cache held none of the file's pages when reading began
+    std::optional<FileStamp> droppedAt_;  // until the first read: the stamp before the drop
 };
 
 // A symbolic link read as its own data: the bytes of its text, read whole at the open.
@@ -308,16 +338,18 @@ int OpenNoFollow(const std::string& path, bool& keepsAccessTime, int extraFlags 
 
 // Refuses anything but a regular file. O_NONBLOCK stays set: it changes nothing for a
 // regular file on local file systems, and clearing it would cost two calls per file.
-ErrorCode CheckRegular(int fd, off_t& size) {
-    struct stat info {};
+ErrorCode CheckRegular(int fd, struct stat& info) {
     if (::fstat(fd, &info) != 0) {
         return LastError();
     }
-    if (!S_ISREG(info.st_mode)) {
-        return ERROR_ACCESS_DENIED;
-    }
+    return S_ISREG(info.st_mode) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+}
+
+ErrorCode CheckRegular(int fd, off_t& size) {
+    struct stat info {};
+    const ErrorCode code = CheckRegular(fd, info);
     size = info.st_size;
-    return ERROR_SUCCESS;
+    return code;
 }
 
 ErrorCode ReadAll(int fd, std::string& contents) {
@@ -453,16 +485,28 @@ ErrorCode OpenRealInput(const std::string& path, std::unique_ptr<InputFile>& fil
         }
         return ErrorCodeFromErrno(openError);
     }
-    off_t size = 0;
-    if (const ErrorCode code = CheckRegular(fd.Get(), size); code != ERROR_SUCCESS) {
+    struct stat info {};
+    if (const ErrorCode code = CheckRegular(fd.Get(), info); code != ERROR_SUCCESS) {
         return code;
+    }
+    const off_t size = info.st_size;
+    // From the disk, a larger file (and any file where O_DIRECT is refused) is written back
+    // and dropped from the page cache, then read through it: the kernel's read-ahead gets
+    // more from the device than O_DIRECT does. Where a page stays cached, the file is read
+    // as before.
+    std::optional<FileStamp> droppedAt;
+    if (fromDisk && (!direct || static_cast<uint64_t>(size) >= kDropThenReadMinimum) &&
+        DropCachedPages(fd.Get(), static_cast<uint64_t>(size)) &&
+        (!direct || SetDirect(fd.Get(), false))) {
+        droppedAt = StampOf(info);
+        direct = false;
     }
     // The kernel's first read-ahead already covers a smaller file; the hint would only
     // cost a call per file.
     if (size > kSequentialHintMinimum && !direct) {
         ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     }
-    file = std::make_unique<FdInputFile>(std::move(fd), keepsAccessTime, direct);
+    file = std::make_unique<FdInputFile>(std::move(fd), keepsAccessTime, direct, droppedAt);
     return ERROR_SUCCESS;
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -23,8 +24,15 @@ namespace qs {
 [[nodiscard]] ErrorCode ReadDescriptor(int fd, void* buffer, std::size_t size,
                                        std::size_t& bytesRead);
 
-// With `fromDisk`, reads go past the page cache (O_DIRECT) where the file system allows it;
-// the file's ReadsFromDisk tells whether they still do.
+// Files from this size up, read from the disk, are dropped from the page cache and read
+// through it rather than with O_DIRECT (bench/README.md has the figures).
+inline constexpr uint64_t kDropThenReadMinimum = 64 * 1024;
+
+// With `fromDisk`, what is read comes from the device, not from the page cache: a file
+// from kDropThenReadMinimum up (or any, where O_DIRECT is refused) is written back and
+// dropped from the cache, then read through it, where no page of it stays cached; every
+// other file is read with O_DIRECT where the file system allows it. The file's
+// ReadsFromDisk tells whether its reads still come from the device.
 [[nodiscard]] ErrorCode OpenRealInput(const std::string& path, std::unique_ptr<InputFile>& file,
                                       bool fromDisk = false);
 

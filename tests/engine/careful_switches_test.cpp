@@ -192,25 +192,29 @@ TEST(ReadFromDisk, EqualTreesAreEqualAndARefusedDirectReadIsNotedOnce) {
     EXPECT_EQ(f.stats.directReadsRefused, direct ? 0 : 1);
 }
 
+// A small file is read past the cache, a large one through it once dropped from it: the
+// race is seen either way.
 TEST(ReadFromDisk, AFileWrittenWhileItIsReadIsNeverCalledEqual) {
-    for (const char* raced : {"src/a", "dst/a"}) {
-        SCOPED_TRACE(raced);
-        TempDir tree;
-        tree.WriteFile("src/a", Pattern(50000));
-        tree.WriteFile("dst/a", Pattern(50000));
-        EngineFixture f;
-        ContentsOnly(f.settings);
-        f.settings.ReadFromDisk = 1;
-        RacingFileSystem fs(f.realFs, tree / raced);
-        ComparisonContext ctx{f.settings, f.switches, f.stats, f.flags, f.store,
-                              f.status,   f.host,     fs,      f.clock};
-        f.SetBoxes(tree / "src", tree / "dst", "*.*");
-        RunComparison(ctx);
-        ASSERT_EQ(f.store.Count(), 1u);
-        EXPECT_EQ(f.Message(0).path, tree / raced);
-        EXPECT_EQ(f.Message(0).message, " File Error: File Changed While It Was Read");
-        EXPECT_EQ(f.Message(0).eventFlags, EF_FILE_ERROR);
-        EXPECT_EQ(f.stats.fileErrors, 1);
+    for (const std::size_t size : {std::size_t{50000}, std::size_t{3 * 1024 * 1024 + 5}}) {
+        for (const char* raced : {"src/a", "dst/a"}) {
+            SCOPED_TRACE(std::string(raced) + ", " + std::to_string(size) + " bytes");
+            TempDir tree;
+            tree.WriteFile("src/a", Pattern(size));
+            tree.WriteFile("dst/a", Pattern(size));
+            EngineFixture f;
+            ContentsOnly(f.settings);
+            f.settings.ReadFromDisk = 1;
+            RacingFileSystem fs(f.realFs, tree / raced);
+            ComparisonContext ctx{f.settings, f.switches, f.stats, f.flags, f.store,
+                                  f.status,   f.host,     fs,      f.clock};
+            f.SetBoxes(tree / "src", tree / "dst", "*.*");
+            RunComparison(ctx);
+            ASSERT_EQ(f.store.Count(), 1u);
+            EXPECT_EQ(f.Message(0).path, tree / raced);
+            EXPECT_EQ(f.Message(0).message, " File Error: File Changed While It Was Read");
+            EXPECT_EQ(f.Message(0).eventFlags, EF_FILE_ERROR);
+            EXPECT_EQ(f.stats.fileErrors, 1);
+        }
     }
 }
 
