@@ -130,6 +130,17 @@ void ComparisonPool::Hand(PoolEntry entry) {
     }
 }
 
+void ComparisonPool::WakeForQueued() {
+    bool wake = false;
+    {
+        std::lock_guard lock(lock_);
+        wake = idle_ > 0 && queued_ > 0;
+    }
+    if (wake) {
+        wake_.notify_all();
+    }
+}
+
 bool ComparisonPool::TakeOldest(ExaminedEntry& examined, const WaitingShow& onWait) {
     Slot slot;
     {

@@ -11,8 +11,9 @@
 // Bounds: no more than the window's entries are handed in and not yet taken, so no more
 // work than that is done past the walk; Clear drops everything handed in (work under way
 // is thrown away when it ends), and so does the destructor, which joins the workers. A
-// waiting worker is woken once a quarter of the window waits for one, or when the walk
-// needs an entry that no worker has taken, not for every entry handed in.
+// waiting worker is woken once a quarter of the window waits for one, when the walk is
+// about to compare an entry itself, or when it needs an entry that no worker has taken,
+// not for every entry handed in.
 //
 // Errors: Create returns nullptr when the workers' threads or buffers cannot be had; the
 // walk then compares alone. Threads: every member is called by the comparison thread only.
@@ -65,6 +66,9 @@ class ComparisonPool {
     [[nodiscard]] std::size_t Room() const;
     // Hands the walk's next entry to compare to the workers.
     void Hand(PoolEntry entry);
+    // Wakes the workers for the entries handed in that are fewer than a batch: the walk is
+    // about to compare an entry itself, and they are not to wait for it meanwhile.
+    void WakeForQueued();
     // Called while the walk waits for an entry, about ten times a second, with the status
     // of the worker comparing it (nullptr while no worker has taken it yet).
     using WaitingShow = std::function<void(const RunStatusSnapshot*)>;

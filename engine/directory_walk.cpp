@@ -414,6 +414,7 @@ EntryOutcome DirectoryWalk::CompareCurrent() {
             }
         }
     }
+    pool_->WakeForQueued();
     // A prompt here lets time pass, so what the workers found meanwhile is made again.
     const std::size_t promptsBefore = prompts_.Count();
     const EntryOutcome outcome = CompareEntry(counted_, *comparer_, walk);
