@@ -1,5 +1,6 @@
 #include "actions/action_paths.h"
 
+#include "actions/path_parts.h"
 #include "engine/event_flags.h"
 #include "engine/host.h"
 
@@ -9,16 +10,6 @@ namespace {
 
 // What the prompts return when a dialog ends without one of its buttons.
 constexpr int kClosedWithoutButton = 1;
-
-std::string FolderPart(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string NamePart(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string RootFolder(const std::string& path, bool isFile) {
     if (isFile) {

@@ -6,20 +6,12 @@
 #include <string_view>
 #include <utility>
 
+#include "actions/path_parts.h"
 #include "actions/tree_actions.h"
 
 namespace qs {
 
 namespace {
-
-bool Missing(ErrorCode code) {
-    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
-}
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
-}
 
 // One source and destination of a copy or move, as planned before anything is done.
 struct PlannedItem {
@@ -38,13 +30,13 @@ std::vector<std::string> MissingFolders(FileSystem& fs, const ActionRoots& roots
                                         const std::string& path, std::set<std::string>& present) {
     std::vector<std::string> missing;
     const std::string root = path.starts_with(roots.source) ? roots.source : roots.target;
-    for (std::string folder = FolderOf(path); folder.size() >= root.size();
-         folder = FolderOf(folder)) {
+    for (std::string folder = ParentFolder(path); folder.size() >= root.size();
+         folder = ParentFolder(folder)) {
         if (present.contains(folder)) {
             break;
         }
         EntryStatus status;
-        if (!Missing(fs.StatusOf(folder, status))) {
+        if (!IsNotFound(fs.StatusOf(folder, status))) {
             present.insert(folder);
             break;
         }

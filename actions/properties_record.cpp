@@ -1,5 +1,6 @@
 #include "actions/properties_record.h"
 
+#include "actions/path_parts.h"
 #include "engine/event_flags.h"
 #include "platform/clock.h"
 #include "platform/date_time_text.h"
@@ -66,17 +67,6 @@ std::string WithoutTrailingSeparator(std::string path) {
         path.pop_back();
     }
     return path;
-}
-
-// The folder part of a path, with its "/", or nothing for a bare name.
-std::string FolderPart(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string NamePart(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool NamesFolder(const FileProperties& recorded) {

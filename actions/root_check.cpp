@@ -23,7 +23,7 @@ bool StaysInsideRoot(FileSystem& fs, const std::string& root, const std::string&
         }
         EntryStatus status;
         const ErrorCode code = fs.StatusOf(root + std::string(rest.substr(0, slash)), status);
-        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+        if (IsNotFound(code)) {
             // Nothing below a missing folder exists either; the names are checked on.
         } else if (code != ERROR_SUCCESS || status.kind != EntryKind::Folder) {
             return false;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "actions/path_parts.h"
+
 namespace qs {
 
 namespace {
@@ -14,19 +16,10 @@ std::string Child(const std::string& folder, const std::string& name) {
     return folder + "/" + name;
 }
 
-bool Missing(ErrorCode code) {
-    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
-}
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
-}
-
 }  // namespace
 
 void TreeActions::KeepFolderTimes(const std::string& path) {
-    const std::string folder = FolderOf(path);
+    const std::string folder = ParentFolder(path);
     if (folder.empty() || ownFolders_.contains(folder) || folderTimes_.contains(folder)) {
         return;
     }
@@ -280,7 +273,7 @@ ErrorCode TreeActions::Delete(const std::string& path) {
     }
     EntryStatus status;
     if (const ErrorCode code = fs_.StatusOf(path, status); code != ERROR_SUCCESS) {
-        return Missing(code) ? ERROR_SUCCESS : Fail(path, code);
+        return IsNotFound(code) ? ERROR_SUCCESS : Fail(path, code);
     }
     progress.current = path;
     ui_.ShowProgress(progress);

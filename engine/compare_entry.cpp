@@ -135,7 +135,7 @@ bool LookUpTarget(ComparisonContext& ctx, EntryWork& work) {
             return true;
         }
         work.target = FindData{};
-        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+        if (IsNotFound(code)) {
             work.skipContents = true;
             if (work.isFolder && report.CheckDirNotFound) {
                 work.flags = EF_DIR_NOT_FOUND;

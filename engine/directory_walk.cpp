@@ -342,7 +342,7 @@ FindOutcome DirectoryWalk::ReportTargetOnly(const std::string& name) {
     FindData target;
     for (;;) {
         const ErrorCode code = ctx_.fs.Lookup(path, target);
-        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+        if (IsNotFound(code)) {
             return FindOutcome::NoMore;
         }
         if (code == ERROR_SUCCESS) {

@@ -17,10 +17,6 @@ bool IsRegularFile(const FindData& entry) {
     return !entry.IsDirectory() && !entry.IsSpecial() && !entry.IsLink();
 }
 
-bool IsNotFound(ErrorCode code) {
-    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
-}
-
 bool IsPassedOver(const std::string& name) {
     return !name.empty() && name.front() == '.';
 }

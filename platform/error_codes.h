@@ -41,6 +41,11 @@ inline constexpr ErrorCode ERROR_CANT_RESOLVE_FILENAME = 1921;
 // An errno with no customary counterpart becomes this base plus the errno.
 inline constexpr ErrorCode ERRNO_CODE_BASE = 0x20000000;
 
+// Whether a code says the entry, or a folder on its way, does not exist.
+[[nodiscard]] constexpr bool IsNotFound(ErrorCode code) {
+    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+}
+
 // The code for an errno value (0 gives 0).
 [[nodiscard]] ErrorCode ErrorCodeFromErrno(int errnoValue);
 

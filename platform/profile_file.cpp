@@ -146,7 +146,7 @@ ErrorCode ProfileFile::Load(FileSystem& fs, const std::string& path) {
     byteOrderMark_ = false;
     std::string contents;
     ErrorCode code = ReadCapped(fs, path, contents);
-    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+    if (IsNotFound(code)) {
         return ERROR_SUCCESS;
     }
     if (code != ERROR_SUCCESS) {
