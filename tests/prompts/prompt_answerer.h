@@ -1,5 +1,7 @@
 // Answers the next modal dialog from a test: polls the event loop until a dialog is shown,
-// then hands it to the test's answer. A dialog the answer left open (a failed check) is
+// then hands it to the test's answer. With `wanted`, only a dialog it accepts is answered,
+// so that a test can wait for a dialog behind another (the error after a file dialog)
+// without answering the wrong one. A dialog the answer left open (a failed check) is
 // ended with -1, so that a failing test never hangs. GUI thread only.
 #pragma once
 
@@ -13,7 +15,10 @@ namespace qs::test {
 
 class PromptAnswerer {
   public:
-    explicit PromptAnswerer(std::function<void(QDialog*)> answer) : answer_(std::move(answer)) {
+    explicit PromptAnswerer(std::function<void(QDialog*)> answer)
+        : PromptAnswerer([](QDialog*) { return true; }, std::move(answer)) {}
+    PromptAnswerer(std::function<bool(QDialog*)> wanted, std::function<void(QDialog*)> answer)
+        : wanted_(std::move(wanted)), answer_(std::move(answer)) {
         timer_.setInterval(5);
         QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
         timer_.start();
@@ -24,7 +29,7 @@ class PromptAnswerer {
   private:
     void Poll() {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || !dialog->isVisible()) {
+        if (dialog == nullptr || !dialog->isVisible() || !wanted_(dialog)) {
             return;
         }
         seen_ = true;
@@ -35,6 +40,7 @@ class PromptAnswerer {
         }
     }
 
+    std::function<bool(QDialog*)> wanted_;
     std::function<void(QDialog*)> answer_;
     QTimer timer_;
     bool seen_ = false;

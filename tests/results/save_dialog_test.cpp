@@ -37,44 +37,11 @@
 #include "support/fault_file_system.h"
 #include "support/scripted_host.h"
 #include "support/temp_tree.h"
+#include "tests/prompts/prompt_answerer.h"
 #include "tests/prompts/test_prompt_context.h"
 
 namespace qs::test {
 namespace {
-
-// Answers the next modal dialog that `wanted` accepts, so that a test can wait for a
-// dialog behind another (the error after the file dialog) without answering the wrong
-// one. A dialog the answer left open is ended with -1, so that a failing test never hangs.
-class AnswerWhen {
-  public:
-    AnswerWhen(std::function<bool(QDialog*)> wanted, std::function<void(QDialog*)> answer)
-        : wanted_(std::move(wanted)), answer_(std::move(answer)) {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
-        timer_.start();
-    }
-
-    [[nodiscard]] bool Seen() const { return seen_; }
-
-  private:
-    void Poll() {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || !dialog->isVisible() || !wanted_(dialog)) {
-            return;
-        }
-        seen_ = true;
-        timer_.stop();
-        answer_(dialog);
-        if (dialog->isVisible()) {
-            dialog->done(-1);
-        }
-    }
-
-    std::function<bool(QDialog*)> wanted_;
-    std::function<void(QDialog*)> answer_;
-    QTimer timer_;
-    bool seen_ = false;
-};
 
 // Ends every modal dialog still open after a while, so that a test whose answer never
 // came fails instead of hanging.
@@ -283,7 +250,7 @@ void SaveDialogTest::theStripFollowsTheSelectionAndTheSummary() {
     }
     StripState strip;
     QString title;
-    AnswerWhen dialog(IsFileDialog, [&](QDialog* shown) {
+    PromptAnswerer dialog(IsFileDialog, [&](QDialog* shown) {
         title = shown->windowTitle();
         strip = ReadStrip(shown);
         if (chooseSelected) {
@@ -326,7 +293,7 @@ void SaveDialogTest::theDialogOpensInTheStartDirectoryWithItsNameAndFilters() {
     QString name;
     QStringList filters;
     QString filter;
-    AnswerWhen dialog(IsFileDialog, [&](QDialog* shown) {
+    PromptAnswerer dialog(IsFileDialog, [&](QDialog* shown) {
         auto* files = qobject_cast<QFileDialog*>(shown);
         folder = files->directory().absolutePath();
         name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
@@ -356,7 +323,7 @@ void SaveDialogTest::theNextDialogOpensWhereTheLastSaveWent() {
     const std::filesystem::path current = std::filesystem::current_path();
     QStringList opened;
     for (int save = 0; save < 2; ++save) {
-        AnswerWhen dialog(IsFileDialog, [&](QDialog* shown) {
+        PromptAnswerer dialog(IsFileDialog, [&](QDialog* shown) {
             opened << qobject_cast<QFileDialog*>(shown)->directory().absolutePath();
             TypeAndSave(shown, QString::fromStdString(rig.Out("saved" + std::to_string(save))));
         });
@@ -378,8 +345,8 @@ void SaveDialogTest::anExistingFileIsAskedAboutAndReplacedWhole() {
     const std::string old(100000, 'x');
     rig.tree.WriteFile("out/old.txt", old);
     QString question;
-    AnswerWhen dialog(IsFileDialog, [&](QDialog* shown) {
-        AnswerWhen ask(IsPrompt, [&](QDialog* prompt) {
+    PromptAnswerer dialog(IsFileDialog, [&](QDialog* shown) {
+        PromptAnswerer ask(IsPrompt, [&](QDialog* prompt) {
             question = PromptText(prompt);
             QCOMPARE(prompt->windowTitle(), QStringLiteral("Quillstead - Save Message List"));
             Press(prompt, PromptYes);
@@ -400,8 +367,8 @@ void SaveDialogTest::answeringNoToReplaceKeepsTheDialogOpen() {
     SaveRig rig;
     rig.tree.WriteFile("out/keep.txt", "kept");
     bool stillOpen = false;
-    AnswerWhen dialog(IsFileDialog, [&](QDialog* shown) {
-        AnswerWhen ask(IsPrompt, [&](QDialog* prompt) { Press(prompt, PromptNo); });
+    PromptAnswerer dialog(IsFileDialog, [&](QDialog* shown) {
+        PromptAnswerer ask(IsPrompt, [&](QDialog* prompt) { Press(prompt, PromptNo); });
         TypeAndSave(shown, QString::fromStdString(rig.Out("keep.txt")));
         QVERIFY(ask.Seen());
         stillOpen = shown->isVisible();
@@ -415,7 +382,7 @@ void SaveDialogTest::answeringNoToReplaceKeepsTheDialogOpen() {
 void SaveDialogTest::aNameWithoutExtensionGetsTxtOnlyWithTheTextFilter() {
     SaveRig rig;
     for (const bool textFilter : {true, false}) {
-        AnswerWhen dialog(IsFileDialog, [&](QDialog* shown) {
+        PromptAnswerer dialog(IsFileDialog, [&](QDialog* shown) {
             auto* files = qobject_cast<QFileDialog*>(shown);
             if (!textFilter) {
                 auto* types = files->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
@@ -495,8 +462,8 @@ void SaveDialogTest::aFailedSaveTellsTheUserAndWritesNothing() {
     QString error;
     bool openDuringError = false;
     // The old file is replaced only after the user agreed.
-    AnswerWhen question(IsReplaceQuestion, [](QDialog* shown) { Press(shown, PromptYes); });
-    AnswerWhen prompt(IsSaveError, [&](QDialog* shown) {
+    PromptAnswerer question(IsReplaceQuestion, [](QDialog* shown) { Press(shown, PromptYes); });
+    PromptAnswerer prompt(IsSaveError, [&](QDialog* shown) {
         error = PromptText(shown);
         openDuringError = qobject_cast<QFileDialog*>(shown->parentWidget()) != nullptr &&
                           shown->parentWidget()->isVisible();
@@ -507,7 +474,7 @@ void SaveDialogTest::aFailedSaveTellsTheUserAndWritesNothing() {
         outcome = SaveReportAs(rig.request, path, MessageScope::AllMessages, true, {},
                                rig.prompts.MainWindow());
     } else {
-        AnswerWhen dialog(IsFileDialog, [&](QDialog* shown) {
+        PromptAnswerer dialog(IsFileDialog, [&](QDialog* shown) {
             TypeAndSave(shown, QString::fromStdString(path));
             if (shown->isVisible()) {
                 shown->reject();
@@ -538,7 +505,7 @@ void SaveDialogTest::aFolderNameOpensTheFolder() {
     rig.tree.MakeDir("out/inner");
     QString opened;
     bool stillOpen = false;
-    AnswerWhen dialog(IsFileDialog, [&](QDialog* shown) {
+    PromptAnswerer dialog(IsFileDialog, [&](QDialog* shown) {
         TypeAndSave(shown, QString::fromStdString(rig.Out("inner")));
         stillOpen = shown->isVisible();
         opened = qobject_cast<QFileDialog*>(shown)->directory().absolutePath();
@@ -553,7 +520,7 @@ void SaveDialogTest::aFolderNameOpensTheFolder() {
 
 void SaveDialogTest::cancellingWritesNothing() {
     SaveRig rig;
-    AnswerWhen dialog(IsFileDialog, [](QDialog* shown) { shown->reject(); });
+    PromptAnswerer dialog(IsFileDialog, [](QDialog* shown) { shown->reject(); });
     QCOMPARE(SaveList(rig.request, {0}, true, rig.prompts.MainWindow()), SaveOutcome::Cancelled);
     QVERIFY(std::filesystem::is_empty(rig.tree / "out"));
     QVERIFY(!std::filesystem::exists(rig.tree / "start/QSSave.txt"));
@@ -567,7 +534,7 @@ void SaveDialogTest::theDialogStaysOnTheScreenOverALowMainWindow() {
     const QRect area = main->screen()->availableGeometry();
     main->setGeometry(area.right() - 200, area.bottom() - 100, 150, 80);
     QRect shown;
-    AnswerWhen dialog(IsFileDialog, [&](QDialog* files) {
+    PromptAnswerer dialog(IsFileDialog, [&](QDialog* files) {
         shown = files->frameGeometry();
         files->reject();
     });
@@ -583,7 +550,7 @@ void SaveDialogTest::theDialogStaysOnTheScreenOverALowMainWindow() {
 void SaveDialogTest::helpOpensTheContents() {
     SaveRig rig;
     rig.prompts.helpTopics.clear();
-    AnswerWhen dialog(IsFileDialog, [&](QDialog* shown) {
+    PromptAnswerer dialog(IsFileDialog, [&](QDialog* shown) {
         QWidget* help = FindControl(shown, kSaveHelpId);
         QVERIFY(help != nullptr);
         QTest::mouseClick(help, Qt::LeftButton);
@@ -602,7 +569,7 @@ void SaveDialogTest::saveSummaryWritesTheSummaryAloneFromTheSummaryDialog() {
     bool summaryStillOpen = false;
     SummaryDialog summary(rig.session.stats, rig.prompts, rig.prompts.MainWindow(),
                           [&](QWidget* owner) { SaveSummary(rig.request, owner); });
-    AnswerWhen files(IsFileDialog, [&](QDialog* shown) {
+    PromptAnswerer files(IsFileDialog, [&](QDialog* shown) {
         title = shown->windowTitle();
         stripShown = FindControl(shown, kSaveIncludeSummaryId) != nullptr;
         QCOMPARE(shown->parentWidget(), &summary);
