@@ -8,15 +8,12 @@
 #include <cerrno>
 #include <string_view>
 
+#include "platform/descriptor_calls.h"
 #include "platform/unique_fd.h"
 
 namespace qs {
 
 namespace {
-
-ErrorCode LastError() {
-    return ErrorCodeFromErrno(errno);
-}
 
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -39,21 +36,6 @@ timespec TimespecOf(int64_t ns) {
         time.tv_nsec += 1'000'000'000;
     }
     return time;
-}
-
-ErrorCode WriteFully(int fd, const char* bytes, std::size_t size) {
-    while (size > 0) {
-        const ssize_t put = ::write(fd, bytes, size);
-        if (put < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return LastError();
-        }
-        bytes += put;
-        size -= static_cast<std::size_t>(put);
-    }
-    return ERROR_SUCCESS;
 }
 
 void SyncFolder(const std::string& folder) {
@@ -97,22 +79,10 @@ class CopyOutputFile final : public OutputFile {
         return ::lseek(fd_.Get(), 0, SEEK_END) < 0 ? LastError() : ERROR_SUCCESS;
     }
     [[nodiscard]] ErrorCode Tell(uint64_t& position) override {
-        if (!Usable()) {
-            return ERROR_INVALID_HANDLE;
-        }
-        const off_t at = ::lseek(fd_.Get(), 0, SEEK_CUR);
-        if (at < 0) {
-            return LastError();
-        }
-        position = static_cast<uint64_t>(at);
-        return ERROR_SUCCESS;
+        return Usable() ? TellFd(fd_.Get(), position) : ERROR_INVALID_HANDLE;
     }
     [[nodiscard]] ErrorCode Truncate(uint64_t length) override {
-        if (!Usable()) {
-            return ERROR_INVALID_HANDLE;
-        }
-        return ::ftruncate(fd_.Get(), static_cast<off_t>(length)) != 0 ? LastError()
-                                                                       : ERROR_SUCCESS;
+        return Usable() ? TruncateFd(fd_.Get(), length) : ERROR_INVALID_HANDLE;
     }
     [[nodiscard]] ErrorCode Flush() override {
         if (!Usable()) {

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/descriptor_calls.h"
 #include "platform/page_cache.h"
 #include "platform/real_entry_actions.h"
 #include "platform/unique_fd.h"
@@ -42,10 +43,6 @@ namespace {
 
 // Files up to this size are read without the sequential-scan hint.
 constexpr off_t kSequentialHintMinimum = 128 * 1024;
-
-ErrorCode LastError() {
-    return ErrorCodeFromErrno(errno);
-}
 
 // Reads past the page cache need the buffer, the size and the file position aligned to
 // the device's block; this covers every block size in use.
@@ -177,37 +174,6 @@ class LinkInputFile final : public InputFile {
     std::string text_;
     uint64_t position_ = 0;
 };
-
-ErrorCode WriteFully(int fd, const char* bytes, std::size_t size) {
-    while (size > 0) {
-        const ssize_t put = ::write(fd, bytes, size);
-        if (put < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return LastError();
-        }
-        bytes += put;
-        size -= static_cast<std::size_t>(put);
-    }
-    return ERROR_SUCCESS;
-}
-
-ErrorCode TellFd(int fd, uint64_t& position) {
-    const off_t at = ::lseek(fd, 0, SEEK_CUR);
-    if (at < 0) {
-        return LastError();
-    }
-    position = static_cast<uint64_t>(at);
-    return ERROR_SUCCESS;
-}
-
-ErrorCode TruncateFd(int fd, uint64_t length) {
-    if (length > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) {
-        return ERROR_INVALID_PARAMETER;
-    }
-    return ::ftruncate(fd, static_cast<off_t>(length)) != 0 ? LastError() : ERROR_SUCCESS;
-}
 
 // A file written where it stands.
 class FdOutputFile final : public OutputFile {

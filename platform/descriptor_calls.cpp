@@ -1,0 +1,46 @@
+#include "platform/descriptor_calls.h"
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <limits>
+
+namespace qs {
+
+ErrorCode LastError() {
+    return ErrorCodeFromErrno(errno);
+}
+
+ErrorCode WriteFully(int fd, const char* bytes, std::size_t size) {
+    while (size > 0) {
+        const ssize_t put = ::write(fd, bytes, size);
+        if (put < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return LastError();
+        }
+        bytes += put;
+        size -= static_cast<std::size_t>(put);
+    }
+    return ERROR_SUCCESS;
+}
+
+ErrorCode TellFd(int fd, uint64_t& position) {
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    if (at < 0) {
+        return LastError();
+    }
+    position = static_cast<uint64_t>(at);
+    return ERROR_SUCCESS;
+}
+
+ErrorCode TruncateFd(int fd, uint64_t length) {
+    if (length > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    return ::ftruncate(fd, static_cast<off_t>(length)) != 0 ? LastError() : ERROR_SUCCESS;
+}
+
+}  // namespace qs

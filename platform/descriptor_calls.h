@@ -1,0 +1,24 @@
+// The small calls on an open descriptor that the real file system's readers and writers
+// share, each giving this layer's error code. Any thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/error_codes.h"
+
+namespace qs {
+
+// The code of the errno the last failed call left.
+[[nodiscard]] ErrorCode LastError();
+
+// Writes all `size` bytes, again after an interrupted or short write.
+[[nodiscard]] ErrorCode WriteFully(int fd, const char* bytes, std::size_t size);
+
+// The file position.
+[[nodiscard]] ErrorCode TellFd(int fd, uint64_t& position);
+
+// Cuts or extends the file to `length`; ERROR_INVALID_PARAMETER past the largest offset.
+[[nodiscard]] ErrorCode TruncateFd(int fd, uint64_t length);
+
+}  // namespace qs
