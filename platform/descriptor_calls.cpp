@@ -43,4 +43,35 @@ ErrorCode TruncateFd(int fd, uint64_t length) {
     return ::ftruncate(fd, static_cast<off_t>(length)) != 0 ? LastError() : ERROR_SUCCESS;
 }
 
+ErrorCode DescriptorOutputFile::Write(const void* data, std::size_t size) {
+    const int fd = WrittenFd();
+    return fd < 0 ? ERROR_INVALID_HANDLE : WriteFully(fd, static_cast<const char*>(data), size);
+}
+
+ErrorCode DescriptorOutputFile::SeekToEnd() {
+    const int fd = WrittenFd();
+    if (fd < 0) {
+        return ERROR_INVALID_HANDLE;
+    }
+    return ::lseek(fd, 0, SEEK_END) < 0 ? LastError() : ERROR_SUCCESS;
+}
+
+ErrorCode DescriptorOutputFile::Tell(uint64_t& position) {
+    const int fd = WrittenFd();
+    return fd < 0 ? ERROR_INVALID_HANDLE : TellFd(fd, position);
+}
+
+ErrorCode DescriptorOutputFile::Truncate(uint64_t length) {
+    const int fd = WrittenFd();
+    return fd < 0 ? ERROR_INVALID_HANDLE : TruncateFd(fd, length);
+}
+
+ErrorCode DescriptorOutputFile::Flush() {
+    const int fd = WrittenFd();
+    if (fd < 0) {
+        return ERROR_INVALID_HANDLE;
+    }
+    return ::fdatasync(fd) != 0 ? LastError() : ERROR_SUCCESS;
+}
+
 }  // namespace qs

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/error_codes.h"
+#include "platform/file_system.h"
 
 namespace qs {
 
@@ -20,5 +21,20 @@ namespace qs {
 
 // Cuts or extends the file to `length`; ERROR_INVALID_PARAMETER past the largest offset.
 [[nodiscard]] ErrorCode TruncateFd(int fd, uint64_t length);
+
+// The writing calls of an OutputFile on one descriptor: WrittenFd gives it, or -1 once the
+// file may no longer be written (committed, say), which makes each call
+// ERROR_INVALID_HANDLE.
+class DescriptorOutputFile : public OutputFile {
+  public:
+    [[nodiscard]] ErrorCode Write(const void* data, std::size_t size) final;
+    [[nodiscard]] ErrorCode SeekToEnd() final;
+    [[nodiscard]] ErrorCode Tell(uint64_t& position) final;
+    [[nodiscard]] ErrorCode Truncate(uint64_t length) final;
+    [[nodiscard]] ErrorCode Flush() final;
+
+  protected:
+    [[nodiscard]] virtual int WrittenFd() const = 0;
+};
 
 }  // namespace qs

@@ -53,7 +53,7 @@ std::string SpareName(const std::string& path, int fd, unsigned attempt) {
 
 // The file written for a copy. Unnamed (O_TMPFILE) until Commit links it in; on a file
 // system without unnamed files it has a temporary name, removed unless committed.
-class CopyOutputFile final : public OutputFile {
+class CopyOutputFile final : public DescriptorOutputFile {
   public:
     CopyOutputFile(UniqueFd fd, std::string path, std::string tempPath, bool replace)
         : fd_(std::move(fd)),
@@ -68,28 +68,6 @@ class CopyOutputFile final : public OutputFile {
     CopyOutputFile(const CopyOutputFile&) = delete;
     CopyOutputFile& operator=(const CopyOutputFile&) = delete;
 
-    [[nodiscard]] ErrorCode Write(const void* data, std::size_t size) override {
-        return Usable() ? WriteFully(fd_.Get(), static_cast<const char*>(data), size)
-                        : ERROR_INVALID_HANDLE;
-    }
-    [[nodiscard]] ErrorCode SeekToEnd() override {
-        if (!Usable()) {
-            return ERROR_INVALID_HANDLE;
-        }
-        return ::lseek(fd_.Get(), 0, SEEK_END) < 0 ? LastError() : ERROR_SUCCESS;
-    }
-    [[nodiscard]] ErrorCode Tell(uint64_t& position) override {
-        return Usable() ? TellFd(fd_.Get(), position) : ERROR_INVALID_HANDLE;
-    }
-    [[nodiscard]] ErrorCode Truncate(uint64_t length) override {
-        return Usable() ? TruncateFd(fd_.Get(), length) : ERROR_INVALID_HANDLE;
-    }
-    [[nodiscard]] ErrorCode Flush() override {
-        if (!Usable()) {
-            return ERROR_INVALID_HANDLE;
-        }
-        return ::fdatasync(fd_.Get()) != 0 ? LastError() : ERROR_SUCCESS;
-    }
     [[nodiscard]] ErrorCode SetTimesAndMode(const EntryStatus& like) override {
         if (!Usable()) {
             return ERROR_INVALID_HANDLE;
@@ -123,6 +101,7 @@ class CopyOutputFile final : public OutputFile {
 
   private:
     [[nodiscard]] bool Usable() const { return fd_.Valid() && !committed_; }
+    [[nodiscard]] int WrittenFd() const override { return Usable() ? fd_.Get() : -1; }
 
     ErrorCode LinkUnnamed() {
         const std::string self = "/proc/self/fd/" + std::to_string(fd_.Get());

@@ -176,28 +176,15 @@ class LinkInputFile final : public InputFile {
 };
 
 // A file written where it stands.
-class FdOutputFile final : public OutputFile {
+class FdOutputFile final : public DescriptorOutputFile {
   public:
     explicit FdOutputFile(UniqueFd fd) : fd_(std::move(fd)) {}
 
-    [[nodiscard]] ErrorCode Write(const void* data, std::size_t size) override {
-        return WriteFully(fd_.Get(), static_cast<const char*>(data), size);
-    }
-    [[nodiscard]] ErrorCode SeekToEnd() override {
-        return ::lseek(fd_.Get(), 0, SEEK_END) < 0 ? LastError() : ERROR_SUCCESS;
-    }
-    [[nodiscard]] ErrorCode Tell(uint64_t& position) override {
-        return TellFd(fd_.Get(), position);
-    }
-    [[nodiscard]] ErrorCode Truncate(uint64_t length) override {
-        return TruncateFd(fd_.Get(), length);
-    }
-    [[nodiscard]] ErrorCode Flush() override {
-        return ::fdatasync(fd_.Get()) != 0 ? LastError() : ERROR_SUCCESS;
-    }
     [[nodiscard]] ErrorCode Commit() override { return Flush(); }
 
   private:
+    [[nodiscard]] int WrittenFd() const override { return fd_.Get(); }
+
     UniqueFd fd_;
 };
 
@@ -206,7 +193,7 @@ mode_t CurrentUmask();
 
 // A file written aside under a temporary name and renamed over `path` by Commit. The old
 // file stays open and locked meanwhile, so that other writers of this program are kept out.
-class AsideOutputFile final : public OutputFile {
+class AsideOutputFile final : public DescriptorOutputFile {
   public:
     AsideOutputFile(UniqueFd lock, UniqueFd temp, std::string tempPath, std::string path,
                     mode_t mode)
@@ -223,28 +210,6 @@ class AsideOutputFile final : public OutputFile {
     AsideOutputFile(const AsideOutputFile&) = delete;
     AsideOutputFile& operator=(const AsideOutputFile&) = delete;
 
-    [[nodiscard]] ErrorCode Write(const void* data, std::size_t size) override {
-        return Usable() ? WriteFully(temp_.Get(), static_cast<const char*>(data), size)
-                        : ERROR_INVALID_HANDLE;
-    }
-    [[nodiscard]] ErrorCode SeekToEnd() override {
-        if (!Usable()) {
-            return ERROR_INVALID_HANDLE;
-        }
-        return ::lseek(temp_.Get(), 0, SEEK_END) < 0 ? LastError() : ERROR_SUCCESS;
-    }
-    [[nodiscard]] ErrorCode Tell(uint64_t& position) override {
-        return Usable() ? TellFd(temp_.Get(), position) : ERROR_INVALID_HANDLE;
-    }
-    [[nodiscard]] ErrorCode Truncate(uint64_t length) override {
-        return Usable() ? TruncateFd(temp_.Get(), length) : ERROR_INVALID_HANDLE;
-    }
-    [[nodiscard]] ErrorCode Flush() override {
-        if (!Usable()) {
-            return ERROR_INVALID_HANDLE;
-        }
-        return ::fdatasync(temp_.Get()) != 0 ? LastError() : ERROR_SUCCESS;
-    }
     [[nodiscard]] ErrorCode Commit() override {
         if (!Usable()) {
             return ERROR_INVALID_HANDLE;
@@ -263,6 +228,7 @@ class AsideOutputFile final : public OutputFile {
 
   private:
     [[nodiscard]] bool Usable() const { return temp_.Valid() && !committed_; }
+    [[nodiscard]] int WrittenFd() const override { return Usable() ? temp_.Get() : -1; }
 
     UniqueFd lock_;
     UniqueFd temp_;
