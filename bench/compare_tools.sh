@@ -18,18 +18,7 @@
 # status go to DIR/results/<time>/runs.tsv; the table goes to summary.txt beside it.
 set -euo pipefail
 
-if [ $# -lt 1 ] || [ $# -gt 2 ]; then
-    echo "usage: $0 DIR [REPS]" >&2
-    exit 2
-fi
-bench_dir=$(cd "$(dirname "$0")" && pwd)
-repo_dir=$(dirname "$bench_dir")
-data_dir=$(cd "$1" && pwd)
-reps=${2:-5}
-# The Release build: build-bench inside the repository, else beside it.
-build_dir=$repo_dir/build-bench
-[ -d "$build_dir" ] || build_dir=$(dirname "$repo_dir")/build-bench
-cli=${QS_CLI:-$build_dir/cli/quillstead-cli}
+. "$(dirname "$0")/bench_args.sh"
 read -r -a trees <<<"${QS_TREES:-small large}"
 meta_letters=${QS_META_LETTERS:-FDZBM}
 content_letters=${QS_CONTENT_LETTERS:-FDNZBM}

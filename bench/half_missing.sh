@@ -8,17 +8,7 @@
 # Usage: bench/half_missing.sh DIR [REPS]      (QS_CLI: the program, as compare_tools.sh)
 set -euo pipefail
 
-if [ $# -lt 1 ] || [ $# -gt 2 ]; then
-    echo "usage: $0 DIR [REPS]" >&2
-    exit 2
-fi
-bench_dir=$(cd "$(dirname "$0")" && pwd)
-repo_dir=$(dirname "$bench_dir")
-data_dir=$(cd "$1" && pwd)
-reps=${2:-5}
-build_dir=$repo_dir/build-bench
-[ -d "$build_dir" ] || build_dir=$(dirname "$repo_dir")/build-bench
-cli=${QS_CLI:-$build_dir/cli/quillstead-cli}
+. "$(dirname "$0")/bench_args.sh"
 [ -x "$cli" ] || { echo "half_missing: $cli is not built" >&2; exit 2; }
 [ -f "$data_dir/small/b.complete" ] || {
     echo "half_missing: run bench/make_trees.sh $data_dir small" >&2

@@ -18,17 +18,7 @@
 # where the files are the same.
 set -euo pipefail
 
-if [ $# -lt 1 ] || [ $# -gt 2 ]; then
-    echo "usage: $0 DIR [REPS]" >&2
-    exit 2
-fi
-bench_dir=$(cd "$(dirname "$0")" && pwd)
-repo_dir=$(dirname "$bench_dir")
-data_dir=$(cd "$1" && pwd)
-reps=${2:-5}
-build_dir=$repo_dir/build-bench
-[ -d "$build_dir" ] || build_dir=$(dirname "$repo_dir")/build-bench
-cli=${QS_CLI:-$build_dir/cli/quillstead-cli}
+. "$(dirname "$0")/bench_args.sh"
 read -r -a parts <<<"${QS_PARTS:-warm cold half memory messages}"
 timer="$bench_dir/time_run.py"
 
