@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "actions/path_parts.h"
+#include "actions/root_walk.h"
 #include "actions/tree_actions.h"
 
 namespace qs {
@@ -78,7 +79,11 @@ std::vector<bool> CoveredByAFolder(const std::vector<std::string>& from,
 class Batch {
   public:
     Batch(FileSystem& fs, const ActionRoots& roots, FileOperationUi& ui, std::string action)
-        : fs_(fs), roots_(roots), ui_(ui), tree_(fs, ui, action), action_(std::move(action)) {}
+        : fs_(fs),
+          roots_(roots),
+          ui_(ui),
+          tree_(fs, roots, ui, action),
+          action_(std::move(action)) {}
 
     // Reports a failure and marks the batch failed.
     void Fail(const std::string& path, ErrorCode code, std::string reason = {}) {
@@ -109,6 +114,36 @@ class Batch {
         return inside;
     }
 
+    // Opens the folder that holds `path`, from its root down (root_walk.h). Items of one
+    // folder follow each other in a batch: the folder last opened on each side is kept and
+    // used again, being the same folder still, whatever its path leads to by now.
+    [[nodiscard]] ErrorCode OpenParent(const std::string& path, bool destination,
+                                       FolderHandle*& parent, std::string& name) {
+        Opened& opened = destination ? destinationParent_ : sourceParent_;
+        const std::string folder = FolderPart(path);
+        name = NamePart(path);
+        parent = nullptr;
+        if (!opened.handle || opened.path != folder) {
+            opened = Opened{};
+            std::string ignored;
+            if (const ErrorCode code =
+                    OpenParentInsideRoots(fs_, roots_, path, opened.handle, ignored);
+                code != ERROR_SUCCESS) {
+                return code;
+            }
+            opened.path = folder;
+        }
+        parent = opened.handle.get();
+        return ERROR_SUCCESS;
+    }
+
+    // Drops the kept folders: after a question, which may wait for long, each is reached
+    // from its root again.
+    void ForgetOpened() {
+        sourceParent_ = Opened{};
+        destinationParent_ = Opened{};
+    }
+
     FileSystem& fs_;
     const ActionRoots& roots_;
     FileOperationUi& ui_;
@@ -116,6 +151,14 @@ class Batch {
     std::string action_;
     bool ok_ = true;
     std::map<std::string, bool> plannedFolders_;
+
+  private:
+    struct Opened {
+        std::string path;  // with its "/"
+        std::unique_ptr<FolderHandle> handle;
+    };
+    Opened sourceParent_;
+    Opened destinationParent_;
 };
 
 bool RunDelete(FileSystem& fs, const ActionRoots& roots, const std::vector<std::string>& from,
@@ -129,14 +172,20 @@ bool RunDelete(FileSystem& fs, const ActionRoots& roots, const std::vector<std::
         if (covered[i]) {
             continue;
         }
+        FolderHandle* parent = nullptr;
+        std::string name;
         if (!batch.Inside(path)) {
             batch.Fail(path, ERROR_ACCESS_DENIED);
-        } else if (const ErrorCode code = fs.StatusOf(path, status); code != ERROR_SUCCESS) {
+        } else if (const ErrorCode code = batch.OpenParent(path, false, parent, name);
+                   code != ERROR_SUCCESS) {
             batch.Fail(path, code);
+        } else if (const ErrorCode lookedAt = parent->StatusOf(name, status);
+                   lookedAt != ERROR_SUCCESS) {
+            batch.Fail(path, lookedAt);
         } else {
             DeleteItem item{path, status.kind, 0, 0};
             if (status.kind == EntryKind::Folder) {
-                batch.tree_.Count(path, item.files, item.folders);
+                batch.tree_.Count(*parent, name, item.files, item.folders);
             }
             items.push_back(std::move(item));
         }
@@ -147,16 +196,22 @@ bool RunDelete(FileSystem& fs, const ActionRoots& roots, const std::vector<std::
     if (!ui.ConfirmDelete(items)) {
         return false;
     }
+    batch.ForgetOpened();
     batch.tree_.progress.itemsTotal = items.size();
     for (const DeleteItem& item : items) {
         if (ui.Cancelled()) {
             batch.ok_ = false;
             break;
         }
-        // Looked at again: a folder on the way may have become a link since.
-        if (!batch.Inside(item.path)) {
-            batch.Fail(item.path, ERROR_ACCESS_DENIED);
-        } else if (const ErrorCode code = batch.tree_.Delete(item.path); code == kCancelled) {
+        // Reached again from the root: a folder on the way may have become a link since.
+        FolderHandle* parent = nullptr;
+        std::string name;
+        if (const ErrorCode code = batch.OpenParent(item.path, false, parent, name);
+            code != ERROR_SUCCESS) {
+            if (!IsNotFound(code)) {
+                batch.Fail(item.path, code);
+            }
+        } else if (const ErrorCode code = batch.tree_.Delete(*parent, name); code == kCancelled) {
             batch.ok_ = false;
             break;
         } else if (code != ERROR_SUCCESS) {
@@ -193,16 +248,28 @@ std::vector<PlannedItem> Plan(Batch& batch, FileOperation op, const std::vector<
             continue;
         }
         PlannedItem item{from[i], destination, {}, false, {}, false};
-        if (const ErrorCode code = batch.fs_.StatusOf(from[i], item.status);
-            code != ERROR_SUCCESS) {
+        FolderHandle* source = nullptr;
+        std::string name;
+        ErrorCode code = batch.OpenParent(from[i], false, source, name);
+        if (code == ERROR_SUCCESS) {
+            code = source->StatusOf(name, item.status);
+        }
+        if (code != ERROR_SUCCESS) {
             batch.Fail(from[i], code);
             continue;
         }
+        FolderHandle* target = nullptr;
+        std::string toName;
+        const ErrorCode reached = batch.OpenParent(destination, true, target, toName);
         EntryStatus existing;
-        if (batch.fs_.StatusOf(destination, existing) == ERROR_SUCCESS) {
+        if (reached != ERROR_SUCCESS && !IsNotFound(reached)) {
+            batch.Fail(destination, reached);
+            continue;
+        }
+        if (reached == ERROR_SUCCESS && target->StatusOf(toName, existing) == ERROR_SUCCESS) {
             item.replace = true;
             replaced.push_back(destination);
-        } else {
+        } else if (reached != ERROR_SUCCESS) {
             item.missingFolders =
                 MissingFolders(batch.fs_, batch.roots_, destination, presentFolders);
             for (const std::string& folder : item.missingFolders) {
@@ -225,21 +292,23 @@ std::vector<PlannedItem> Plan(Batch& batch, FileOperation op, const std::vector<
         }
         batch.ok_ = false;
     }
+    batch.ForgetOpened();
     return items;
 }
 
-// Creates the item's missing folders; false (reported) when one cannot be made.
+// Creates the item's missing folders, each inside the one before it; false (reported)
+// when one cannot be made.
 bool MakeFolders(Batch& batch, const PlannedItem& item) {
     for (const std::string& folder : item.missingFolders) {
-        if (!batch.Inside(folder)) {
-            batch.ui_.ReportError(
-                OperationError{"create the folder", folder, ERROR_ACCESS_DENIED, {}});
-            return false;
-        }
-        batch.tree_.KeepFolderTimes(folder);
-        const ErrorCode code = batch.fs_.CreateFolder(folder, 0777);
+        std::unique_ptr<FolderHandle> parent;
+        std::string name;
+        ErrorCode code = OpenParentInsideRoots(batch.fs_, batch.roots_, folder, parent, name);
         if (code == ERROR_SUCCESS) {
-            batch.tree_.MadeFolder(folder);
+            batch.tree_.KeepFolderTimes(*parent);
+            code = parent->CreateFolder(name, 0777);
+        }
+        if (code == ERROR_SUCCESS) {
+            batch.tree_.MadeFolder(parent->PathOf(name));
         } else if (code != ERROR_FILE_EXISTS) {
             batch.ui_.ReportError(OperationError{"create the folder", folder, code, {}});
             return false;
@@ -250,12 +319,13 @@ bool MakeFolders(Batch& batch, const PlannedItem& item) {
 
 // Moves one item: a rename where the file system allows it, else a copy that is checked
 // complete before the source goes.
-ErrorCode MoveItem(Batch& batch, const PlannedItem& item) {
+ErrorCode MoveItem(Batch& batch, const PlannedItem& item, FolderHandle& from,
+                   const std::string& name, FolderHandle& to, const std::string& toName) {
     const bool merge = item.replace && item.status.kind == EntryKind::Folder;
     if (!merge) {
-        batch.tree_.KeepFolderTimes(item.from);
-        batch.tree_.KeepFolderTimes(item.to);
-        const ErrorCode code = batch.fs_.RenameEntry(item.from, item.to, item.replace);
+        batch.tree_.KeepFolderTimes(from);
+        batch.tree_.KeepFolderTimes(to);
+        const ErrorCode code = from.Rename(name, to, toName, item.replace);
         if (code != ERROR_NOT_SAME_DEVICE) {
             if (code != ERROR_SUCCESS) {
                 batch.Fail(item.from, code);
@@ -263,26 +333,22 @@ ErrorCode MoveItem(Batch& batch, const PlannedItem& item) {
             return code;
         }
     }
-    if (const ErrorCode code = batch.tree_.Copy(item.from, item.status, item.to, item.replace);
+    if (const ErrorCode code = batch.tree_.Copy(from, name, item.status, to, toName, item.replace);
         code != ERROR_SUCCESS) {
         return code;
     }
-    if (!batch.tree_.SameTree(item.from, item.to)) {
+    if (!batch.tree_.SameTree(from, name, to, toName)) {
         // The source changed while it was copied, or the copy is short: it stays.
         batch.Fail(item.from, ERROR_INVALID_DATA,
                    "The copy does not match the source, so the source was kept.");
         return ERROR_INVALID_DATA;
     }
     // The copy is on the device before its source goes.
-    if (const ErrorCode code = batch.fs_.SyncFileSystem(item.to); code != ERROR_SUCCESS) {
+    if (const ErrorCode code = to.SyncFileSystem(); code != ERROR_SUCCESS) {
         batch.Fail(item.to, code);
         return code;
     }
-    if (!batch.Inside(item.from)) {
-        batch.Fail(item.from, ERROR_ACCESS_DENIED);
-        return ERROR_ACCESS_DENIED;
-    }
-    return batch.tree_.Delete(item.from);
+    return batch.tree_.Delete(from, name);
 }
 
 bool RunCopyOrMove(FileSystem& fs, const ActionRoots& roots, FileOperation op,
@@ -303,19 +369,31 @@ bool RunCopyOrMove(FileSystem& fs, const ActionRoots& roots, FileOperation op,
         if (item.leftOut) {
             continue;
         }
-        // Looked at again: a folder on the way may have become a link since.
-        if (!batch.Inside(item.from) || !batch.Inside(item.to)) {
-            batch.Fail(item.from, ERROR_ACCESS_DENIED);
-            continue;
-        }
         if (!MakeFolders(batch, item)) {
             batch.ok_ = false;
             continue;
         }
+        // Both folders are reached again from their roots: a folder on the way may have
+        // become a link since.
+        FolderHandle* source = nullptr;
+        FolderHandle* destination = nullptr;
+        std::string name;
+        std::string toName;
+        if (const ErrorCode code = batch.OpenParent(item.from, false, source, name);
+            code != ERROR_SUCCESS) {
+            batch.Fail(item.from, code);
+            continue;
+        }
+        if (const ErrorCode code = batch.OpenParent(item.to, true, destination, toName);
+            code != ERROR_SUCCESS) {
+            batch.Fail(item.to, code);
+            continue;
+        }
         destinationRoots.insert(item.to.starts_with(roots.target) ? roots.target : roots.source);
-        const ErrorCode code = op == FileOperation::Copy
-                                   ? batch.tree_.Copy(item.from, item.status, item.to, item.replace)
-                                   : MoveItem(batch, item);
+        const ErrorCode code =
+            op == FileOperation::Copy
+                ? batch.tree_.Copy(*source, name, item.status, *destination, toName, item.replace)
+                : MoveItem(batch, item, *source, name, *destination, toName);
         if (code == kCancelled) {
             cancelled = true;
             break;
@@ -326,7 +404,12 @@ bool RunCopyOrMove(FileSystem& fs, const ActionRoots& roots, FileOperation op,
     // New files were linked in without a sync each; one sync makes them all durable.
     if (batch.tree_.WroteNewFiles()) {
         for (const std::string& root : destinationRoots) {
-            if (const ErrorCode code = fs.SyncFileSystem(root); code != ERROR_SUCCESS) {
+            std::unique_ptr<FolderHandle> folder;
+            ErrorCode code = fs.OpenFolder(root, folder);
+            if (code == ERROR_SUCCESS) {
+                code = folder->SyncFileSystem();
+            }
+            if (code != ERROR_SUCCESS) {
                 batch.Fail(root, code);
             }
         }

@@ -1,9 +1,10 @@
 #include "actions/tree_actions.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
-#include "actions/path_parts.h"
+#include "actions/root_walk.h"
 
 namespace qs {
 
@@ -12,20 +13,20 @@ namespace {
 constexpr std::size_t kBufferSize = 256 * 1024;
 constexpr uint64_t kProgressEvery = 1024 * 1024;
 
-std::string Child(const std::string& folder, const std::string& name) {
-    return folder + "/" + name;
-}
-
 }  // namespace
 
-void TreeActions::KeepFolderTimes(const std::string& path) {
-    const std::string folder = ParentFolder(path);
-    if (folder.empty() || ownFolders_.contains(folder) || folderTimes_.contains(folder)) {
+TreeActions::TreeActions(FileSystem& fs, const ActionRoots& roots, FileOperationUi& ui,
+                         std::string action)
+    : fs_(fs), roots_(roots), ui_(ui), action_(std::move(action)), buffer_(kBufferSize) {}
+
+void TreeActions::KeepFolderTimes(FolderHandle& folder) {
+    const std::string& path = folder.Path();
+    if (ownFolders_.contains(path) || folderTimes_.contains(path)) {
         return;
     }
     EntryStatus status;
-    if (fs_.StatusOf(folder, status) == ERROR_SUCCESS && status.kind == EntryKind::Folder) {
-        folderTimes_.emplace(folder, status);
+    if (folder.OwnStatus(status) == ERROR_SUCCESS) {
+        folderTimes_.emplace(path, status);
     }
 }
 
@@ -36,15 +37,15 @@ void TreeActions::MadeFolder(const std::string& folder) {
 
 void TreeActions::RestoreFolderTimes() {
     // Only the times are at stake, and the entries themselves are done: a folder that
-    // refuses them (or has gone) is left as it is.
+    // refuses them (or has gone, or can no longer be reached from its root) is left as it is.
     for (const auto& [folder, status] : folderTimes_) {
-        static_cast<void>(fs_.SetTimesAndMode(folder, status));
+        std::unique_ptr<FolderHandle> handle;
+        if (OpenInsideRoots(fs_, roots_, folder, handle) == ERROR_SUCCESS) {
+            static_cast<void>(handle->SetOwnTimesAndMode(status));
+        }
     }
     folderTimes_.clear();
 }
-
-TreeActions::TreeActions(FileSystem& fs, FileOperationUi& ui, std::string action)
-    : fs_(fs), ui_(ui), action_(std::move(action)), buffer_(kBufferSize) {}
 
 ErrorCode TreeActions::Fail(const std::string& path, ErrorCode code, const char* reason) {
     if (code != kCancelled) {
@@ -53,82 +54,126 @@ ErrorCode TreeActions::Fail(const std::string& path, ErrorCode code, const char*
     return code;
 }
 
-bool TreeActions::Children(const std::string& folder, std::vector<std::string>& names) {
-    const ErrorCode code = fs_.FindNames(folder, "*", names);
-    if (code != ERROR_SUCCESS) {
-        Fail(folder, code);
-        return false;
-    }
-    return true;
-}
-
-ErrorCode TreeActions::Copy(const std::string& from, const EntryStatus& status,
-                            const std::string& to, bool replace) {
+ErrorCode TreeActions::Copy(FolderHandle& from, const std::string& name, const EntryStatus& status,
+                            FolderHandle& to, const std::string& toName, bool replace) {
     if (ui_.Cancelled()) {
         return kCancelled;
     }
-    progress.current = from;
+    progress.current = from.PathOf(name);
     ui_.ShowProgress(progress);
     switch (status.kind) {
         case EntryKind::File:
-            return CopyFile(from, status, to, replace);
+            return CopyFile(from, name, status, to, toName, replace);
         case EntryKind::Link:
-            return CopyLink(from, status, to, replace);
+            return CopyLink(from, name, status, to, toName, replace);
         case EntryKind::Folder:
-            return CopyFolder(from, status, to, replace);
+            return CopyFolder(from, name, status, to, toName, replace);
         case EntryKind::Other:
             break;
     }
     // A FIFO, socket or device has no contents to copy.
-    return Fail(from, ERROR_NOT_SUPPORTED);
+    return Fail(from.PathOf(name), ERROR_NOT_SUPPORTED);
 }
 
-ErrorCode TreeActions::CopyFile(const std::string& from, const EntryStatus& status,
-                                const std::string& to, bool replace) {
+ErrorCode TreeActions::CopyFile(FolderHandle& from, const std::string& name,
+                                const EntryStatus& status, FolderHandle& to,
+                                const std::string& toName, bool replace) {
+    const std::string fromPath = from.PathOf(name);
+    const std::string toPath = to.PathOf(toName);
     // Without leave to replace there is no need to look: the new file is linked in only
     // where nothing stands (ERROR_FILE_EXISTS otherwise).
     bool replacing = false;
     if (replace) {
         EntryStatus existing;
-        const ErrorCode there = fs_.StatusOf(to, existing);
+        const ErrorCode there = to.StatusOf(toName, existing);
         if (there == ERROR_SUCCESS && existing.kind == EntryKind::Folder) {
-            return Fail(to, ERROR_FILE_EXISTS);
+            return Fail(toPath, ERROR_FILE_EXISTS);
         }
         replacing = there == ERROR_SUCCESS;
     }
     std::unique_ptr<InputFile> input;
-    if (const ErrorCode code = fs_.OpenForReading(from, input); code != ERROR_SUCCESS) {
-        return Fail(from, code);
+    if (const ErrorCode code = from.OpenForReading(name, input); code != ERROR_SUCCESS) {
+        return Fail(fromPath, code);
     }
     KeepFolderTimes(to);
     std::unique_ptr<OutputFile> output;
-    const WriteMode mode = replacing ? WriteMode::CopyReplace : WriteMode::CopyNew;
-    if (const ErrorCode code = fs_.OpenForWriting(to, mode, output); code != ERROR_SUCCESS) {
-        return Fail(to, code);
+    if (const ErrorCode code = to.OpenCopy(toName, replacing, output); code != ERROR_SUCCESS) {
+        return Fail(toPath, code);
     }
-    const uint64_t started = progress.bytesDone;
-    for (;;) {
+    uint64_t copied = 0;
+    if (const ErrorCode code = CopyContents(*input, *output, status.size, fromPath, toPath, copied);
+        code != ERROR_SUCCESS) {
+        return code;
+    }
+    // Looked at again after reading: a source that changed meanwhile gives a copy that is
+    // neither its old nor its new contents, and it must not look like a good copy. Its
+    // access time is taken now, as reading may have set it.
+    EntryStatus after;
+    if (const ErrorCode code = from.StatusOf(name, after); code != ERROR_SUCCESS) {
+        return Fail(fromPath, code);
+    }
+    if (after.kind != EntryKind::File || after.size != status.size ||
+        after.modifiedNs != status.modifiedNs || copied != status.size) {
+        return Fail(fromPath, ERROR_INVALID_DATA, kSourceChanged);
+    }
+    if (const ErrorCode code = output->SetTimesAndMode(after); code != ERROR_SUCCESS) {
+        return Fail(toPath, code);
+    }
+    if (const ErrorCode code = output->Commit(); code != ERROR_SUCCESS) {
+        return Fail(toPath, code);
+    }
+    wroteNew_ = wroteNew_ || !replacing;
+    ++progress.entriesDone;
+    return ERROR_SUCCESS;
+}
+
+ErrorCode TreeActions::CopyContents(InputFile& input, OutputFile& output, uint64_t size,
+                                    const std::string& from, const std::string& to,
+                                    uint64_t& copied) {
+    // Reading stops at the size the source had; one that grew since is caught by the caller.
+    // The run of data being copied is [dataStart, dataEnd); what lies between two runs is a
+    // hole, which the copy gets as a hole, so that a sparse file takes no more room.
+    uint64_t dataStart = 0;
+    uint64_t dataEnd = 0;
+    copied = 0;
+    while (copied < size) {
         if (ui_.Cancelled()) {
             return kCancelled;
         }
-        // Reading stops at the size the source had; one that grew since is caught below.
-        const uint64_t left = status.size - (progress.bytesDone - started);
-        if (left == 0) {
-            break;
+        if (copied >= dataEnd) {
+            if (const ErrorCode code = input.DataAt(copied, dataStart, dataEnd);
+                code != ERROR_SUCCESS) {
+                return Fail(from, code);
+            }
+            if (dataStart > copied) {
+                const uint64_t next = std::min(dataStart, size);
+                if (const ErrorCode code = output.Truncate(next); code != ERROR_SUCCESS) {
+                    return Fail(to, code);
+                }
+                if (const ErrorCode code = output.SeekToEnd(); code != ERROR_SUCCESS) {
+                    return Fail(to, code);
+                }
+                if (const ErrorCode code = input.Seek(next); code != ERROR_SUCCESS) {
+                    return Fail(from, code);
+                }
+                progress.bytesDone += next - copied;
+                copied = next;
+                continue;
+            }
         }
+        const uint64_t want = std::min<uint64_t>({buffer_.size(), size - copied, dataEnd - copied});
         std::size_t got = 0;
-        if (const ErrorCode code = input->Read(
-                buffer_.data(), static_cast<std::size_t>(std::min<uint64_t>(buffer_.size(), left)),
-                got);
+        if (const ErrorCode code = input.Read(buffer_.data(), static_cast<std::size_t>(want), got);
             code != ERROR_SUCCESS) {
             return Fail(from, code);
         }
         if (got == 0) {
             break;
         }
-        if (const ErrorCode code = output->Write(buffer_.data(), got); code != ERROR_SUCCESS) {
+        if (const ErrorCode code = output.Write(buffer_.data(), got); code != ERROR_SUCCESS) {
             return Fail(to, code);
         }
+        copied += got;
         progress.bytesDone += got;
         sinceProgress_ += got;
         if (sinceProgress_ >= kProgressEvery) {
@@ -136,109 +181,127 @@ ErrorCode TreeActions::CopyFile(const std::string& from, const EntryStatus& stat
             ui_.ShowProgress(progress);
         }
     }
-    // Looked at again after reading: a source that changed meanwhile gives a copy that is
-    // neither its old nor its new contents, and it must not look like a good copy. Its
-    // access time is taken now, as reading may have set it.
-    EntryStatus after;
-    if (const ErrorCode code = fs_.StatusOf(from, after); code != ERROR_SUCCESS) {
-        return Fail(from, code);
-    }
-    if (after.kind != EntryKind::File || after.size != status.size ||
-        after.modifiedNs != status.modifiedNs || progress.bytesDone - started != status.size) {
-        return Fail(from, ERROR_INVALID_DATA, kSourceChanged);
-    }
-    if (const ErrorCode code = output->SetTimesAndMode(after); code != ERROR_SUCCESS) {
-        return Fail(to, code);
-    }
-    if (const ErrorCode code = output->Commit(); code != ERROR_SUCCESS) {
-        return Fail(to, code);
-    }
-    wroteNew_ = wroteNew_ || !replacing;
-    ++progress.entriesDone;
     return ERROR_SUCCESS;
 }
 
-ErrorCode TreeActions::CopyLink(const std::string& from, const EntryStatus& status,
-                                const std::string& to, bool replace) {
+ErrorCode TreeActions::CopyLink(FolderHandle& from, const std::string& name,
+                                const EntryStatus& status, FolderHandle& to,
+                                const std::string& toName, bool replace) {
+    const std::string toPath = to.PathOf(toName);
     std::string text;
-    if (const ErrorCode code = fs_.ReadLink(from, text); code != ERROR_SUCCESS) {
-        return Fail(from, code);
+    if (const ErrorCode code = from.ReadLink(name, text); code != ERROR_SUCCESS) {
+        return Fail(from.PathOf(name), code);
     }
     EntryStatus existing;
-    const ErrorCode there = fs_.StatusOf(to, existing);
+    const ErrorCode there = to.StatusOf(toName, existing);
     if (there == ERROR_SUCCESS && (!replace || existing.kind == EntryKind::Folder)) {
-        return Fail(to, ERROR_FILE_EXISTS);
+        return Fail(toPath, ERROR_FILE_EXISTS);
     }
     // A link that replaces another entry is made beside it and renamed over it.
-    const std::string made = there == ERROR_SUCCESS ? to + ".qs-link" : to;
+    const std::string made = there == ERROR_SUCCESS ? toName + ".qs-link" : toName;
     KeepFolderTimes(to);
-    if (const ErrorCode code = fs_.CreateLink(text, made); code != ERROR_SUCCESS) {
-        return Fail(to, code);
+    if (const ErrorCode code = to.CreateLink(text, made); code != ERROR_SUCCESS) {
+        return Fail(toPath, code);
     }
-    if (made != to) {
-        if (const ErrorCode code = fs_.RenameEntry(made, to, true); code != ERROR_SUCCESS) {
-            static_cast<void>(fs_.RemoveEntry(made));
-            return Fail(to, code);
+    if (made != toName) {
+        if (const ErrorCode code = to.Rename(made, to, toName, true); code != ERROR_SUCCESS) {
+            static_cast<void>(to.Remove(made));
+            return Fail(toPath, code);
         }
     }
     // Reading the link sets its access time: the copy takes the one it has now.
     EntryStatus after = status;
-    static_cast<void>(fs_.StatusOf(from, after));
-    if (const ErrorCode code = fs_.SetTimesAndMode(to, after); code != ERROR_SUCCESS) {
-        return Fail(to, code);
+    static_cast<void>(from.StatusOf(name, after));
+    if (const ErrorCode code = to.SetTimesAndMode(toName, after); code != ERROR_SUCCESS) {
+        return Fail(toPath, code);
     }
     ++progress.entriesDone;
     return ERROR_SUCCESS;
 }
 
-ErrorCode TreeActions::CopyFolder(const std::string& from, const EntryStatus& status,
-                                  const std::string& to, bool replace) {
-    EntryStatus existing;
-    const ErrorCode there = fs_.StatusOf(to, existing);
-    if (there == ERROR_SUCCESS && (!replace || existing.kind != EntryKind::Folder)) {
-        return Fail(to, ERROR_FILE_EXISTS);
+ErrorCode TreeActions::CopyFolder(FolderHandle& from, const std::string& name,
+                                  const EntryStatus& status, FolderHandle& to,
+                                  const std::string& toName, bool replace) {
+    const std::string fromPath = from.PathOf(name);
+    const std::string toPath = to.PathOf(toName);
+    std::unique_ptr<FolderHandle> source;
+    if (const ErrorCode code = from.OpenFolder(name, source); code != ERROR_SUCCESS) {
+        return Fail(fromPath, code);
     }
-    if (there != ERROR_SUCCESS) {
-        // Owner-writable while it is filled; its own bits come last.
+    EntryStatus existing;
+    const ErrorCode there = to.StatusOf(toName, existing);
+    if (there == ERROR_SUCCESS && (!replace || existing.kind != EntryKind::Folder)) {
+        return Fail(toPath, ERROR_FILE_EXISTS);
+    }
+    const bool made = there != ERROR_SUCCESS;
+    if (made) {
         KeepFolderTimes(to);
-        if (const ErrorCode code = fs_.CreateFolder(to, 0700); code != ERROR_SUCCESS) {
-            return Fail(to, code);
+        // Owner-writable while it is filled; its own bits come last.
+        if (const ErrorCode code = to.CreateFolder(toName, status.mode | 0700);
+            code != ERROR_SUCCESS) {
+            return Fail(toPath, code);
         }
+    }
+    std::unique_ptr<FolderHandle> copy;
+    if (const ErrorCode code = to.OpenFolder(toName, copy); code != ERROR_SUCCESS) {
+        return Fail(toPath, code);
     }
     // Its times come from the source below, after its contents.
-    MadeFolder(to);
-    std::vector<std::string> names;
-    if (!Children(from, names)) {
-        return ERROR_ACCESS_DENIED;
+    MadeFolder(copy->Path());
+    if (made) {
+        // The source's bits at once, whatever the creation mask: a copy cut short by a
+        // kill keeps them.
+        EntryStatus filling = status;
+        filling.mode |= 0700;
+        static_cast<void>(copy->SetOwnTimesAndMode(filling));
     }
     ErrorCode first = ERROR_SUCCESS;
-    for (const std::string& name : names) {
-        EntryStatus child;
-        ErrorCode code = fs_.StatusOf(Child(from, name), child);
-        code = code != ERROR_SUCCESS ? Fail(Child(from, name), code)
-                                     : Copy(Child(from, name), child, Child(to, name), true);
-        if (code == kCancelled) {
-            return code;
-        }
-        if (first == ERROR_SUCCESS) {
+    std::vector<std::string> names;
+    if (const ErrorCode code = source->Names(names); code != ERROR_SUCCESS) {
+        first = Fail(fromPath, code);
+        names.clear();
+    }
+    for (const std::string& child : names) {
+        EntryStatus childStatus;
+        ErrorCode code = source->StatusOf(child, childStatus);
+        code = code != ERROR_SUCCESS ? Fail(source->PathOf(child), code)
+                                     : Copy(*source, child, childStatus, *copy, child, true);
+        if (first == ERROR_SUCCESS || code == kCancelled) {
             first = code;
+        }
+        if (code == kCancelled) {
+            break;
+        }
+    }
+    // Every way out, a cancel too, leaves the copy with its source's bits and times; a
+    // folder made here that a cancel left empty goes, as if it had never been begun.
+    if (first == kCancelled && made) {
+        std::vector<std::string> left;
+        if (copy->Names(left) == ERROR_SUCCESS && left.empty() &&
+            to.Remove(toName) == ERROR_SUCCESS) {
+            return kCancelled;
         }
     }
     // Listing the source may have set its access time: the copy takes the one it has now.
     EntryStatus after = status;
-    static_cast<void>(fs_.StatusOf(from, after));
-    if (const ErrorCode code = fs_.SetTimesAndMode(to, after); code != ERROR_SUCCESS) {
-        return first == ERROR_SUCCESS ? Fail(to, code) : first;
+    static_cast<void>(source->OwnStatus(after));
+    const ErrorCode timesCode = copy->SetOwnTimesAndMode(after);
+    if (first == kCancelled) {
+        return first;
     }
     ++progress.entriesDone;
+    if (timesCode != ERROR_SUCCESS && first == ERROR_SUCCESS) {
+        return Fail(toPath, timesCode);
+    }
     return first;
 }
 
-bool TreeActions::SameTree(const std::string& from, const std::string& to) {
+bool TreeActions::SameTree(FolderHandle& from, const std::string& name, FolderHandle& to,
+                           const std::string& toName) {
     EntryStatus source;
     EntryStatus copy;
-    if (fs_.StatusOf(from, source) != ERROR_SUCCESS || fs_.StatusOf(to, copy) != ERROR_SUCCESS ||
-        source.kind != copy.kind) {
+    if (from.StatusOf(name, source) != ERROR_SUCCESS ||
+        to.StatusOf(toName, copy) != ERROR_SUCCESS || source.kind != copy.kind) {
         return false;
     }
     switch (source.kind) {
@@ -247,69 +310,77 @@ bool TreeActions::SameTree(const std::string& from, const std::string& to) {
         case EntryKind::Link: {
             std::string a;
             std::string b;
-            return fs_.ReadLink(from, a) == ERROR_SUCCESS && fs_.ReadLink(to, b) == ERROR_SUCCESS &&
-                   a == b;
+            return from.ReadLink(name, a) == ERROR_SUCCESS &&
+                   to.ReadLink(toName, b) == ERROR_SUCCESS && a == b;
         }
         case EntryKind::Folder:
             break;
         case EntryKind::Other:
             return false;
     }
+    std::unique_ptr<FolderHandle> sourceFolder;
+    std::unique_ptr<FolderHandle> copyFolder;
     std::vector<std::string> names;
-    if (fs_.FindNames(from, "*", names) != ERROR_SUCCESS) {
+    if (from.OpenFolder(name, sourceFolder) != ERROR_SUCCESS ||
+        to.OpenFolder(toName, copyFolder) != ERROR_SUCCESS ||
+        sourceFolder->Names(names) != ERROR_SUCCESS) {
         return false;
     }
-    for (const std::string& name : names) {
-        if (!SameTree(Child(from, name), Child(to, name))) {
-            return false;
-        }
-    }
-    return true;
+    return std::all_of(names.begin(), names.end(), [&](const std::string& child) {
+        return SameTree(*sourceFolder, child, *copyFolder, child);
+    });
 }
 
-ErrorCode TreeActions::Delete(const std::string& path) {
+ErrorCode TreeActions::Delete(FolderHandle& folder, const std::string& name) {
     if (ui_.Cancelled()) {
         return kCancelled;
     }
+    const std::string path = folder.PathOf(name);
     EntryStatus status;
-    if (const ErrorCode code = fs_.StatusOf(path, status); code != ERROR_SUCCESS) {
+    if (const ErrorCode code = folder.StatusOf(name, status); code != ERROR_SUCCESS) {
         return IsNotFound(code) ? ERROR_SUCCESS : Fail(path, code);
     }
     progress.current = path;
     ui_.ShowProgress(progress);
     if (status.kind == EntryKind::Folder) {
-        std::vector<std::string> names;
-        if (!Children(path, names)) {
-            return ERROR_ACCESS_DENIED;
+        std::unique_ptr<FolderHandle> inner;
+        if (const ErrorCode code = folder.OpenFolder(name, inner); code != ERROR_SUCCESS) {
+            return Fail(path, code);
         }
-        for (const std::string& name : names) {
-            if (const ErrorCode code = Delete(Child(path, name)); code != ERROR_SUCCESS) {
+        std::vector<std::string> names;
+        if (const ErrorCode code = inner->Names(names); code != ERROR_SUCCESS) {
+            return Fail(path, code);
+        }
+        for (const std::string& child : names) {
+            if (const ErrorCode code = Delete(*inner, child); code != ERROR_SUCCESS) {
                 // A folder that keeps an entry cannot go either.
                 return code;
             }
         }
     }
-    KeepFolderTimes(path);
-    if (const ErrorCode code = fs_.RemoveEntry(path); code != ERROR_SUCCESS) {
+    KeepFolderTimes(folder);
+    if (const ErrorCode code = folder.Remove(name); code != ERROR_SUCCESS) {
         return Fail(path, code);
     }
     ++progress.entriesDone;
     return ERROR_SUCCESS;
 }
 
-void TreeActions::Count(const std::string& path, uint64_t& files, uint64_t& folders) {
+void TreeActions::Count(FolderHandle& folder, const std::string& name, uint64_t& files,
+                        uint64_t& folders) {
+    std::unique_ptr<FolderHandle> inner;
     std::vector<std::string> names;
-    if (fs_.FindNames(path, "*", names) != ERROR_SUCCESS) {
+    if (folder.OpenFolder(name, inner) != ERROR_SUCCESS || inner->Names(names) != ERROR_SUCCESS) {
         return;
     }
-    for (const std::string& name : names) {
+    for (const std::string& child : names) {
         EntryStatus status;
-        if (fs_.StatusOf(Child(path, name), status) != ERROR_SUCCESS) {
+        if (inner->StatusOf(child, status) != ERROR_SUCCESS) {
             continue;
         }
         if (status.kind == EntryKind::Folder) {
             ++folders;
-            Count(Child(path, name), files, folders);
+            Count(*inner, child, files, folders);
         } else {
             ++files;
         }

@@ -1,9 +1,11 @@
 // The steps of the batch file operation on one entry and everything below it: copying
 // (files written aside and linked in, links copied as links, folders with their contents),
-// checking a copy against its source, counting and deleting. Nothing follows a symbolic
-// link. Failures below a folder are reported through the UI one by one and the walk goes
-// on; the returned code is the first failure met (ERROR_SUCCESS when there was none,
-// kCancelled when the user stopped it). Used on the batch's thread only.
+// checking a copy against its source, counting and deleting. Each step is given the open
+// folder that holds its entry and works inside it, opening every folder below through the
+// one above it: nothing follows a symbolic link, and a folder swapped for a link while the
+// step runs leads nowhere. Failures below a folder are reported through the UI one by one
+// and the walk goes on; the returned code is the first failure met (ERROR_SUCCESS when
+// there was none, kCancelled when the user stopped it). Used on the batch's thread only.
 #pragma once
 
 #include <cstdint>
@@ -24,27 +26,30 @@ inline constexpr const char* kSourceChanged = "The file changed while it was bei
 
 class TreeActions {
   public:
-    TreeActions(FileSystem& fs, FileOperationUi& ui, std::string action);
+    TreeActions(FileSystem& fs, const ActionRoots& roots, FileOperationUi& ui, std::string action);
 
-    // Copies `from` (whose data is `status`) to `to`; `replace` allows replacing what stands
-    // at `to` (for a folder: merging into it).
-    [[nodiscard]] ErrorCode Copy(const std::string& from, const EntryStatus& status,
-                                 const std::string& to, bool replace);
-    // Whether `to` holds what `from` holds: the same names, kinds, sizes, link texts and
-    // modification times, all the way down.
-    [[nodiscard]] bool SameTree(const std::string& from, const std::string& to);
-    // Removes `path` and everything below it.
-    [[nodiscard]] ErrorCode Delete(const std::string& path);
-    // Counts what lies below the folder `path`.
-    void Count(const std::string& path, uint64_t& files, uint64_t& folders);
+    // Copies the entry `name` of `from` (whose data is `status`) to `toName` in `to`;
+    // `replace` allows replacing what stands there (for a folder: merging into it).
+    [[nodiscard]] ErrorCode Copy(FolderHandle& from, const std::string& name,
+                                 const EntryStatus& status, FolderHandle& to,
+                                 const std::string& toName, bool replace);
+    // Whether `toName` in `to` holds what `name` in `from` holds: the same names, kinds,
+    // sizes, link texts and modification times, all the way down.
+    [[nodiscard]] bool SameTree(FolderHandle& from, const std::string& name, FolderHandle& to,
+                                const std::string& toName);
+    // Removes the entry `name` of `folder` and everything below it.
+    [[nodiscard]] ErrorCode Delete(FolderHandle& folder, const std::string& name);
+    // Counts what lies below the folder `name` of `folder`.
+    void Count(FolderHandle& folder, const std::string& name, uint64_t& files, uint64_t& folders);
 
-    // Before an entry is made or removed at `path`: the folder holding it is to get its
-    // access and modification times back at the end of the batch (RestoreFolderTimes),
-    // unless the batch made that folder or set its times itself. A folder whose times
-    // matched its counterpart before the batch thus still matches it after.
-    void KeepFolderTimes(const std::string& path);
+    // Before an entry is made or removed in `folder`: the folder is to get its access and
+    // modification times back at the end of the batch (RestoreFolderTimes), unless the
+    // batch made that folder or set its times itself. A folder whose times matched its
+    // counterpart before the batch thus still matches it after.
+    void KeepFolderTimes(FolderHandle& folder);
     // A folder the batch made, whose times it does not restore.
     void MadeFolder(const std::string& folder);
+    // Reaches each kept folder again from its root, as every step does.
     void RestoreFolderTimes();
 
     // Whether a file was linked in under a new name (those are synced at the end).
@@ -52,17 +57,24 @@ class TreeActions {
     OperationProgress progress;
 
   private:
-    [[nodiscard]] ErrorCode CopyFile(const std::string& from, const EntryStatus& status,
-                                     const std::string& to, bool replace);
-    [[nodiscard]] ErrorCode CopyLink(const std::string& from, const EntryStatus& status,
-                                     const std::string& to, bool replace);
-    [[nodiscard]] ErrorCode CopyFolder(const std::string& from, const EntryStatus& status,
-                                       const std::string& to, bool replace);
+    [[nodiscard]] ErrorCode CopyFile(FolderHandle& from, const std::string& name,
+                                     const EntryStatus& status, FolderHandle& to,
+                                     const std::string& toName, bool replace);
+    // Writes the input's `size` bytes to the output, keeping the source's holes.
+    [[nodiscard]] ErrorCode CopyContents(InputFile& input, OutputFile& output, uint64_t size,
+                                         const std::string& from, const std::string& to,
+                                         uint64_t& copied);
+    [[nodiscard]] ErrorCode CopyLink(FolderHandle& from, const std::string& name,
+                                     const EntryStatus& status, FolderHandle& to,
+                                     const std::string& toName, bool replace);
+    [[nodiscard]] ErrorCode CopyFolder(FolderHandle& from, const std::string& name,
+                                       const EntryStatus& status, FolderHandle& to,
+                                       const std::string& toName, bool replace);
     // Reports a failure (not a cancel) and gives it back.
     ErrorCode Fail(const std::string& path, ErrorCode code, const char* reason = "");
-    [[nodiscard]] bool Children(const std::string& folder, std::vector<std::string>& names);
 
     FileSystem& fs_;
+    const ActionRoots& roots_;
     FileOperationUi& ui_;
     std::string action_;
     std::vector<char> buffer_;

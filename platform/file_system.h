@@ -83,6 +83,18 @@ class InputFile {
         stamp = FileStamp{};
         return ERROR_SUCCESS;
     }
+    // Where the file's data lies from `position` on, so that a copy can keep its holes:
+    // `dataStart` is the first byte of data at or after `position` (kNoData when only a
+    // hole follows), `dataEnd` the end of that data, where the next hole begins. The read
+    // position is left where it was. A file that cannot tell has no holes: its data runs
+    // from `position` to kNoData.
+    static constexpr uint64_t kNoData = UINT64_MAX;
+    [[nodiscard]] virtual ErrorCode DataAt(uint64_t position, uint64_t& dataStart,
+                                           uint64_t& dataEnd) {
+        dataStart = position;
+        dataEnd = kNoData;
+        return ERROR_SUCCESS;
+    }
 };
 
 // A regular file opened for writing. Opened exclusively: while one writer of this program
@@ -100,7 +112,7 @@ class OutputFile {
     // Pushes the written data to the storage device.
     [[nodiscard]] virtual ErrorCode Flush() = 0;
     // Gives the file the permission bits and the access and modification times of `like`
-    // (a file opened with CopyNew or CopyReplace, before Commit).
+    // (a file opened by FolderHandle::OpenCopy, before Commit).
     [[nodiscard]] virtual ErrorCode SetTimesAndMode(const EntryStatus& like) {
         static_cast<void>(like);
         return ERROR_NOT_SUPPORTED;
@@ -109,6 +121,74 @@ class OutputFile {
     // with ReplaceOnCommit the written file is renamed into place, for the others it is a
     // Flush. Once per file, as its last call.
     [[nodiscard]] virtual ErrorCode Commit() = 0;
+};
+
+// An open folder that copy, move and delete act in: every call names an entry of this
+// folder by a plain name (no "/") and acts relative to the open folder itself, never by a
+// path from the root, so that a folder on the way swapped for a symbolic link after it was
+// opened changes nothing. No call follows a link: a link is listed, looked at, read, made,
+// renamed and removed as a link, and opening one as a folder or as a file fails. Closing
+// is destruction.
+class FolderHandle {
+  public:
+    virtual ~FolderHandle() = default;
+
+    // The path the folder was reached by, for messages and for the paths of its entries;
+    // no call goes by it.
+    [[nodiscard]] virtual const std::string& Path() const = 0;
+    // The path of the entry `name` of this folder.
+    [[nodiscard]] std::string PathOf(const std::string& name) const {
+        const std::string& path = Path();
+        return path.ends_with('/') ? path + name : path + "/" + name;
+    }
+
+    // The names of the folder's entries in listing order ("." and ".." left out).
+    [[nodiscard]] virtual ErrorCode Names(std::vector<std::string>& names) = 0;
+    // The folder's own data.
+    [[nodiscard]] virtual ErrorCode OwnStatus(EntryStatus& status) = 0;
+    // The data of the entry `name`, as it is (a link is a link).
+    [[nodiscard]] virtual ErrorCode StatusOf(const std::string& name, EntryStatus& status) = 0;
+    // Opens the subfolder `name`; a link or anything but a folder there is refused with
+    // ERROR_ACCESS_DENIED.
+    [[nodiscard]] virtual ErrorCode OpenFolder(const std::string& name,
+                                               std::unique_ptr<FolderHandle>& folder) = 0;
+    // Opens the regular file `name` for reading as FileSystem::OpenForReading does; a link
+    // or anything but a regular file there is refused with ERROR_ACCESS_DENIED.
+    [[nodiscard]] virtual ErrorCode OpenForReading(const std::string& name,
+                                                   std::unique_ptr<InputFile>& file) = 0;
+    // A file for copying into place: written to a new, unnamed file in this folder (a
+    // temporary name where the file system has no unnamed files), which Commit links in at
+    // `name`. Without `replace` Commit fails with ERROR_FILE_EXISTS when something stands
+    // there by then; with it, Commit syncs the file to the device and renames it over
+    // whatever stands there (a link is replaced, never followed), so that a crash leaves
+    // the old file or the new one. Nothing is ever written in place; a file not committed
+    // leaves no trace. A hole is kept by a Truncate past the end and a SeekToEnd.
+    [[nodiscard]] virtual ErrorCode OpenCopy(const std::string& name, bool replace,
+                                             std::unique_ptr<OutputFile>& file) = 0;
+    // Creates the folder `name` with the permission bits `mode` (less the creation mask);
+    // ERROR_FILE_EXISTS when anything stands there.
+    [[nodiscard]] virtual ErrorCode CreateFolder(const std::string& name, uint32_t mode) = 0;
+    // Renames `name` to `newName` in `to` (a folder of the same file system object, or
+    // this one). With `replace` a file or link standing there is replaced (an empty folder
+    // by a folder); without it, ERROR_FILE_EXISTS when anything stands there.
+    // ERROR_NOT_SAME_DEVICE when the two lie on different file systems.
+    [[nodiscard]] virtual ErrorCode Rename(const std::string& name, FolderHandle& to,
+                                           const std::string& newName, bool replace) = 0;
+    // Removes the file or link `name` (never what it leads to), or an empty folder.
+    [[nodiscard]] virtual ErrorCode Remove(const std::string& name) = 0;
+    // The text of the link `name`, byte for byte.
+    [[nodiscard]] virtual ErrorCode ReadLink(const std::string& name, std::string& text) = 0;
+    // Makes `name` a link holding `text`; ERROR_FILE_EXISTS when anything stands there.
+    [[nodiscard]] virtual ErrorCode CreateLink(const std::string& text,
+                                               const std::string& name) = 0;
+    // Gives `name` the access and modification times of `like` and, unless it is a link,
+    // its permission bits.
+    [[nodiscard]] virtual ErrorCode SetTimesAndMode(const std::string& name,
+                                                    const EntryStatus& like) = 0;
+    // The same for the folder itself.
+    [[nodiscard]] virtual ErrorCode SetOwnTimesAndMode(const EntryStatus& like) = 0;
+    // Makes everything written on the file system that holds the folder durable.
+    [[nodiscard]] virtual ErrorCode SyncFileSystem() = 0;
 };
 
 enum class WriteMode {
@@ -123,15 +203,6 @@ enum class WriteMode {
     // open fails, so the file keeps its old contents whatever happens (a file the user
     // named in a save dialog).
     ReplaceWholeOnCommit,
-    // For copying a file into place: written to a new, unnamed file in the folder of
-    // `path` (a temporary name where the file system has no unnamed files), which Commit
-    // links in at `path`; Commit fails with ERROR_FILE_EXISTS when something stands there
-    // by then. Nothing is ever written in place; a file not committed leaves no trace.
-    CopyNew,
-    // As CopyNew, but Commit syncs the file to the device and renames it over whatever
-    // stands at `path` (a link there is replaced, never followed), so that a crash leaves
-    // the old file or the new one.
-    CopyReplace,
 };
 
 class FileSystem {
@@ -242,65 +313,23 @@ class FileSystem {
     // Mount points of mounted iso9660 and udf file systems, in mount order (often none).
     [[nodiscard]] virtual std::vector<std::string> OpticalDiscRoots() = 0;
 
-    // The calls that copy, move and delete act through. None follows a symbolic link in
-    // the last component of a path; a file system that cannot change anything refuses each
-    // with ERROR_NOT_SUPPORTED.
+    // The calls that copy, move and delete act through; a file system that cannot change
+    // anything refuses them with ERROR_NOT_SUPPORTED.
 
+    // Opens the folder `path` to act in through its FolderHandle. Links on the way to it
+    // are followed: this is how a compared root is reached, the way the run reached it;
+    // everything below is reached through the handle.
+    [[nodiscard]] virtual ErrorCode OpenFolder(const std::string& path,
+                                               std::unique_ptr<FolderHandle>& folder) {
+        static_cast<void>(path);
+        folder.reset();
+        return ERROR_NOT_SUPPORTED;
+    }
     // The entry `path` names, as it is (lstat). ERROR_FILE_NOT_FOUND or
     // ERROR_PATH_NOT_FOUND when it is not there.
     [[nodiscard]] virtual ErrorCode StatusOf(const std::string& path, EntryStatus& status) {
         static_cast<void>(path);
         static_cast<void>(status);
-        return ERROR_NOT_SUPPORTED;
-    }
-    // Creates one folder with the permission bits `mode` (less the creation mask);
-    // ERROR_FILE_EXISTS when anything stands there.
-    [[nodiscard]] virtual ErrorCode CreateFolder(const std::string& path, uint32_t mode) {
-        static_cast<void>(path);
-        static_cast<void>(mode);
-        return ERROR_NOT_SUPPORTED;
-    }
-    // Renames `from` to `to` on one file system. With `replace` a file or link standing at
-    // `to` is replaced (an empty folder by a folder); without it, ERROR_FILE_EXISTS when
-    // anything stands there. ERROR_NOT_SAME_DEVICE when the two lie on different file
-    // systems.
-    [[nodiscard]] virtual ErrorCode RenameEntry(const std::string& from, const std::string& to,
-                                                bool replace) {
-        static_cast<void>(from);
-        static_cast<void>(to);
-        static_cast<void>(replace);
-        return ERROR_NOT_SUPPORTED;
-    }
-    // Removes a file or link (never what it leads to), or an empty folder; permanent.
-    [[nodiscard]] virtual ErrorCode RemoveEntry(const std::string& path) {
-        static_cast<void>(path);
-        return ERROR_NOT_SUPPORTED;
-    }
-    // The text of the symbolic link `path`, byte for byte.
-    [[nodiscard]] virtual ErrorCode ReadLink(const std::string& path, std::string& text) {
-        static_cast<void>(path);
-        static_cast<void>(text);
-        return ERROR_NOT_SUPPORTED;
-    }
-    // Makes `path` a symbolic link holding `text`; ERROR_FILE_EXISTS when anything
-    // stands there.
-    [[nodiscard]] virtual ErrorCode CreateLink(const std::string& text, const std::string& path) {
-        static_cast<void>(text);
-        static_cast<void>(path);
-        return ERROR_NOT_SUPPORTED;
-    }
-    // Gives the entry `path` the access and modification times of `like` and, unless it is
-    // a link (whose bits mean nothing here), its permission bits.
-    [[nodiscard]] virtual ErrorCode SetTimesAndMode(const std::string& path,
-                                                    const EntryStatus& like) {
-        static_cast<void>(path);
-        static_cast<void>(like);
-        return ERROR_NOT_SUPPORTED;
-    }
-    // Makes everything written on the file system that holds `path` durable (one call for
-    // a whole batch of new files).
-    [[nodiscard]] virtual ErrorCode SyncFileSystem(const std::string& path) {
-        static_cast<void>(path);
         return ERROR_NOT_SUPPORTED;
     }
 };

@@ -1,9 +1,12 @@
-// The changing calls of the FileSystem on the running system: lstat, creating folders and
-// links, renaming, removing, setting times and mode, syncing, and the files written aside
-// for a copy. No call follows a symbolic link in the last component of its path. Errors
-// are errno values mapped by ErrorCodeFromErrno. Stateless; any thread.
+// An entry's data as copy, move and delete see it on the running system (lstat's view,
+// times to the nanosecond), and the folders they act in, opened by descriptor. Errors are
+// errno values mapped by ErrorCodeFromErrno. Stateless; any thread.
 #pragma once
 
+#include <sys/stat.h>
+#include <time.h>
+
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -11,18 +14,14 @@
 
 namespace qs {
 
-[[nodiscard]] ErrorCode RealStatusOf(const std::string& path, EntryStatus& status);
-[[nodiscard]] ErrorCode RealCreateFolder(const std::string& path, uint32_t mode);
-[[nodiscard]] ErrorCode RealRenameEntry(const std::string& from, const std::string& to,
-                                        bool replace);
-[[nodiscard]] ErrorCode RealRemoveEntry(const std::string& path);
-[[nodiscard]] ErrorCode RealReadLink(const std::string& path, std::string& text);
-[[nodiscard]] ErrorCode RealCreateLink(const std::string& text, const std::string& path);
-[[nodiscard]] ErrorCode RealSetTimesAndMode(const std::string& path, const EntryStatus& like);
-[[nodiscard]] ErrorCode RealSyncFileSystem(const std::string& path);
+[[nodiscard]] EntryStatus EntryStatusFrom(const struct stat& info);
+[[nodiscard]] timespec TimespecOf(int64_t ns);
 
-// A file opened with WriteMode::CopyNew or WriteMode::CopyReplace (`replace`).
-[[nodiscard]] ErrorCode OpenRealCopyOutput(const std::string& path, bool replace,
-                                           std::unique_ptr<OutputFile>& file);
+// lstat of `path`.
+[[nodiscard]] ErrorCode RealStatusOf(const std::string& path, EntryStatus& status);
+
+// Opens the folder `path` (links on the way followed) as a descriptor-backed FolderHandle.
+[[nodiscard]] ErrorCode OpenRealFolder(const std::string& path,
+                                       std::unique_ptr<FolderHandle>& folder);
 
 }  // namespace qs

@@ -169,37 +169,13 @@ std::vector<std::string> RealFileSystem::OpticalDiscRoots() {
     return {};
 }
 
+ErrorCode RealFileSystem::OpenFolder(const std::string& path,
+                                     std::unique_ptr<FolderHandle>& folder) {
+    return OpenRealFolder(path, folder);
+}
+
 ErrorCode RealFileSystem::StatusOf(const std::string& path, EntryStatus& status) {
     return RealStatusOf(path, status);
-}
-
-ErrorCode RealFileSystem::CreateFolder(const std::string& path, uint32_t mode) {
-    return RealCreateFolder(path, mode);
-}
-
-ErrorCode RealFileSystem::RenameEntry(const std::string& from, const std::string& to,
-                                      bool replace) {
-    return RealRenameEntry(from, to, replace);
-}
-
-ErrorCode RealFileSystem::RemoveEntry(const std::string& path) {
-    return RealRemoveEntry(path);
-}
-
-ErrorCode RealFileSystem::ReadLink(const std::string& path, std::string& text) {
-    return RealReadLink(path, text);
-}
-
-ErrorCode RealFileSystem::CreateLink(const std::string& text, const std::string& path) {
-    return RealCreateLink(text, path);
-}
-
-ErrorCode RealFileSystem::SetTimesAndMode(const std::string& path, const EntryStatus& like) {
-    return RealSetTimesAndMode(path, like);
-}
-
-ErrorCode RealFileSystem::SyncFileSystem(const std::string& path) {
-    return RealSyncFileSystem(path);
 }
 
 }  // namespace qs

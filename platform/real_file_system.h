@@ -35,16 +35,9 @@ class RealFileSystem final : public FileSystem {
     [[nodiscard]] ErrorCode FullPath(const std::string& path, std::string& full) override;
     [[nodiscard]] ErrorCode ResolveLinks(const std::string& path, std::string& resolved) override;
     [[nodiscard]] std::vector<std::string> OpticalDiscRoots() override;
+    [[nodiscard]] ErrorCode OpenFolder(const std::string& path,
+                                       std::unique_ptr<FolderHandle>& folder) override;
     [[nodiscard]] ErrorCode StatusOf(const std::string& path, EntryStatus& status) override;
-    [[nodiscard]] ErrorCode CreateFolder(const std::string& path, uint32_t mode) override;
-    [[nodiscard]] ErrorCode RenameEntry(const std::string& from, const std::string& to,
-                                        bool replace) override;
-    [[nodiscard]] ErrorCode RemoveEntry(const std::string& path) override;
-    [[nodiscard]] ErrorCode ReadLink(const std::string& path, std::string& text) override;
-    [[nodiscard]] ErrorCode CreateLink(const std::string& text, const std::string& path) override;
-    [[nodiscard]] ErrorCode SetTimesAndMode(const std::string& path,
-                                            const EntryStatus& like) override;
-    [[nodiscard]] ErrorCode SyncFileSystem(const std::string& path) override;
 };
 
 }  // namespace qs

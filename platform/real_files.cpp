@@ -18,7 +18,6 @@
 
 #include "platform/descriptor_calls.h"
 #include "platform/page_cache.h"
-#include "platform/real_entry_actions.h"
 #include "platform/unique_fd.h"
 
 namespace qs {
@@ -108,6 +107,40 @@ class FdInputFile final : public InputFile {
     }
     [[nodiscard]] bool KeepsAccessTime() const override { return keepsAccessTime_; }
     [[nodiscard]] bool ReadsFromDisk() const override { return direct_ || dropped_; }
+    [[nodiscard]] ErrorCode DataAt(uint64_t position, uint64_t& dataStart,
+                                   uint64_t& dataEnd) override {
+        dataStart = position;
+        dataEnd = kNoData;
+        if (position > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) {
+            return ERROR_INVALID_PARAMETER;
+        }
+        const off_t at = ::lseek(fd_.Get(), 0, SEEK_CUR);
+        if (at < 0) {
+            return LastError();
+        }
+        const off_t data = ::lseek(fd_.Get(), static_cast<off_t>(position), SEEK_DATA);
+        const int dataError = errno;
+        const off_t hole = data < 0 ? -1 : ::lseek(fd_.Get(), data, SEEK_HOLE);
+        const int holeError = errno;
+        if (::lseek(fd_.Get(), at, SEEK_SET) < 0) {
+            return LastError();
+        }
+        if (data < 0) {
+            if (dataError == ENXIO) {  // nothing but a hole from here to the end
+                dataStart = kNoData;
+                return ERROR_SUCCESS;
+            }
+            // A file system that cannot tell: the file is all data.
+            return dataError == EINVAL || dataError == EOPNOTSUPP ? ERROR_SUCCESS
+                                                                  : ErrorCodeFromErrno(dataError);
+        }
+        if (hole < 0) {
+            return ErrorCodeFromErrno(holeError);
+        }
+        dataStart = static_cast<uint64_t>(data);
+        dataEnd = static_cast<uint64_t>(hole);
+        return ERROR_SUCCESS;
+    }
     [[nodiscard]] ErrorCode Stamp(FileStamp& stamp) override {
         struct stat info {};
         if (::fstat(fd_.Get(), &info) != 0) {
@@ -257,13 +290,14 @@ ErrorCode ReadLinkText(const std::string& path, std::string& text) {
 // Opens without following a final link and without waiting on a FIFO; keeps the access
 // time unchanged where this user may ask for that, and says in `keepsAccessTime` whether
 // it could.
-int OpenNoFollow(const std::string& path, bool& keepsAccessTime, int extraFlags = 0) {
+int OpenNoFollow(const std::string& path, bool& keepsAccessTime, int extraFlags = 0,
+                 int folderFd = AT_FDCWD) {
     const int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW | extraFlags;
     keepsAccessTime = true;
-    int fd = ::open(path.c_str(), kFlags | O_NOATIME);
+    int fd = ::openat(folderFd, path.c_str(), kFlags | O_NOATIME);
     if (fd < 0 && errno == EPERM) {
         keepsAccessTime = false;
-        fd = ::open(path.c_str(), kFlags);
+        fd = ::openat(folderFd, path.c_str(), kFlags);
     }
     return fd;
 }
@@ -442,12 +476,27 @@ ErrorCode OpenRealInput(const std::string& path, std::unique_ptr<InputFile>& fil
     return ERROR_SUCCESS;
 }
 
+ErrorCode OpenRealInputIn(int folderFd, const std::string& name, std::unique_ptr<InputFile>& file) {
+    file.reset();
+    bool keepsAccessTime = false;
+    UniqueFd fd(OpenNoFollow(name, keepsAccessTime, 0, folderFd));
+    if (!fd.Valid()) {
+        return errno == ELOOP ? ERROR_ACCESS_DENIED : LastError();
+    }
+    struct stat info {};
+    if (const ErrorCode code = CheckRegular(fd.Get(), info); code != ERROR_SUCCESS) {
+        return code;
+    }
+    if (info.st_size > kSequentialHintMinimum) {
+        ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    }
+    file = std::make_unique<FdInputFile>(std::move(fd), keepsAccessTime, false);
+    return ERROR_SUCCESS;
+}
+
 ErrorCode OpenRealOutput(const std::string& path, WriteMode mode,
                          std::unique_ptr<OutputFile>& file) {
     file.reset();
-    if (mode == WriteMode::CopyNew || mode == WriteMode::CopyReplace) {
-        return OpenRealCopyOutput(path, mode == WriteMode::CopyReplace, file);
-    }
     const bool aside =
         mode == WriteMode::ReplaceOnCommit || mode == WriteMode::ReplaceWholeOnCommit;
     // A file replaced aside is created by the rename, not before it.

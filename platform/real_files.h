@@ -36,6 +36,12 @@ inline constexpr uint64_t kDropThenReadMinimum = 64 * 1024;
 [[nodiscard]] ErrorCode OpenRealInput(const std::string& path, std::unique_ptr<InputFile>& file,
                                       bool fromDisk = false);
 
+// Opens the regular file `name` of the open folder `folderFd` for reading (through the
+// cache), without following a link: a link there is refused with ERROR_ACCESS_DENIED, as is
+// anything but a regular file.
+[[nodiscard]] ErrorCode OpenRealInputIn(int folderFd, const std::string& name,
+                                        std::unique_ptr<InputFile>& file);
+
 [[nodiscard]] ErrorCode OpenRealOutput(const std::string& path, WriteMode mode,
                                        std::unique_ptr<OutputFile>& file);
 

@@ -89,38 +89,13 @@ ErrorCode StartDirectoryFileSystem::ResolveLinks(const std::string& path, std::s
     return inner_.ResolveLinks(Resolve(path), resolved);
 }
 
+ErrorCode StartDirectoryFileSystem::OpenFolder(const std::string& path,
+                                               std::unique_ptr<FolderHandle>& folder) {
+    return inner_.OpenFolder(Resolve(path), folder);
+}
+
 ErrorCode StartDirectoryFileSystem::StatusOf(const std::string& path, EntryStatus& status) {
     return inner_.StatusOf(Resolve(path), status);
-}
-
-ErrorCode StartDirectoryFileSystem::CreateFolder(const std::string& path, uint32_t mode) {
-    return inner_.CreateFolder(Resolve(path), mode);
-}
-
-ErrorCode StartDirectoryFileSystem::RenameEntry(const std::string& from, const std::string& to,
-                                                bool replace) {
-    return inner_.RenameEntry(Resolve(from), Resolve(to), replace);
-}
-
-ErrorCode StartDirectoryFileSystem::RemoveEntry(const std::string& path) {
-    return inner_.RemoveEntry(Resolve(path));
-}
-
-ErrorCode StartDirectoryFileSystem::ReadLink(const std::string& path, std::string& text) {
-    return inner_.ReadLink(Resolve(path), text);
-}
-
-ErrorCode StartDirectoryFileSystem::CreateLink(const std::string& text, const std::string& path) {
-    return inner_.CreateLink(text, Resolve(path));
-}
-
-ErrorCode StartDirectoryFileSystem::SetTimesAndMode(const std::string& path,
-                                                    const EntryStatus& like) {
-    return inner_.SetTimesAndMode(Resolve(path), like);
-}
-
-ErrorCode StartDirectoryFileSystem::SyncFileSystem(const std::string& path) {
-    return inner_.SyncFileSystem(Resolve(path));
 }
 
 }  // namespace qs

@@ -369,7 +369,7 @@ TEST_F(CrossFileSystemMove, CopiesThenDeletesTheSource) {
     EXPECT_EQ(Ns(LStat(f.T("f")).st_mtim), modified);
     EXPECT_EQ(Contents(f.T("Sub/deep/b")), "b");
     EXPECT_EQ(Names(other_ + "/S"), Names_{});
-    EXPECT_GE(f.faults.Calls(FsOp::SyncFileSystem, f.T("f")), 1);  // before the source went
+    EXPECT_GE(f.faults.Calls(FsOp::SyncFileSystem, f.T("")), 1);  // before the source went
 }
 
 TEST_F(CrossFileSystemMove, AFailedCopyKeepsTheSource) {

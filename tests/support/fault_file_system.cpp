@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <limits>
 
 namespace qs {
@@ -71,6 +72,10 @@ class FaultInputFile final : public InputFile {
     }
     [[nodiscard]] bool KeepsAccessTime() const override {
         return !touchesAccessTime_ && inner_->KeepsAccessTime();
+    }
+    [[nodiscard]] ErrorCode DataAt(uint64_t position, uint64_t& dataStart,
+                                   uint64_t& dataEnd) override {
+        return inner_->DataAt(position, dataStart, dataEnd);
     }
 
   private:
@@ -138,6 +143,130 @@ class FaultOutputFile final : public OutputFile {
     std::unique_ptr<OutputFile> inner_;
 };
 
+class FaultFolder final : public FolderHandle {
+  public:
+    FaultFolder(FaultFileSystem& faults, std::unique_ptr<FolderHandle> inner)
+        : faults_(faults), inner_(std::move(inner)) {}
+
+    [[nodiscard]] const std::string& Path() const override { return inner_->Path(); }
+    [[nodiscard]] ErrorCode Names(std::vector<std::string>& names) override {
+        if (const ErrorCode code = faults_.Check(FsOp::FindFirst, Path())) {
+            names.clear();
+            return code;
+        }
+        return inner_->Names(names);
+    }
+    [[nodiscard]] ErrorCode OwnStatus(EntryStatus& status) override {
+        if (const ErrorCode code = faults_.Check(FsOp::StatusOf, Path())) {
+            return code;
+        }
+        return inner_->OwnStatus(status);
+    }
+    [[nodiscard]] ErrorCode StatusOf(const std::string& name, EntryStatus& status) override {
+        if (const ErrorCode code = faults_.Check(FsOp::StatusOf, PathOf(name))) {
+            return code;
+        }
+        return inner_->StatusOf(name, status);
+    }
+    [[nodiscard]] ErrorCode OpenFolder(const std::string& name,
+                                       std::unique_ptr<FolderHandle>& folder) override {
+        folder.reset();
+        if (const ErrorCode code = faults_.Check(FsOp::OpenFolder, PathOf(name))) {
+            return code;
+        }
+        std::unique_ptr<FolderHandle> inner;
+        const ErrorCode code = inner_->OpenFolder(name, inner);
+        if (inner) {
+            folder = std::make_unique<FaultFolder>(faults_, std::move(inner));
+        }
+        return code;
+    }
+    [[nodiscard]] ErrorCode OpenForReading(const std::string& name,
+                                           std::unique_ptr<InputFile>& file) override {
+        file.reset();
+        const std::string path = PathOf(name);
+        if (const ErrorCode code = faults_.Check(FsOp::OpenForReading, path)) {
+            return code;
+        }
+        std::unique_ptr<InputFile> inner;
+        const ErrorCode code = inner_->OpenForReading(name, inner);
+        if (inner) {
+            file = std::make_unique<FaultInputFile>(faults_, path, std::move(inner));
+        }
+        return code;
+    }
+    [[nodiscard]] ErrorCode OpenCopy(const std::string& name, bool replace,
+                                     std::unique_ptr<OutputFile>& file) override {
+        file.reset();
+        const std::string path = PathOf(name);
+        if (const ErrorCode code = faults_.Check(FsOp::OpenForWriting, path)) {
+            return code;
+        }
+        std::unique_ptr<OutputFile> inner;
+        const ErrorCode code = inner_->OpenCopy(name, replace, inner);
+        if (inner) {
+            file = std::make_unique<FaultOutputFile>(faults_, path, std::move(inner));
+        }
+        return code;
+    }
+    [[nodiscard]] ErrorCode CreateFolder(const std::string& name, uint32_t mode) override {
+        if (const ErrorCode code = faults_.Check(FsOp::CreateFolder, PathOf(name))) {
+            return code;
+        }
+        return inner_->CreateFolder(name, mode);
+    }
+    // Keyed by the path renamed from; the destination is unwrapped for the inner folder.
+    [[nodiscard]] ErrorCode Rename(const std::string& name, FolderHandle& to,
+                                   const std::string& newName, bool replace) override {
+        if (const ErrorCode code = faults_.Check(FsOp::RenameEntry, PathOf(name))) {
+            return code;
+        }
+        auto* wrapped = dynamic_cast<FaultFolder*>(&to);
+        return inner_->Rename(name, wrapped != nullptr ? *wrapped->inner_ : to, newName, replace);
+    }
+    [[nodiscard]] ErrorCode Remove(const std::string& name) override {
+        if (const ErrorCode code = faults_.Check(FsOp::RemoveEntry, PathOf(name))) {
+            return code;
+        }
+        return inner_->Remove(name);
+    }
+    [[nodiscard]] ErrorCode ReadLink(const std::string& name, std::string& text) override {
+        if (const ErrorCode code = faults_.Check(FsOp::ReadLink, PathOf(name))) {
+            return code;
+        }
+        return inner_->ReadLink(name, text);
+    }
+    [[nodiscard]] ErrorCode CreateLink(const std::string& text, const std::string& name) override {
+        if (const ErrorCode code = faults_.Check(FsOp::CreateLink, PathOf(name))) {
+            return code;
+        }
+        return inner_->CreateLink(text, name);
+    }
+    [[nodiscard]] ErrorCode SetTimesAndMode(const std::string& name,
+                                            const EntryStatus& like) override {
+        if (const ErrorCode code = faults_.Check(FsOp::SetTimesAndMode, PathOf(name))) {
+            return code;
+        }
+        return inner_->SetTimesAndMode(name, like);
+    }
+    [[nodiscard]] ErrorCode SetOwnTimesAndMode(const EntryStatus& like) override {
+        if (const ErrorCode code = faults_.Check(FsOp::SetTimesAndMode, Path())) {
+            return code;
+        }
+        return inner_->SetOwnTimesAndMode(like);
+    }
+    [[nodiscard]] ErrorCode SyncFileSystem() override {
+        if (const ErrorCode code = faults_.Check(FsOp::SyncFileSystem, Path())) {
+            return code;
+        }
+        return inner_->SyncFileSystem();
+    }
+
+  private:
+    FaultFileSystem& faults_;
+    std::unique_ptr<FolderHandle> inner_;
+};
+
 }  // namespace
 
 void FaultFileSystem::FailCall(FsOp op, std::string path, int nth, ErrorCode code) {
@@ -173,6 +302,38 @@ std::size_t FaultFileSystem::WriteAllowance(const std::string& path, std::size_t
     return allowed;
 }
 
+void FaultFileSystem::SwapForLinkBefore(FsOp op, std::string path, std::string folder,
+                                        std::string aside, std::string linkText) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    swaps_.push_back(
+        Swap{op, std::move(path), std::move(folder), std::move(aside), std::move(linkText)});
+}
+
+int FaultFileSystem::SwapsMade() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return swapsMade_;
+}
+
+void FaultFileSystem::SwapIfDue(FsOp op, const std::string& path) {
+    Swap due;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const auto found = std::find_if(swaps_.begin(), swaps_.end(), [&](const Swap& swap) {
+            return swap.op == op && (path == swap.path || path.starts_with(swap.path + "/"));
+        });
+        if (found == swaps_.end()) {
+            return;
+        }
+        due = std::move(*found);
+        swaps_.erase(found);
+    }
+    if (::rename(due.folder.c_str(), due.aside.c_str()) == 0 &&
+        ::symlink(due.linkText.c_str(), due.folder.c_str()) == 0) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        ++swapsMade_;
+    }
+}
+
 void FaultFileSystem::OnCall(std::function<void(FsOp, const std::string&)> hook) {
     const std::lock_guard<std::mutex> lock(mutex_);
     hook_ = std::move(hook);
@@ -193,6 +354,7 @@ ErrorCode FaultFileSystem::Check(FsOp op, const std::string& path) {
     if (hook) {
         hook(op, path);
     }
+    SwapIfDue(op, path);
     const std::lock_guard<std::mutex> lock(mutex_);
     const int count = ++calls_[{op, path}];
     for (const Rule& rule : rules_) {
@@ -346,61 +508,25 @@ std::vector<std::string> FaultFileSystem::OpticalDiscRoots() {
     return inner_.OpticalDiscRoots();
 }
 
+ErrorCode FaultFileSystem::OpenFolder(const std::string& path,
+                                      std::unique_ptr<FolderHandle>& folder) {
+    folder.reset();
+    if (const ErrorCode code = Check(FsOp::OpenFolder, path)) {
+        return code;
+    }
+    std::unique_ptr<FolderHandle> inner;
+    const ErrorCode code = inner_.OpenFolder(path, inner);
+    if (inner) {
+        folder = std::make_unique<FaultFolder>(*this, std::move(inner));
+    }
+    return code;
+}
+
 ErrorCode FaultFileSystem::StatusOf(const std::string& path, EntryStatus& status) {
     if (const ErrorCode code = Check(FsOp::StatusOf, path)) {
         return code;
     }
     return inner_.StatusOf(path, status);
-}
-
-ErrorCode FaultFileSystem::CreateFolder(const std::string& path, uint32_t mode) {
-    if (const ErrorCode code = Check(FsOp::CreateFolder, path)) {
-        return code;
-    }
-    return inner_.CreateFolder(path, mode);
-}
-
-ErrorCode FaultFileSystem::RenameEntry(const std::string& from, const std::string& to,
-                                       bool replace) {
-    if (const ErrorCode code = Check(FsOp::RenameEntry, from)) {
-        return code;
-    }
-    return inner_.RenameEntry(from, to, replace);
-}
-
-ErrorCode FaultFileSystem::RemoveEntry(const std::string& path) {
-    if (const ErrorCode code = Check(FsOp::RemoveEntry, path)) {
-        return code;
-    }
-    return inner_.RemoveEntry(path);
-}
-
-ErrorCode FaultFileSystem::ReadLink(const std::string& path, std::string& text) {
-    if (const ErrorCode code = Check(FsOp::ReadLink, path)) {
-        return code;
-    }
-    return inner_.ReadLink(path, text);
-}
-
-ErrorCode FaultFileSystem::CreateLink(const std::string& text, const std::string& path) {
-    if (const ErrorCode code = Check(FsOp::CreateLink, path)) {
-        return code;
-    }
-    return inner_.CreateLink(text, path);
-}
-
-ErrorCode FaultFileSystem::SetTimesAndMode(const std::string& path, const EntryStatus& like) {
-    if (const ErrorCode code = Check(FsOp::SetTimesAndMode, path)) {
-        return code;
-    }
-    return inner_.SetTimesAndMode(path, like);
-}
-
-ErrorCode FaultFileSystem::SyncFileSystem(const std::string& path) {
-    if (const ErrorCode code = Check(FsOp::SyncFileSystem, path)) {
-        return code;
-    }
-    return inner_.SyncFileSystem(path);
 }
 
 }  // namespace qs

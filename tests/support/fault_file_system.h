@@ -46,6 +46,7 @@ enum class FsOp {
     GetCurrentDirectory,
     FullPath,
     ResolveLinks,
+    OpenFolder,
     StatusOf,
     CreateFolder,
     RenameEntry,  // keyed by the path renamed from
@@ -80,6 +81,13 @@ class FaultFileSystem final : public FileSystem {
     // How much of `size` bytes a write to `path` may put before the disk is full; the
     // allowance is used up by the call.
     [[nodiscard]] std::size_t WriteAllowance(const std::string& path, std::size_t size);
+    // Before the first call of `op` on `path` or on anything below it, the real folder
+    // `folder` is renamed to `aside` and a symbolic link holding `linkText` put in its
+    // place: a folder that becomes a link while a batch runs.
+    void SwapForLinkBefore(FsOp op, std::string path, std::string folder, std::string aside,
+                           std::string linkText);
+    // How many of those swaps were made.
+    [[nodiscard]] int SwapsMade() const;
     // Called before each operation with the operation and its path.
     void OnCall(std::function<void(FsOp, const std::string&)> hook);
     // How many times `op` was called on `path`, failed calls included.
@@ -112,16 +120,14 @@ class FaultFileSystem final : public FileSystem {
     [[nodiscard]] ErrorCode FullPath(const std::string& path, std::string& full) override;
     [[nodiscard]] ErrorCode ResolveLinks(const std::string& path, std::string& resolved) override;
     [[nodiscard]] std::vector<std::string> OpticalDiscRoots() override;
+    // Counted and failed as OpenFolder of `path`. The folder handed out is wrapped: each of
+    // its calls is counted and failed as the operation of the same name on the path of the
+    // entry it names (its listing as FindFirst of the folder, its own status, times and
+    // sync on the folder's path, opening a copy as OpenForWriting), and the files it opens
+    // as any other.
+    [[nodiscard]] ErrorCode OpenFolder(const std::string& path,
+                                       std::unique_ptr<FolderHandle>& folder) override;
     [[nodiscard]] ErrorCode StatusOf(const std::string& path, EntryStatus& status) override;
-    [[nodiscard]] ErrorCode CreateFolder(const std::string& path, uint32_t mode) override;
-    [[nodiscard]] ErrorCode RenameEntry(const std::string& from, const std::string& to,
-                                        bool replace) override;
-    [[nodiscard]] ErrorCode RemoveEntry(const std::string& path) override;
-    [[nodiscard]] ErrorCode ReadLink(const std::string& path, std::string& text) override;
-    [[nodiscard]] ErrorCode CreateLink(const std::string& text, const std::string& path) override;
-    [[nodiscard]] ErrorCode SetTimesAndMode(const std::string& path,
-                                            const EntryStatus& like) override;
-    [[nodiscard]] ErrorCode SyncFileSystem(const std::string& path) override;
 
   private:
     struct Rule {
@@ -130,12 +136,23 @@ class FaultFileSystem final : public FileSystem {
         int nth;
         ErrorCode code;
     };
+    struct Swap {
+        FsOp op;
+        std::string path;
+        std::string folder;
+        std::string aside;
+        std::string linkText;
+    };
+    // Makes the first pending swap that `op` on `path` sets off.
+    void SwapIfDue(FsOp op, const std::string& path);
     // Applies a pending resize of `path`, if any.
     [[nodiscard]] ErrorCode ApplyResize(const std::string& path);
 
     FileSystem& inner_;
     mutable std::mutex mutex_;
     std::vector<Rule> rules_;
+    std::vector<Swap> swaps_;
+    int swapsMade_ = 0;
     std::map<std::pair<FsOp, std::string>, int> calls_;
     std::map<std::string, uint64_t> resizes_;
     std::map<std::string, uint64_t> diskSpace_;

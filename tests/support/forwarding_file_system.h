@@ -67,31 +67,12 @@ class ForwardingFileSystem : public FileSystem {
         return inner_.OpticalDiscRoots();
     }
 
+    [[nodiscard]] ErrorCode OpenFolder(const std::string& path,
+                                       std::unique_ptr<FolderHandle>& folder) override {
+        return inner_.OpenFolder(path, folder);
+    }
     [[nodiscard]] ErrorCode StatusOf(const std::string& path, EntryStatus& status) override {
         return inner_.StatusOf(path, status);
-    }
-    [[nodiscard]] ErrorCode CreateFolder(const std::string& path, uint32_t mode) override {
-        return inner_.CreateFolder(path, mode);
-    }
-    [[nodiscard]] ErrorCode RenameEntry(const std::string& from, const std::string& to,
-                                        bool replace) override {
-        return inner_.RenameEntry(from, to, replace);
-    }
-    [[nodiscard]] ErrorCode RemoveEntry(const std::string& path) override {
-        return inner_.RemoveEntry(path);
-    }
-    [[nodiscard]] ErrorCode ReadLink(const std::string& path, std::string& text) override {
-        return inner_.ReadLink(path, text);
-    }
-    [[nodiscard]] ErrorCode CreateLink(const std::string& text, const std::string& path) override {
-        return inner_.CreateLink(text, path);
-    }
-    [[nodiscard]] ErrorCode SetTimesAndMode(const std::string& path,
-                                            const EntryStatus& like) override {
-        return inner_.SetTimesAndMode(path, like);
-    }
-    [[nodiscard]] ErrorCode SyncFileSystem(const std::string& path) override {
-        return inner_.SyncFileSystem(path);
     }
 
   protected:

@@ -1,0 +1,170 @@
+#include "platform/real_copy_output.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/descriptor_calls.h"
+#include "platform/real_entry_actions.h"
+#include "platform/unique_fd.h"
+
+namespace qs {
+
+namespace {
+
+// A name beside `name` that nothing holds yet, from the descriptor number and a counter.
+std::string SpareName(const std::string& name, int fd, unsigned attempt) {
+    return name + ".qs" + std::to_string(::getpid()) + "-" + std::to_string(fd) + "-" +
+           std::to_string(attempt);
+}
+
+// Renames without replacing; where the file system has no such rename, a hard link fails
+// when the name is taken, and only then is the old name removed.
+ErrorCode RenameNoReplace(int folderFd, const std::string& from, const std::string& to) {
+    if (::renameat2(folderFd, from.c_str(), folderFd, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return ERROR_SUCCESS;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return LastError();
+    }
+    if (::linkat(folderFd, from.c_str(), folderFd, to.c_str(), 0) != 0) {
+        return LastError();
+    }
+    return ::unlinkat(folderFd, from.c_str(), 0) != 0 ? LastError() : ERROR_SUCCESS;
+}
+
+class CopyOutputFile final : public DescriptorOutputFile {
+  public:
+    CopyOutputFile(UniqueFd folder, UniqueFd fd, std::string name, std::string tempName,
+                   bool replace)
+        : folder_(std::move(folder)),
+          fd_(std::move(fd)),
+          name_(std::move(name)),
+          tempName_(std::move(tempName)),
+          replace_(replace) {}
+    ~CopyOutputFile() override {
+        if (!committed_ && !tempName_.empty()) {
+            ::unlinkat(folder_.Get(), tempName_.c_str(), 0);
+        }
+    }
+    CopyOutputFile(const CopyOutputFile&) = delete;
+    CopyOutputFile& operator=(const CopyOutputFile&) = delete;
+
+    [[nodiscard]] ErrorCode SetTimesAndMode(const EntryStatus& like) override {
+        if (!Usable()) {
+            return ERROR_INVALID_HANDLE;
+        }
+        const timespec times[2] = {TimespecOf(like.accessNs), TimespecOf(like.modifiedNs)};
+        if (::fchmod(fd_.Get(), static_cast<mode_t>(like.mode & 07777)) != 0 ||
+            ::futimens(fd_.Get(), times) != 0) {
+            return LastError();
+        }
+        return ERROR_SUCCESS;
+    }
+    [[nodiscard]] ErrorCode Commit() override {
+        if (!Usable()) {
+            return ERROR_INVALID_HANDLE;
+        }
+        // A file that replaces another is on the device before the old one goes.
+        if (replace_ && ::fsync(fd_.Get()) != 0) {
+            return LastError();
+        }
+        const ErrorCode code = tempName_.empty() ? LinkUnnamed() : RenameNamed();
+        if (code != ERROR_SUCCESS) {
+            return code;
+        }
+        committed_ = true;
+        fd_.Reset();
+        if (replace_) {
+            ::fsync(folder_.Get());
+        }
+        return ERROR_SUCCESS;
+    }
+
+  private:
+    [[nodiscard]] bool Usable() const { return fd_.Valid() && !committed_; }
+    [[nodiscard]] int WrittenFd() const override { return Usable() ? fd_.Get() : -1; }
+
+    ErrorCode LinkUnnamed() {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_.Get());
+        const int folder = folder_.Get();
+        if (!replace_) {
+            return ::linkat(AT_FDCWD, self.c_str(), folder, name_.c_str(), AT_SYMLINK_FOLLOW) != 0
+                       ? LastError()
+                       : ERROR_SUCCESS;
+        }
+        for (unsigned attempt = 0;; ++attempt) {
+            const std::string spare = SpareName(name_, fd_.Get(), attempt);
+            if (::linkat(AT_FDCWD, self.c_str(), folder, spare.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+                if (errno == EEXIST && attempt < 100) {
+                    continue;
+                }
+                return LastError();
+            }
+            if (::renameat(folder, spare.c_str(), folder, name_.c_str()) != 0) {
+                const ErrorCode code = LastError();
+                ::unlinkat(folder, spare.c_str(), 0);
+                return code;
+            }
+            return ERROR_SUCCESS;
+        }
+    }
+
+    ErrorCode RenameNamed() {
+        if (replace_) {
+            return ::renameat(folder_.Get(), tempName_.c_str(), folder_.Get(), name_.c_str()) != 0
+                       ? LastError()
+                       : ERROR_SUCCESS;
+        }
+        return RenameNoReplace(folder_.Get(), tempName_, name_);
+    }
+
+    UniqueFd folder_;
+    UniqueFd fd_;
+    std::string name_;
+    std::string tempName_;  // empty for an unnamed file
+    bool replace_;
+    bool committed_ = false;
+};
+
+}  // namespace
+
+ErrorCode OpenRealCopyOutput(int folderFd, const std::string& name, bool replace,
+                             std::unique_ptr<OutputFile>& file) {
+    file.reset();
+    UniqueFd folder(::fcntl(folderFd, F_DUPFD_CLOEXEC, 0));
+    if (!folder.Valid()) {
+        return LastError();
+    }
+    // Linking an unnamed file in goes through /proc; without it, a temporary name. Whether
+    // /proc is there does not change while the program runs.
+    static const bool procMounted = ::access("/proc/self/fd", X_OK) == 0;
+    UniqueFd fd(procMounted ? ::openat(folder.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)
+                            : -1);
+    if (fd.Valid()) {
+        file = std::make_unique<CopyOutputFile>(std::move(folder), std::move(fd), name,
+                                                std::string(), replace);
+        return ERROR_SUCCESS;
+    }
+    if (procMounted && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        return LastError();
+    }
+    for (unsigned attempt = 0;; ++attempt) {
+        std::string temp = SpareName(name, folder.Get(), attempt);
+        fd.Reset(::openat(folder.Get(), temp.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (fd.Valid()) {
+            file = std::make_unique<CopyOutputFile>(std::move(folder), std::move(fd), name,
+                                                    std::move(temp), replace);
+            return ERROR_SUCCESS;
+        }
+        if (errno != EEXIST || attempt >= 100) {
+            return LastError();
+        }
+    }
+}
+
+}  // namespace qs

@@ -1,0 +1,22 @@
+// The file a copy writes on the running system: written aside in the destination folder
+// (an unnamed O_TMPFILE file, or a temporary name where the file system has none) and
+// linked in at its name by Commit, everything relative to the folder's descriptor, so that
+// nothing is written through a link. A file not committed leaves no trace. Holes are kept
+// by Truncate past the end and SeekToEnd. One thread at a time.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace qs {
+
+// A copy to be linked in at `name` of the open folder `folderFd` (duplicated: the file
+// may outlive the caller's descriptor). With `replace` Commit syncs the file and renames
+// it over whatever stands there; without it Commit fails with ERROR_FILE_EXISTS when
+// anything does.
+[[nodiscard]] ErrorCode OpenRealCopyOutput(int folderFd, const std::string& name, bool replace,
+                                           std::unique_ptr<OutputFile>& file);
+
+}  // namespace qs
