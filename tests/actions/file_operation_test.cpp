@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -237,6 +238,65 @@ TEST(FileOperation, AFailingFileEndsAloneAndLeavesNoPartialFile) {
             }
             EXPECT_EQ(Contents(f.T("g")), "g");
         }
+    }
+}
+
+// Whether two files hold the same bytes, read in large blocks.
+bool SameBytes(const std::string& a, const std::string& b) {
+    std::ifstream first(a, std::ios::binary);
+    std::ifstream second(b, std::ios::binary);
+    std::vector<char> x(4 << 20);
+    std::vector<char> y(4 << 20);
+    while (first && second) {
+        first.read(x.data(), static_cast<std::streamsize>(x.size()));
+        second.read(y.data(), static_cast<std::streamsize>(y.size()));
+        if (first.gcount() != second.gcount() ||
+            !std::equal(x.begin(), x.begin() + first.gcount(), y.begin())) {
+            return false;
+        }
+    }
+    return first.eof() && second.eof();
+}
+
+// A sparse file (a disk image, say) keeps its holes in the copy: the copy takes about the
+// room its source takes, not its whole length, and holds the same bytes.
+TEST(FileOperation, ASparseFileIsCopiedWithItsHoles) {
+    constexpr off_t kSize = (off_t{2} << 30) + 12345;
+    struct Piece {
+        off_t at;
+        const char* bytes;
+    };
+    const std::vector<std::vector<Piece>> layouts = {
+        // data, a hole, data in the middle, a hole up to the end
+        {{0, "head"}, {(off_t{1} << 30) + 7, "middle"}, {kSize - 70000, "tail"}},
+        // a hole first, data at the very end
+        {{(off_t{1} << 30) + 4096, "data"}, {kSize - 3, "end"}},
+    };
+    for (const std::vector<Piece>& layout : layouts) {
+        SCOPED_TRACE(layout.front().bytes);
+        Fixture f;
+        const std::string source = f.S("image");
+        { std::ofstream out(source, std::ios::binary); }
+        ASSERT_EQ(::truncate(source.c_str(), kSize), 0);
+        {
+            std::fstream out(source, std::ios::binary | std::ios::in | std::ios::out);
+            for (const Piece& piece : layout) {
+                out.seekp(piece.at);
+                out << piece.bytes;
+            }
+        }
+        const blkcnt_t sourceBlocks = LStat(source).st_blocks;
+        if (sourceBlocks * 512 > (off_t{64} << 20)) {
+            GTEST_SKIP() << "the temporary folder's file system keeps no holes";
+        }
+
+        ASSERT_TRUE(f.Copy({source}, {f.T("image")}));
+
+        const struct stat copy = LStat(f.T("image"));
+        EXPECT_EQ(copy.st_size, kSize);
+        EXPECT_LE(copy.st_blocks, sourceBlocks + 2048);  // within 1 MiB of the source's room
+        EXPECT_TRUE(SameBytes(source, f.T("image")));
+        EXPECT_TRUE(f.ui.errors.empty());
     }
 }
 
