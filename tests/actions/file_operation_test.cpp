@@ -181,6 +181,46 @@ TEST(FileOperation, ACancelledCopyLeavesTheDestinationAsItWas) {
     EXPECT_TRUE(f.ui.errors.empty());  // a cancel is no error
 }
 
+// A folder copy cut short keeps its source's bits while it is filled (so a kill leaves
+// them) and gets its source's bits and times when the batch ends there; a folder that the
+// cancel left empty is removed.
+TEST(FileOperation, ACancelledFolderCopyLeavesTheFolderAsItsSourceOrNone) {
+    for (const bool emptyAtTheCancel : {true, false}) {
+        SCOPED_TRACE(emptyAtTheCancel ? "cancelled in its first file" : "cancelled after a file");
+        Fixture f;
+        f.tree.WriteFile("S/Sub/big", std::string(3 * 1024 * 1024, 'b'));
+        if (!emptyAtTheCancel) {
+            f.tree.Build("S/Sub/a=a\nS/Sub/more/c=c\n");
+        }
+        f.tree.Chmod("S/Sub", 0750);
+        f.tree.SetTimes("S/Sub", 1'400'000'000, 1'300'000'000, 7);
+        unsigned modeWhileFilled = 0;
+        f.faults.OnCall([&](FsOp op, const std::string& path) {
+            if (op == FsOp::Commit && path == f.T("Sub/a")) {
+                modeWhileFilled = LStat(f.T("Sub")).st_mode & 07777;
+                f.ui.cancelAfterProgress = 1;  // the next step stops
+            }
+        });
+        // The folder's report, the file's, then one after its first MiB.
+        if (emptyAtTheCancel) {
+            f.ui.cancelAfterProgress = 3;
+        }
+        EXPECT_FALSE(f.Copy({f.S("Sub")}, {f.T("Sub")}));
+        EXPECT_TRUE(f.ui.errors.empty());
+        if (emptyAtTheCancel) {
+            EXPECT_EQ(Names(f.tree / "T"), Names_{});
+            continue;
+        }
+        EXPECT_EQ(modeWhileFilled, 0750U);
+        EXPECT_EQ(Contents(f.T("Sub/a")), "a");
+        EXPECT_EQ(LStat(f.T("Sub")).st_mode & 07777, 0750U);
+        EXPECT_EQ(Ns(LStat(f.T("Sub")).st_mtim), Ns(LStat(f.S("Sub")).st_mtim));
+        for (const std::string& name : Names(f.T("Sub"))) {
+            EXPECT_TRUE(name == "a" || name == "big" || name == "more") << name;
+        }
+    }
+}
+
 // Each fault ends that one file with its error; the destination stays as it was and no
 // partial or temporary file is left; the other files of the batch are copied.
 TEST(FileOperation, AFailingFileEndsAloneAndLeavesNoPartialFile) {
