@@ -73,6 +73,18 @@ ActionRoots RootsOfRun(const ComparisonStats& run) {
     return ActionRoots{RootFolder(run.sourcePath, files), RootFolder(run.targetPath, files)};
 }
 
+std::string SourcePathOf(const std::string& path, const ComparisonStats& run) {
+    if (run.sourceIsFile != 0) {
+        return path == run.targetPath ? run.sourcePath : std::string();
+    }
+    const ActionRoots roots = RootsOfRun(run);
+    if (path.starts_with(roots.target)) {
+        return roots.source + path.substr(roots.target.size());
+    }
+    // The target root itself, named without its "/".
+    return path + "/" == roots.target ? roots.source : std::string();
+}
+
 ActionPaths CollectActionPaths(FileSystem& fs, const std::vector<const MessageRecord*>& selected,
                                const ComparisonStats& run, ActionKind kind, bool fromSource) {
     ActionPaths paths;

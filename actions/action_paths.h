@@ -30,6 +30,12 @@ struct ActionPaths {
 // The roots of the run: the compared folders, or for two files the folders holding them.
 [[nodiscard]] ActionRoots RootsOfRun(const ComparisonStats& run);
 
+// The source side of a message's path (which names the target): the same place under the
+// run's source root, both roots taken as RootsOfRun gives them, so that a Source typed with
+// or without a final "/" makes no difference. For a comparison of two files, the source
+// file. Nothing when the path does not lie under the target root.
+[[nodiscard]] std::string SourcePathOf(const std::string& path, const ComparisonStats& run);
+
 [[nodiscard]] ActionPaths CollectActionPaths(FileSystem& fs,
                                              const std::vector<const MessageRecord*>& selected,
                                              const ComparisonStats& run, ActionKind kind,

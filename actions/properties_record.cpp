@@ -1,5 +1,6 @@
 #include "actions/properties_record.h"
 
+#include "actions/action_paths.h"
 #include "actions/path_parts.h"
 #include "engine/event_flags.h"
 #include "platform/clock.h"
@@ -111,9 +112,7 @@ PropertiesKind FillProperties(const MessageRecord& record, const ComparisonStats
     }
     // The message names the target; the source lies at the same place under the source
     // root of the run that made it. A path outside that root gives no source path.
-    if (record.path.starts_with(run.targetPath)) {
-        recorded.source.path = run.sourcePath + record.path.substr(run.targetPath.size());
-    }
+    recorded.source.path = SourcePathOf(record.path, run);
     recorded.target.path = record.path;
 
     current = FileProperties{};

@@ -527,11 +527,10 @@ void MainWindow::ExploreSelectedFile(bool sourceSide) {
     if (sourceSide) {
         // The message names the target; the source lies at the same place under the
         // source root of the run that made it.
-        const ComparisonStats& run = session_.stats;
-        if (!path.starts_with(run.targetPath)) {
+        path = SourcePathOf(path, session_.stats);
+        if (path.empty()) {
             return;
         }
-        path = run.sourcePath + path.substr(run.targetPath.size());
     } else if ((record->eventFlags & EF_NOT_FOUND_GROUP) != 0) {
         return;
     }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "engine/event_flags.h"
 #include "platform/real_file_system.h"
@@ -66,6 +67,34 @@ TEST_F(PropertiesRecordTest, DifferenceShowsRecordedAndCurrentDataOfBothSides) {
     EXPECT_TRUE(current.target.present);
     EXPECT_EQ(current.message, recorded.message);
     EXPECT_TRUE(recorded.errorText.empty());
+}
+
+// The Source and Target as typed may end in "/" or not, one of them or both: the source of
+// a message is the same file whichever, never a sibling whose name begins like the folder.
+TEST_F(PropertiesRecordTest, TheSourceIsFoundWhetherTheRootsWereTypedWithAFinalSlashOrNot) {
+    tree.WriteFile("src/photo.jpg", "the source");
+    tree.WriteFile("dst/photo.jpg", "the target");
+    tree.WriteFile("srcphoto.jpg", "a sibling of the source folder");
+    for (const auto& [source, target] : {std::pair{"src/", "dst"}, std::pair{"src", "dst/"},
+                                         std::pair{"src", "dst"}, std::pair{"src/", "dst/"}}) {
+        SCOPED_TRACE(std::string(source) + " against " + target);
+        run.sourcePath = tree / source;
+        run.targetPath = tree / target;
+        MessageRecord record;
+        record.path = tree / "dst/photo.jpg";
+        record.message = " File Contents Different";
+        record.eventFlags = EF_CONTENTS;
+        record.source = DataOf(tree / "src/photo.jpg");
+        record.target = DataOf(tree / "dst/photo.jpg");
+
+        ASSERT_EQ(FillProperties(record, run, fs, recorded, current), PropertiesKind::Entry);
+        EXPECT_EQ(recorded.source.path, tree / "src/photo.jpg");
+        EXPECT_EQ(current.source.size, "10 bytes");
+        const auto copy = PropertiesCopyOrMove(recorded, run, true);
+        ASSERT_TRUE(copy.has_value());
+        EXPECT_EQ(copy->from, tree / "src/photo.jpg");
+        EXPECT_EQ(copy->to, tree / "dst/photo.jpg");
+    }
 }
 
 TEST_F(PropertiesRecordTest, ErrorMessageGivesOnlyItsTextAndLeavesTheCurrentRecord) {
