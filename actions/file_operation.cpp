@@ -95,7 +95,7 @@ class Batch {
     }
     // The same answer while planning, with each folder on the way looked at once: a path is
     // inside when its folder is and its last component is a plain name. The steps
-    // themselves look again with Inside, just before acting.
+    // themselves reach their folders from the root with OpenParent, which follows no link.
     [[nodiscard]] bool InsideWhilePlanning(const std::string& path) {
         const std::size_t slash = path.rfind('/');
         const std::string_view name = slash == std::string::npos
@@ -123,6 +123,9 @@ class Batch {
         const std::string folder = FolderPart(path);
         name = NamePart(path);
         parent = nullptr;
+        if (name.empty() || name == "." || name == "..") {
+            return ERROR_ACCESS_DENIED;
+        }
         if (!opened.handle || opened.path != folder) {
             opened = Opened{};
             std::string ignored;

@@ -1,29 +1,30 @@
 // The batch copy, move and delete behind the list's commands and the properties dialog.
-// Every path acted on must lie inside one of the run's two roots (root_check.h), checked
-// again just before each step; a symbolic link is acted on as a link, never followed.
+// Every path acted on must lie inside one of the run's two roots (root_check.h). Each step
+// reaches its folder from the root (the root as the run compared it), every folder on the
+// way opened inside the one before it without following a link (root_walk.h), and works
+// below it through those open folders only: a folder swapped for a link while the batch
+// runs leads nowhere, and a symbolic link is acted on as a link, never followed.
 //
 // Copy: each file is written to a new, unnamed file in the destination folder, given the
 // source's mode bits and access and modification times, and only then linked in at its
 // name, so that a failed or cancelled copy leaves the destination as it was and no partial
-// file. Replacing an existing destination is asked first (one question for the batch) and
-// syncs the new file to the device before it is renamed over the old one; new files are
-// synced once, at the end of the batch. A folder is copied with everything below it, its
-// own mode and times set after its contents. Missing destination folders are created only
-// after the user agreed. A source that changes while it is read gives no copy. A folder
-// that an entry was added to or removed from gets its own times back at the end, so that
-// comparing the pair again shows no difference for it. An entry that lies inside a folder
-// of the same batch goes with that folder (a list holds a missing folder and everything
-// below it).
-// Move: a rename on one file system; across file systems a copy, then a sync, then a
-// delete of the source only once the copy was found complete (same entries, kinds, sizes
-// and times).
-// Delete: permanent, after one confirmation that names what goes (a folder with what it
-// holds).
-// Each failed item is reported once through the UI with its error code; the other items go
-// on unless the UI cancels. A cancel stops the batch before the next step; the file being
-// copied is dropped.
-// The work runs where FileOperationUi::Run runs it; every other call of the UI comes from
-// that same thread.
+// file. The source's holes stay holes in the copy. Replacing an existing destination is
+// asked first (one question for the batch) and syncs the new file to the device before it
+// is renamed over the old one; new files are synced once, at the end of the batch. A
+// folder is copied with everything below it: it is made with its source's mode bits
+// (owner-writable while it is filled) and gets its source's mode and times after its
+// contents, on every way out, a cancel or a failure too; a new folder that a cancel left
+// empty is removed. Missing destination folders are created only after the user agreed. A source
+// that changes while it is read gives no copy. A folder that an entry was added to or removed from
+// gets its own times back at the end, so that comparing the pair again shows no difference for it.
+// An entry that lies inside a folder of the same batch goes with that folder (a list holds a
+// missing folder and everything below it). Move: a rename on one file system; across file systems a
+// copy, then a sync, then a delete of the source only once the copy was found complete (same
+// entries, kinds, sizes and times). Delete: permanent, after one confirmation that names what goes
+// (a folder with what it holds). Each failed item is reported once through the UI with its error
+// code; the other items go on unless the UI cancels. A cancel stops the batch before the next step;
+// the file being copied is dropped. The work runs where FileOperationUi::Run runs it; every other
+// call of the UI comes from that same thread.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // The FileSystem on the running system (POSIX calls). Listings read each entry's data
 // relative to the open folder; nothing follows a symbolic link except GetAttributes,
-// CanOpenForReading, MakeWritable and ReadWholeFile, which act on what a path reaches.
+// CanOpenForReading, MakeWritable, ReadWholeFile and OpenFolder, which act on what a path
+// reaches (OpenFolder's handle then follows none below it).
 // Errors are errno values mapped by ErrorCodeFromErrno. The object holds no state and may
 // be shared between threads; the current directory is the process's own.
 #pragma once
