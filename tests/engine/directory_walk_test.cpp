@@ -886,6 +886,34 @@ TEST(DirectoryWalk, SymbolicLinkToAFolderIsComparedAsItselfAndNotFollowed) {
     EXPECT_EQ(f.stats.systemErrors, 0);
 }
 
+// A target folder that is a link is not found whatever it leads to: a link that loops,
+// and one whose folder cannot be looked up through it (a folder this user may not search,
+// a mount that does not answer), are looked at as links before anything is looked up
+// through them, so an unattended run reports them and walks on.
+TEST(DirectoryWalk, ATargetFolderLinkIsNotFoundWhereverItLeads) {
+    TempDir tree;
+    tree.Build("src/loop/a=1\nsrc/unreachable/b=2\nsrc/later/c=3\ndst/later/c=4\n");
+    tree.Symlink("loop", "dst/loop");
+    tree.Symlink(tree / "dst/later", "dst/unreachable");
+    EngineFixture f(FileSystemKind::Faulty);
+    ContentsOnly(f.settings);
+    f.switches.QuietMode = 1;
+    f.faultFs.FailCall(FsOp::Lookup, tree / "dst/unreachable/.", 0, ERROR_ACCESS_DENIED);
+    RunWalk(f, tree, "*.*");
+
+    Texts messages;
+    for (std::size_t i = 0; i < f.store.Count(); ++i) {
+        messages.push_back(RelativePaths(f, tree / "dst")[i] + "|" + f.Message(i).message);
+    }
+    EXPECT_EQ(Sorted(messages),
+              (Texts{"later/c| Contents Different", "loop/a| Target File Not Found",
+                     "loop/| Target Directory Not Found", "unreachable/b| Target File Not Found",
+                     "unreachable/| Target Directory Not Found"}));
+    EXPECT_EQ(f.stats.systemErrors, 0);
+    EXPECT_EQ(f.stats.targetDirsNotFound, 2);
+    EXPECT_EQ(f.faultFs.Calls(FsOp::Lookup, tree / "dst/unreachable/."), 0);
+}
+
 // Pauses the walk from inside its second target lookup and tells the test.
 struct PausedWalk {
     TempDir tree;
