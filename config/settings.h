@@ -95,8 +95,9 @@ struct RunSwitches {
     int ExitWhenDone = 0;
     int QuietMode = 0;
     int NoSave = 0;
-    // With QuietMode: an entry-level system error is answered as Skip would answer it (and
-    // counted so), instead of ending the run. Listing-level errors still end it.
+    // With QuietMode: a system error is answered as Skip would answer it (and counted so),
+    // instead of ending the run; a folder that cannot be listed is passed over with all
+    // below it.
     int SkipOnError = 0;
 };
 
