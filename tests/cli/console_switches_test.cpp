@@ -328,6 +328,45 @@ TEST_F(ConsoleSwitches, ExitStatusDiffFollowsDiff) {
     }
 }
 
+// A run that compared nothing verified nothing (an empty source, a disk that is not
+// mounted, a filter or an exclude that chooses nothing): it says so, and a script's check
+// fails; the plain exit code stays the message count's.
+TEST_F(ConsoleSwitches, ARunThatComparedNothingSaysSoAndFailsTheCheck) {
+    tree.MakeDir("empty");
+    tree.Build("dots/.profile=1\n");
+    const std::string said = "quillstead-cli: nothing was compared: ";
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        bool nothing;
+    };
+    const Case cases[] = {
+        {"an empty source, as a mount point without its disk",
+         {"/S:" + tree / "empty", "/T:" + tree / "b"},
+         true},
+        {"a filter that matches nothing", Pair({"/F:*.none"}), true},
+        {"an exclude that matches everything", Pair({"--exclude=*"}), true},
+        {"only names passed over", {"/S:" + tree / "dots", "/T:" + tree / "b"}, true},
+        {"a source with entries", Pair(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"/D:FDNZ", "/N"});
+        const ProgramResult plain = Run(arguments);
+        arguments.push_back("--exit-status=diff");
+        const ProgramResult checked = Run(arguments);
+        EXPECT_EQ(plain.errors.find(said) != std::string::npos, c.nothing) << plain.errors;
+        EXPECT_EQ(checked.errors, plain.errors);
+        if (c.nothing) {
+            EXPECT_EQ(plain.exitCode, 1) << plain.output;
+            EXPECT_EQ(checked.exitCode, 2) << checked.output;
+        } else {
+            EXPECT_EQ(checked.exitCode, 1) << checked.output;
+        }
+    }
+}
+
 TEST_F(ConsoleSwitches, ProgressSaysNothingWhenStandardErrorIsNoTerminal) {
     const ProgramResult plain = Run(Pair());
     const ProgramResult result = Run(Pair({"--progress"}));
