@@ -71,7 +71,7 @@ struct Settings {
     // that lacks a key keeps it off.
     int ReadFromDisk = 0;              // read contents past the page cache
     int CheckTargetOnly = 0;           // report target entries that the source does not hold
-    int TimeWindow = 0;                // seconds; times closer than this are equal (0: exact)
+    int TimeWindow = 0;                // seconds; times within this are equal (0: exact)
     int IgnoreDstShift = 0;            // times an hour apart (within the window) are equal
     int IncludeDotNames = 0;           // compare names beginning with "." too
     std::vector<std::string> Exclude;  // Exclude1, Exclude2, ...: names passed over
