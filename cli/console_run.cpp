@@ -69,10 +69,18 @@ RunEnding HowTheRunEnded(const Session& session) {
     return {};
 }
 
-// 0 no message, 1 only differences, 2 an error or refusal, or a run that ended early.
+// A run that compared no source entry verified nothing: an empty source, a disk not
+// mounted at its mount point, a filter or an exclude that chooses nothing.
+bool ComparedNothing(const ComparisonStats& stats) {
+    return stats.sourceDirsFound + stats.sourceFilesFound == 0;
+}
+
+// 0 no message, 1 only differences, 2 an error or refusal, a run that ended early, or one
+// that compared nothing (a script's check must not pass on an unmounted disk).
 int DiffExitStatus(const Session& session, bool endedEarly) {
     const ComparisonStats& stats = session.stats;
-    bool error = endedEarly || stats.systemErrors > 0 || stats.fileErrors > 0;
+    bool error =
+        endedEarly || ComparedNothing(stats) || stats.systemErrors > 0 || stats.fileErrors > 0;
     for (std::size_t i = 0; !error && i < session.store.Count(); ++i) {
         const MessageRecord* record = session.store.At(i);
         error = record != nullptr && (record->eventFlags & EF_ERROR_GROUP) != 0;
@@ -186,6 +194,9 @@ int RunConsole(const std::vector<std::string>& arguments, const LongOptionsResul
     const RunEnding ending = HowTheRunEnded(session);
     if (ending.early) {
         std::cerr << "quillstead-cli: the comparison ended early: " << ending.why << '\n';
+    } else if (ComparedNothing(session.stats)) {
+        std::cerr << "quillstead-cli: nothing was compared: the source holds no entry that the "
+                     "filter and the excludes choose\n";
     }
 
     switch (options.format) {

@@ -9,7 +9,8 @@
 // It says on standard error, one line each and once per run, how many names beginning
 // with "." were passed over (unless --dot-names compared them), that reads past the page
 // cache were refused and ordinary reads used, and, when the run ended before its end (an
-// error that stopped it, the message limit, a refused input), that it did and why.
+// error that stopped it, the message limit, a refused input), that it did and why, or else
+// when it compared no source entry at all, that nothing was compared.
 #pragma once
 
 #include <string>

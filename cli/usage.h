@@ -31,7 +31,7 @@ inline constexpr const char* kUsageText =
     "                            any error or an early end\n"
     "  --from-disk               read contents past the page cache, from the device\n"
     "  --target-only             report target entries that the source does not hold\n"
-    "  --time-window=SECONDS     times closer than this are equal (0 to 86400)\n"
+    "  --time-window=SECONDS     times within this are equal (0 to 86400)\n"
     "  --dst-shift               times an hour apart (give or take the window) are equal\n"
     "  --exclude=PATTERN         pass over names that match, a folder with all below it\n"
     "                            (a name, no '/'; repeatable; the filter's wildcards)\n"

@@ -71,7 +71,7 @@ struct Settings {
     // that lacks a key keeps it off.
     int ReadFromDisk = 0;              // read contents past the page cache
     int CheckTargetOnly = 0;           // report target entries that the source does not hold
-    int TimeWindow = 0;                // seconds; times closer than this are equal (0: exact)
+    int TimeWindow = 0;                // seconds; times within this are equal (0: exact)
     int IgnoreDstShift = 0;            // times an hour apart (within the window) are equal
     int IncludeDotNames = 0;           // compare names beginning with "." too
     std::vector<std::string> Exclude;  // Exclude1, Exclude2, ...: names passed over
@@ -95,8 +95,9 @@ struct RunSwitches {
     int ExitWhenDone = 0;
     int QuietMode = 0;
     int NoSave = 0;
-    // With QuietMode: an entry-level system error is answered as Skip would answer it (and
-    // counted so), instead of ending the run. Listing-level errors still end it.
+    // With QuietMode: a system error is answered as Skip would answer it (and counted so),
+    // instead of ending the run; a folder that cannot be listed is passed over with all
+    // below it.
     int SkipOnError = 0;
 };
 

@@ -97,10 +97,19 @@ uint32_t MetadataFlags(const ComparisonStats& report, bool isFolder, const Entry
 }
 
 // A target folder that is a symbolic link is not a copy of the source folder: looked up
-// through its "." entry it would show what it leads to, perhaps the source itself.
-bool TargetFolderIsLink(ComparisonContext& ctx, const EntryWork& work) {
+// through its "." entry it would show what it leads to, perhaps the source itself. The
+// entry is looked at as it is before anything is looked up through it, so that a link
+// that loops, leads to a folder this user may not search or to a mount that does not
+// answer is not found like any other link, instead of failing or waiting.
+ErrorCode LookUpTargetFolder(ComparisonContext& ctx, EntryWork& work) {
     FindData own;
-    return ctx.fs.Lookup(work.targetPath, own) == ERROR_SUCCESS && own.IsLink();
+    if (const ErrorCode code = ctx.fs.Lookup(work.targetPath, own); code != ERROR_SUCCESS) {
+        return code;
+    }
+    if (own.IsLink()) {
+        return ERROR_PATH_NOT_FOUND;
+    }
+    return ctx.fs.Lookup(work.lookupPath, work.target);
 }
 
 // One lookup of a walk entry's target, taken from the prefetch when it has the entry.
@@ -109,14 +118,13 @@ ErrorCode LookUpWalkTarget(ComparisonContext& ctx, EntryWork& work) {
     if (work.targetBehindLink) {
         return ERROR_PATH_NOT_FOUND;
     }
-    ErrorCode code = ERROR_SUCCESS;
-    if (work.isFolder || work.prefetch == nullptr ||
-        !work.prefetch->Take(work.lookupPath, code, work.target, work.targetFile,
-                             &work.targetDone)) {
-        code = ctx.fs.Lookup(work.lookupPath, work.target);
+    if (work.isFolder) {
+        return LookUpTargetFolder(ctx, work);
     }
-    if (code == ERROR_SUCCESS && work.isFolder && TargetFolderIsLink(ctx, work)) {
-        code = ERROR_PATH_NOT_FOUND;
+    ErrorCode code = ERROR_SUCCESS;
+    if (work.prefetch == nullptr || !work.prefetch->Take(work.lookupPath, code, work.target,
+                                                         work.targetFile, &work.targetDone)) {
+        code = ctx.fs.Lookup(work.lookupPath, work.target);
     }
     return code;
 }

@@ -174,7 +174,7 @@ class SideReader {
     }
 
     // The next block: up to BLOCK_SIZE bytes, count 0 at the end of the file, or the code
-    // of the read that failed where this block begins.
+    // of the read that failed where this block begins or inside it.
     ErrorCode NextBlock(const unsigned char*& data, std::size_t& count) {
         count = 0;
         if (current_ < 0) {
@@ -191,6 +191,12 @@ class SideReader {
             Advance();
         }
         const Piece& piece = pieces_[current_];
+        // A read that failed inside this block leaves it short: the bytes before the
+        // failure are not the file's block, and compared as one they would blame the
+        // other side for a difference.
+        if (piece.error != ERROR_SUCCESS && piece.length - position_ < BLOCK_SIZE) {
+            return piece.error;
+        }
         count = std::min(BLOCK_SIZE, piece.length - position_);
         data = piece.bytes + position_;
         position_ += count;

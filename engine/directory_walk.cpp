@@ -104,6 +104,7 @@ class DirectoryWalk {
     bool FilesNext();
     bool Subfolders();
     bool Ended(FindOutcome outcome);
+    bool PassOverFolder();
     bool FilesEnded();
     bool HandleEntry();
     bool IsSubfolder(const FindData& entry);
@@ -212,6 +213,9 @@ bool DirectoryWalk::FilesFirst() {
         }
         return GoUp();
     }
+    if (outcome == FindOutcome::Skipped) {
+        return PassOverFolder();
+    }
     return Ended(outcome);
 }
 
@@ -233,6 +237,9 @@ bool DirectoryWalk::FilesNext() {
         }
         return false;
     }
+    if (outcome == FindOutcome::Skipped) {
+        return PassOverFolder();
+    }
     return Ended(outcome);
 }
 
@@ -242,10 +249,17 @@ bool DirectoryWalk::Subfolders() {
     if (outcome == FindOutcome::Found) {
         return Descend();
     }
-    if (outcome == FindOutcome::NoMore) {
+    if (outcome == FindOutcome::NoMore || outcome == FindOutcome::Skipped) {
         return current_->parent ? GoUp() : false;
     }
     return Ended(outcome);
+}
+
+// A listing of the folder failed and was skipped: the rest of the folder and everything
+// below it are passed over, as if its listing had ended.
+bool DirectoryWalk::PassOverFolder() {
+    sourceNames_.clear();
+    return GoUp();
 }
 
 // The folder's filtered listing has ended: with CheckTargetOnly the target folder's
@@ -318,8 +332,11 @@ FindOutcome DirectoryWalk::CheckTargetOnly() {
         const ErrorCode code = ctx_.fs.FindNames(current_->targetFolder, filter_, targetNames_);
         return code == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : code;
     });
+    // A target listing skipped leaves only the names that the target alone holds
+    // unreported; the walk goes on below the folder.
     if (listed != FindOutcome::Found) {
-        return listed == FindOutcome::NoMore ? FindOutcome::NoMore : listed;
+        return listed == FindOutcome::NoMore || listed == FindOutcome::Skipped ? FindOutcome::NoMore
+                                                                               : listed;
     }
     for (const std::string& name : targetNames_) {
         if (rules_.Judge(name) != NameVerdict::Compare || sourceNames_.contains(name)) {
@@ -600,8 +617,10 @@ bool DirectoryWalk::EndWalk() {
 }
 
 // Makes one listing call until it yields an entry (Found) or reports `endCode` (NoMore).
-// Each attempt begins with a run check. Any other failure is asked about (no Skip): Retry
-// makes the call again; any other answer records the error and ends the walk.
+// Each attempt begins with a run check. Any other failure is asked about: Retry makes the
+// call again; Skip, offered only when SkipOnError asks for it (an unattended run that is
+// to go on past what it cannot read), records the error and skips the listing; any other
+// answer records the error and ends the walk.
 template <typename ListingCall>
 FindOutcome DirectoryWalk::ListWithRetry(const std::string& path, ErrorCode endCode,
                                          ListingCall call) {
@@ -617,9 +636,16 @@ FindOutcome DirectoryWalk::ListWithRetry(const std::string& path, ErrorCode endC
             return FindOutcome::NoMore;
         }
         ForgetLookAhead();  // the prompt lets time pass
-        if (PromptSystemError(ctx_, code, &path, false, PromptOwner::StatusWindow) != PromptRetry) {
-            const int count = RecordSystemError(ctx_, code, path, false, false);
-            return MessageLimitReached(ctx_, count) ? FindOutcome::LimitReached : FindOutcome::Stop;
+        const bool offerSkip = ctx_.switches.SkipOnError != 0;
+        const int answer =
+            PromptSystemError(ctx_, code, &path, offerSkip, PromptOwner::StatusWindow);
+        if (answer != PromptRetry) {
+            const bool skipped = answer == PromptSkip;
+            const int count = RecordSystemError(ctx_, code, path, false, skipped);
+            if (MessageLimitReached(ctx_, count)) {
+                return FindOutcome::LimitReached;
+            }
+            return skipped ? FindOutcome::Skipped : FindOutcome::Stop;
         }
     }
 }

@@ -28,7 +28,9 @@ struct WalkLevel {
     std::unique_ptr<WalkLevel> parent;
 };
 
-enum class FindOutcome { Found, NoMore, Stop, LimitReached };
+// Skipped: the listing failed and, as SkipOnError asks, was recorded and skipped; what it
+// would have listed is passed over.
+enum class FindOutcome { Found, NoMore, Stop, LimitReached, Skipped };
 
 // The continuation of RunComparison for two validated folders; ends the run itself
 // (EndOfRun) except on the early returns for failed allocations and an over-long root

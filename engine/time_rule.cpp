@@ -3,11 +3,12 @@
 namespace qs {
 namespace {
 
-// Whether `distance` is within the window of `target`: equal to it without a window,
-// closer than the window with one.
+// Whether `distance` is within the window of `target`: equal to it without a window, at
+// most the window away with one. Times exactly a window apart are equal: a file system
+// that keeps times in two-second steps moves a time by up to two seconds.
 bool Near(uint64_t distance, uint64_t target, uint64_t windowTicks) {
     const uint64_t off = distance > target ? distance - target : target - distance;
-    return windowTicks == 0 ? off == 0 : off < windowTicks;
+    return off <= windowTicks;
 }
 
 }  // namespace

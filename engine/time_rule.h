@@ -1,7 +1,8 @@
 // When two file times count as equal. By default only the same tick is equal. With a
-// window, times closer than the window are equal (for copies on file systems that keep
-// coarse times); with the DST shift, times exactly an hour apart are equal too, or closer
-// than the window to an hour apart (for copies whose times a daylight-saving change moved).
+// window, times within the window of each other are equal, exactly the window apart too
+// (for copies on file systems that keep coarse times); with the DST shift, times an hour
+// apart are equal too, give or take the window (for copies whose times a daylight-saving
+// change moved).
 // Plain values; no threads involved.
 #pragma once
 

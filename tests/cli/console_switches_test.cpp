@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -267,15 +268,42 @@ TEST_F(ConsoleSwitches, OnErrorSkipGoesOnPastAnUnreadableFile) {
         << stopped.errors;
 }
 
-// A folder that cannot be listed still ends the run, with the switch too.
-TEST_F(ConsoleSwitches, AListingErrorEndsTheRunEvenWhenSkipping) {
-    tree.Build("a/sub/closed/f=1\nb/sub/closed/f=1\n");
+// A folder that cannot be listed, in the source or (with --target-only) in the target: with
+// the switch it is reported as skipped and passed over, and the walk reaches the difference
+// after it; the run did not end early, but a script still sees the error.
+TEST_F(ConsoleSwitches, OnErrorSkipPassesOverAFolderThatCannotBeListed) {
+    tree.Build(
+        "a/sub/closed/f=1\nb/sub/closed/f=1\na/sub/tclosed/\nb/sub/tclosed/\n"
+        "a/zz/d.txt=one\nb/zz/d.txt=two\n");
     tree.Chmod("a/sub/closed", 0);
-    const ProgramResult result =
-        RunUnprivileged(Pair({"/U:Y", "--on-error=skip", "--exit-status=diff"}));
+    tree.Chmod("b/sub/tclosed", 0);
+    const ProgramResult result = RunUnprivileged(
+        Pair({"/U:Y", "--on-error=skip", "--target-only", "--exit-status=diff", "--format=json"}));
     tree.Chmod("a/sub/closed", 0755);
+    tree.Chmod("b/sub/tclosed", 0755);
     EXPECT_EQ(result.exitCode, 2) << result.output;
-    EXPECT_NE(result.errors.find("the comparison ended early: "), std::string::npos);
+    EXPECT_EQ(result.errors.find("ended early"), std::string::npos) << result.errors;
+    const std::vector<json> lines = JsonLines(result.output);
+    ASSERT_GE(lines.size(), 2u) << result.output << result.errors;
+    EXPECT_EQ(lines.back()["endedEarly"], false);
+    std::vector<std::string> skipped;
+    bool sawDifference = false;
+    for (const json& line : lines) {
+        const std::string path = line.value("path", "");
+        if (path == tree / "b/zz/d.txt") {
+            sawDifference = true;
+        }
+        if (line.contains("events") &&
+            line["events"] == json::parse(R"(["SYSTEM_ERROR","SKIPPED"])")) {
+            skipped.push_back(path);
+        }
+    }
+    EXPECT_TRUE(sawDifference) << result.output;
+    // The target folder is not searchable either, so its own entry is skipped too.
+    std::sort(skipped.begin(), skipped.end());
+    EXPECT_EQ(skipped, (std::vector<std::string>{tree / "a/sub/closed/*.*", tree / "b/sub/tclosed/",
+                                                 tree / "b/sub/tclosed/*.*"}))
+        << result.output;
 }
 
 TEST_F(ConsoleSwitches, ExitStatusDiffFollowsDiff) {
@@ -297,6 +325,45 @@ TEST_F(ConsoleSwitches, ExitStatusDiffFollowsDiff) {
         arguments.insert(arguments.end(), {"/D:FDNZ", "/N", "--exit-status=diff"});
         const ProgramResult result = Run(arguments);
         EXPECT_EQ(result.exitCode, c.exitCode) << c.what << "\n" << result.output;
+    }
+}
+
+// A run that compared nothing verified nothing (an empty source, a disk that is not
+// mounted, a filter or an exclude that chooses nothing): it says so, and a script's check
+// fails; the plain exit code stays the message count's.
+TEST_F(ConsoleSwitches, ARunThatComparedNothingSaysSoAndFailsTheCheck) {
+    tree.MakeDir("empty");
+    tree.Build("dots/.profile=1\n");
+    const std::string said = "quillstead-cli: nothing was compared: ";
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        bool nothing;
+    };
+    const Case cases[] = {
+        {"an empty source, as a mount point without its disk",
+         {"/S:" + tree / "empty", "/T:" + tree / "b"},
+         true},
+        {"a filter that matches nothing", Pair({"/F:*.none"}), true},
+        {"an exclude that matches everything", Pair({"--exclude=*"}), true},
+        {"only names passed over", {"/S:" + tree / "dots", "/T:" + tree / "b"}, true},
+        {"a source with entries", Pair(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"/D:FDNZ", "/N"});
+        const ProgramResult plain = Run(arguments);
+        arguments.push_back("--exit-status=diff");
+        const ProgramResult checked = Run(arguments);
+        EXPECT_EQ(plain.errors.find(said) != std::string::npos, c.nothing) << plain.errors;
+        EXPECT_EQ(checked.errors, plain.errors);
+        if (c.nothing) {
+            EXPECT_EQ(plain.exitCode, 1) << plain.output;
+            EXPECT_EQ(checked.exitCode, 2) << checked.output;
+        } else {
+            EXPECT_EQ(checked.exitCode, 1) << checked.output;
+        }
     }
 }
 

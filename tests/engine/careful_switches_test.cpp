@@ -337,7 +337,7 @@ TEST(CheckTargetOnly, AMissingTargetFolderAddsNothingAndTheLimitStopsTheWalk) {
 
 // --- Time window and DST shift ---------------------------------------------------------
 
-TEST(TimeRule, TimesCloserThanTheWindowAndAnHourApartWithTheShift) {
+TEST(TimeRule, TimesWithinTheWindowAndAnHourApartWithTheShift) {
     constexpr int64_t kSecond = static_cast<int64_t>(kTicksPerSecond);
     constexpr int64_t kHour = static_cast<int64_t>(kTicksPerHour);
     const struct {
@@ -349,17 +349,18 @@ TEST(TimeRule, TimesCloserThanTheWindowAndAnHourApartWithTheShift) {
         {0, 0, 0, true},
         {0, 0, 1, false},
         {2, 0, 2 * kSecond - 1, true},
-        {2, 0, 2 * kSecond, false},
-        {2, 0, -2 * kSecond + 1, true},
-        {2, 0, -2 * kSecond, false},
+        {2, 0, 2 * kSecond, true},
+        {2, 0, 2 * kSecond + 1, false},
+        {2, 0, -2 * kSecond, true},
+        {2, 0, -2 * kSecond - 1, false},
         {0, 0, kHour, false},
         {0, 1, kHour, true},
         {0, 1, -kHour, true},
         {0, 1, kHour + 1, false},
-        {2, 1, kHour + 2 * kSecond - 1, true},
-        {2, 1, kHour - 2 * kSecond + 1, true},
-        {2, 1, kHour + 2 * kSecond, false},
-        {2, 1, -kHour - 2 * kSecond, false},
+        {2, 1, kHour + 2 * kSecond, true},
+        {2, 1, kHour - 2 * kSecond, true},
+        {2, 1, kHour + 2 * kSecond + 1, false},
+        {2, 1, -kHour - 2 * kSecond - 1, false},
         {2, 1, 2 * kHour, false},
     };
     const FileTime base = 133'500'000'000'000'000ULL;
@@ -380,8 +381,9 @@ TEST(TimeRule, TheWalkComparesFileAndFolderTimesByTheRule) {
         long nanoseconds;
         bool differs;
     } cases[] = {
-        {0, 0, 0, 100, true},   {2, 0, 1, 999999900, false}, {2, 0, 2, 0, true},
-        {0, 1, 3600, 0, false}, {0, 0, 3600, 0, true},       {2, 1, 3601, 500, false},
+        {0, 0, 0, 100, true},     {2, 0, 1, 999999900, false}, {2, 0, 2, 0, false},
+        {2, 0, 2, 100, true},     {0, 1, 3600, 0, false},      {0, 0, 3600, 0, true},
+        {2, 1, 3601, 500, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.window << "/" << c.dst << "/" << c.seconds);

@@ -13,6 +13,7 @@
 #include "compare_support.h"
 #include "engine/comparison_thread.h"
 #include "engine/event_flags.h"
+#include "engine/run_comparison.h"
 #include "engine/system_error.h"
 #include "support/temp_tree.h"
 
@@ -453,6 +454,143 @@ TEST(ThreadContentsReadErrors, RetryAtAPieceEdgeGivesTheUndisturbedResult) {
             EXPECT_EQ(fixture.Message(0).damageOffset, r + 5);
             EXPECT_EQ(fixture.stats.bytesCompared, r + kBlock);
             EXPECT_EQ(fixture.stats.systemErrors, 0);
+        }
+    }
+}
+
+// A file whose reads fail part-way through (a damaged block on the device, a network or
+// user-space file system that gives up): the bytes before the failure are never compared
+// as a short block, so the failure is that file's system error, on whichever side, at the
+// first block, inside a later one or past a read piece, read ahead or not.
+TEST(ThreadContentsReadErrors, AReadFailingPartWayThroughIsTheFailingFilesSystemError) {
+    const uint64_t r = ContentsOptions{}.readSize;
+    const uint64_t size = 2 * r + 777;
+    TempDir source;
+    TempDir target;
+    source.WriteFile("f", Pattern(size));
+    target.WriteFile("f", Pattern(size));
+    const ReaderConfig readers[] = {
+        {"one block", Inline(16384)}, {"default", Inline(r)}, {"read ahead", Ahead(r)}};
+    for (const ReaderConfig& reader : readers) {
+        const auto comparer = ContentsComparer::Create(reader.options);
+        ASSERT_NE(comparer, nullptr);
+        for (const uint64_t failsFrom : {uint64_t{4096}, kBlock + 4096, r + 4096}) {
+            for (const bool onSource : {true, false}) {
+                SCOPED_TRACE(std::string(reader.name) + ", from " + std::to_string(failsFrom) +
+                             (onSource ? ", source" : ", target"));
+                EngineFixture fixture(FileSystemKind::Faulty);
+                ContentsOnly(fixture.settings);
+                const std::string failing = onSource ? source / "f" : target / "f";
+                fixture.faultFs.FailReadsFrom(failing, failsFrom, kDeviceError);
+                fixture.host.ScriptAnswers({PromptSkip});
+
+                EXPECT_EQ(CompareOne(fixture, *comparer, source.Path(), target.Path(), "f"),
+                          EntryOutcome::Continue);
+                ASSERT_EQ(fixture.host.Prompts().size(), 1u);
+                EXPECT_NE(fixture.host.Prompts()[0].details.find(failing), std::string::npos);
+                ASSERT_EQ(fixture.store.Count(), 1u);
+                EXPECT_EQ(fixture.Message(0).path, failing);
+                EXPECT_EQ(fixture.Message(0).eventFlags, EF_SYSTEM_ERROR | EF_SKIPPED);
+                EXPECT_EQ(fixture.Message(0).Damage(), ContentsDamage{});
+                EXPECT_EQ(fixture.stats.systemErrors, 1);
+                EXPECT_EQ(fixture.stats.contentsDifferent, 0);
+                // Only the whole blocks before the failing one were compared.
+                EXPECT_EQ(fixture.stats.bytesCompared, failsFrom / kBlock * kBlock);
+            }
+        }
+    }
+}
+
+// Retry after such a failure reads the failing block again from its start: once the
+// device gives its bytes, the result is the undisturbed one.
+TEST(ThreadContentsReadErrors, RetryAfterAReadFailingPartWayThroughReadsTheBlockAgain) {
+    const uint64_t r = ContentsOptions{}.readSize;
+    const uint64_t size = 2 * r + 777;
+    TempDir source;
+    TempDir target;
+    source.WriteFile("f", Pattern(size));
+    target.WriteFile("f", Pattern(size));
+    for (const bool readAhead : {false, true}) {
+        for (const bool onSource : {true, false}) {
+            SCOPED_TRACE(std::string(readAhead ? "read ahead" : "inline") +
+                         (onSource ? ", source" : ", target"));
+            const auto comparer = ContentsComparer::Create(readAhead ? Ahead(r) : Inline(r));
+            ASSERT_NE(comparer, nullptr);
+            EngineFixture fixture(FileSystemKind::Faulty);
+            ContentsOnly(fixture.settings);
+            const std::string failing = onSource ? source / "f" : target / "f";
+            fixture.faultFs.FailReadsFrom(failing, r + 4096, kDeviceError);
+            // The Retry sets the files back: from then on the device reads again.
+            fixture.faultFs.OnCall([&](FsOp op, const std::string&) {
+                if (op == FsOp::Seek) {
+                    fixture.faultFs.ClearRules();
+                }
+            });
+            fixture.host.ScriptAnswers({PromptRetry});
+
+            EXPECT_EQ(CompareOne(fixture, *comparer, source.Path(), target.Path(), "f"),
+                      EntryOutcome::Continue);
+            EXPECT_EQ(fixture.host.Prompts().size(), 1u);
+            EXPECT_EQ(fixture.store.Count(), 0u);
+            EXPECT_EQ(fixture.stats.bytesCompared, size);
+            EXPECT_EQ(fixture.stats.systemErrors, 0);
+        }
+    }
+}
+
+// The same failure in a whole unattended run that skips what cannot be read: with a small
+// target read ahead of the walk, with the comparison pool's workers, and read from the disk past
+// the page cache (a smaller file) or through the emptied cache (a larger one). The failing file is
+// skipped as a system error and the difference after it is still found.
+TEST(ThreadContentsReadErrors, EveryReaderOfARunSkipsAReadFailingPartWayThrough) {
+    struct Case {
+        const char* name;
+        int workers;
+        int fromDisk;
+        uint64_t size;
+    };
+    const Case cases[] = {
+        {"one at a time", 1, 0, 200000},    {"read ahead of the walk", 1, 0, 50000},
+        {"workers", 4, 0, 200000},          {"from disk, small", 1, 1, 50000},
+        {"from disk, large", 1, 1, 200000}, {"workers from disk", 4, 1, 200000},
+    };
+    for (const Case& c : cases) {
+        for (const char* failing : {"src/c", "dst/c"}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + failing);
+            TempDir tree;
+            for (const char* name : {"a", "b", "c", "d"}) {
+                tree.WriteFile(std::string("src/") + name, Pattern(c.size));
+                tree.WriteFile(std::string("dst/") + name, Pattern(c.size));
+            }
+            std::string changed = Pattern(c.size);
+            changed[9000] = static_cast<char>(changed[9000] ^ 1);
+            tree.WriteFile("dst/d", changed);
+            EngineFixture fixture(FileSystemKind::Faulty);
+            ContentsOnly(fixture.settings);
+            fixture.settings.Workers = c.workers;
+            fixture.settings.ReadFromDisk = c.fromDisk;
+            fixture.switches.QuietMode = 1;
+            fixture.switches.SkipOnError = 1;
+            fixture.faultFs.AllowSpeculation(true);
+            fixture.faultFs.FailReadsFrom(tree / failing, 4096, kDeviceError);
+            fixture.SetBoxes(tree / "src", tree / "dst", "*.*");
+
+            RunComparison(fixture.ctx);
+            std::vector<std::string> messages;
+            for (std::size_t i = 0; i < fixture.store.Count(); ++i) {
+                messages.push_back(fixture.Message(i).path + "|" + fixture.Message(i).message);
+            }
+            std::sort(messages.begin(), messages.end());
+            std::vector<std::string> expected = {
+                tree / failing +
+                    "| System Error 1117: " + SqueezeControlChars(SystemTextOf(kDeviceError)),
+                tree / "dst/d| Contents Different"};
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(messages, expected);
+            EXPECT_EQ(fixture.stats.systemErrors, 1);
+            EXPECT_EQ(fixture.stats.filesSkipped, 1);
+            EXPECT_EQ(fixture.stats.contentsDifferent, 1);
+            EXPECT_EQ(fixture.stats.cancelled, 0);
         }
     }
 }

@@ -741,6 +741,85 @@ TEST(DirectoryWalk, ListingErrorsAreOfferedForRetryAndEndTheWalkOtherwise) {
     }
 }
 
+// With SkipOnError (an unattended run told to go on past what it cannot read), a listing
+// that fails is recorded as skipped and passed over with everything below it, and the
+// walk goes on: a source folder's files listing, at its start or part-way, its subfolder
+// listing, and the target listing of the names only the target holds.
+TEST(DirectoryWalk, AFailedListingIsSkippedWithAllBelowItWhenSkipOnErrorAsks) {
+    struct Case {
+        const char* name;
+        FsOp op;
+        const char* folder;
+        int nth;
+        bool targetOnly;
+        Texts messages;  // "path|text", paths relative to the tree; the error as "!"
+    };
+    const Case cases[] = {
+        {"files listing",
+         FsOp::FindFirst,
+         "src/sub",
+         0,
+         false,
+         {"src/sub/*.txt|!", "dst/z/f.txt| Contents Different"}},
+        {"files listing part-way",
+         FsOp::FindNext,
+         "src/sub",
+         1,
+         false,
+         {"dst/sub/d.txt| Contents Different", "src/sub/*.txt|!",
+          "dst/z/f.txt| Contents Different"}},
+        {"subfolder listing",
+         FsOp::FindFirst,
+         "src/sub",
+         2,
+         false,
+         {"dst/sub/d.txt| Contents Different", "src/sub/*.*|!", "dst/z/f.txt| Contents Different"}},
+        {"target listing",
+         FsOp::FindFirst,
+         "dst/sub",
+         0,
+         true,
+         {"dst/sub/d.txt| Contents Different", "dst/sub/*.txt|!",
+          "dst/sub/deeper/e.txt| Contents Different",
+          "dst/sub/deeper/only.txt| Source File Not Found", "dst/z/f.txt| Contents Different"}},
+    };
+    const std::string error =
+        " System Error 5: " + SqueezeControlChars(SystemTextOf(ERROR_ACCESS_DENIED));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir tree;
+        tree.Build(
+            "src/a.txt=1\nsrc/sub/d.txt=2\nsrc/sub/deeper/e.txt=3\nsrc/z/f.txt=4\n"
+            "dst/a.txt=1\ndst/sub/d.txt=22\ndst/sub/deeper/e.txt=33\ndst/z/f.txt=44\n"
+            "dst/sub/deeper/only.txt=5\n");
+        EngineFixture f(FileSystemKind::Faulty);
+        ContentsOnly(f.settings);
+        f.settings.CheckTargetOnly = c.targetOnly ? 1 : 0;
+        f.switches.QuietMode = 1;
+        f.switches.SkipOnError = 1;
+        f.faultFs.FailCall(c.op, tree / c.folder, c.nth, ERROR_ACCESS_DENIED);
+        RunWalk(f, tree, "*.txt");
+
+        const Texts paths = RelativePaths(f, tree.Path());
+        Texts messages;
+        for (std::size_t i = 0; i < f.store.Count(); ++i) {
+            const MessageRecord& m = f.Message(i);
+            if (m.eventFlags & EF_SYSTEM_ERROR) {
+                EXPECT_EQ(m.eventFlags, EF_SYSTEM_ERROR | EF_SKIPPED);
+                EXPECT_EQ(m.message, error);
+                messages.push_back(paths[i] + "|!");
+            } else {
+                messages.push_back(paths[i] + "|" + m.message);
+            }
+        }
+        EXPECT_EQ(Sorted(messages), Sorted(c.messages));
+        EXPECT_EQ(f.stats.systemErrors, 1);
+        EXPECT_EQ(f.stats.filesSkipped, 1);
+        EXPECT_EQ(f.stats.cancelled, 0);
+        EXPECT_EQ(f.stats.summaryReady, 1);
+    }
+}
+
 TEST(DirectoryWalk, StopDuringTheWalkRecordsNothingForTheInterruptedEntry) {
     struct Case {
         int stopAtLookup;
@@ -884,6 +963,34 @@ TEST(DirectoryWalk, SymbolicLinkToAFolderIsComparedAsItselfAndNotFollowed) {
     EXPECT_EQ(f.stats.sourceFilesFound, 3);
     EXPECT_EQ(f.stats.sourceDirsFound, 0);
     EXPECT_EQ(f.stats.systemErrors, 0);
+}
+
+// A target folder that is a link is not found whatever it leads to: a link that loops,
+// and one whose folder cannot be looked up through it (a folder this user may not search,
+// a mount that does not answer), are looked at as links before anything is looked up
+// through them, so an unattended run reports them and walks on.
+TEST(DirectoryWalk, ATargetFolderLinkIsNotFoundWhereverItLeads) {
+    TempDir tree;
+    tree.Build("src/loop/a=1\nsrc/unreachable/b=2\nsrc/later/c=3\ndst/later/c=4\n");
+    tree.Symlink("loop", "dst/loop");
+    tree.Symlink(tree / "dst/later", "dst/unreachable");
+    EngineFixture f(FileSystemKind::Faulty);
+    ContentsOnly(f.settings);
+    f.switches.QuietMode = 1;
+    f.faultFs.FailCall(FsOp::Lookup, tree / "dst/unreachable/.", 0, ERROR_ACCESS_DENIED);
+    RunWalk(f, tree, "*.*");
+
+    Texts messages;
+    for (std::size_t i = 0; i < f.store.Count(); ++i) {
+        messages.push_back(RelativePaths(f, tree / "dst")[i] + "|" + f.Message(i).message);
+    }
+    EXPECT_EQ(Sorted(messages),
+              (Texts{"later/c| Contents Different", "loop/a| Target File Not Found",
+                     "loop/| Target Directory Not Found", "unreachable/b| Target File Not Found",
+                     "unreachable/| Target Directory Not Found"}));
+    EXPECT_EQ(f.stats.systemErrors, 0);
+    EXPECT_EQ(f.stats.targetDirsNotFound, 2);
+    EXPECT_EQ(f.faultFs.Calls(FsOp::Lookup, tree / "dst/unreachable/."), 0);
 }
 
 // Pauses the walk from inside its second target lookup and tells the test.

@@ -123,6 +123,41 @@ TEST_F(FaultFileSystemTest, ReadErrorInTheMiddleOfAFile) {
     EXPECT_EQ(faults_.Calls(FsOp::OpenForReading, path), 1);
 }
 
+TEST_F(FaultFileSystemTest, ReadsFailFromAnOffsetAsOnADamagedBlock) {
+    dir_.WriteFile("file", "0123456789");
+    const std::string path = dir_ / "file";
+    faults_.FailReadsFrom(path, 6, ERROR_IO_DEVICE);
+    for (const bool fromDisk : {false, true}) {
+        SCOPED_TRACE(fromDisk ? "from disk" : "through the cache");
+        std::unique_ptr<InputFile> file;
+        ASSERT_EQ(fromDisk ? faults_.OpenForReadingFromDisk(path, file)
+                           : faults_.OpenForReading(path, file),
+                  ERROR_SUCCESS);
+        char buffer[4096];
+        std::size_t got = 0;
+        ASSERT_EQ(file->Read(buffer, 4, got), ERROR_SUCCESS);
+        EXPECT_EQ(std::string(buffer, got), "0123");
+        // The read across the offset comes back short, the next one fails, and so does
+        // every later one.
+        ASSERT_EQ(file->Read(buffer, 4, got), ERROR_SUCCESS);
+        EXPECT_EQ(std::string(buffer, got), "45");
+        EXPECT_EQ(file->Read(buffer, 4, got), ERROR_IO_DEVICE);
+        EXPECT_EQ(got, 0u);
+        EXPECT_EQ(file->Read(buffer, 4, got), ERROR_IO_DEVICE);
+        ASSERT_EQ(file->Seek(2), ERROR_SUCCESS);
+        ASSERT_EQ(file->Read(buffer, sizeof buffer, got), ERROR_SUCCESS);
+        EXPECT_EQ(std::string(buffer, got), "2345");
+    }
+    EXPECT_EQ(faults_.Calls(FsOp::OpenForReading, path), 2);
+    faults_.ClearRules();
+    std::unique_ptr<InputFile> file;
+    ASSERT_EQ(faults_.OpenForReading(path, file), ERROR_SUCCESS);
+    char buffer[16];
+    std::size_t got = 0;
+    ASSERT_EQ(file->Read(buffer, sizeof buffer, got), ERROR_SUCCESS);
+    EXPECT_EQ(got, 10u);
+}
+
 TEST_F(FaultFileSystemTest, WritingAndWholeFileOperations) {
     const std::string path = dir_ / "out";
     faults_.FailCall(FsOp::Write, path, 2, ERROR_DISK_FULL);

@@ -48,7 +48,16 @@ class FaultInputFile final : public InputFile {
         if (const ErrorCode code = faults_.Check(FsOp::Read, path_)) {
             return code;
         }
+        uint64_t limit = 0;
+        ErrorCode limitCode = ERROR_SUCCESS;
+        if (faults_.ReadLimit(path_, limit, limitCode)) {
+            if (position_ >= limit) {
+                return limitCode;
+            }
+            size = static_cast<std::size_t>(std::min<uint64_t>(size, limit - position_));
+        }
         const ErrorCode code = inner_->Read(buffer, size, bytesRead);
+        position_ += bytesRead;
         if (code == ERROR_SUCCESS && touchesAccessTime_) {
             // What the kernel does on a read without O_NOATIME.
             const timespec times[2] = {{0, UTIME_NOW}, {0, UTIME_OMIT}};
@@ -68,7 +77,11 @@ class FaultInputFile final : public InputFile {
         if (const ErrorCode code = faults_.Check(FsOp::Seek, path_)) {
             return code;
         }
-        return inner_->Seek(position);
+        const ErrorCode code = inner_->Seek(position);
+        if (code == ERROR_SUCCESS) {
+            position_ = position;
+        }
+        return code;
     }
     [[nodiscard]] bool KeepsAccessTime() const override {
         return !touchesAccessTime_ && inner_->KeepsAccessTime();
@@ -77,12 +90,15 @@ class FaultInputFile final : public InputFile {
                                    uint64_t& dataEnd) override {
         return inner_->DataAt(position, dataStart, dataEnd);
     }
+    [[nodiscard]] bool ReadsFromDisk() const override { return inner_->ReadsFromDisk(); }
+    [[nodiscard]] ErrorCode Stamp(FileStamp& stamp) override { return inner_->Stamp(stamp); }
 
   private:
     FaultFileSystem& faults_;
     std::string path_;
     std::unique_ptr<InputFile> inner_;
     bool touchesAccessTime_;
+    uint64_t position_ = 0;  // where the next read begins, for a read limit
 };
 
 class FaultOutputFile final : public OutputFile {
@@ -277,8 +293,25 @@ void FaultFileSystem::FailCall(FsOp op, std::string path, int nth, ErrorCode cod
 void FaultFileSystem::ClearRules() {
     const std::lock_guard<std::mutex> lock(mutex_);
     rules_.clear();
+    readFailures_.clear();
     resizes_.clear();
     diskSpace_.clear();
+}
+
+void FaultFileSystem::FailReadsFrom(std::string path, uint64_t offset, ErrorCode code) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    readFailures_[std::move(path)] = ReadFailure{offset, code};
+}
+
+bool FaultFileSystem::ReadLimit(const std::string& path, uint64_t& offset, ErrorCode& code) const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = readFailures_.find(path);
+    if (found == readFailures_.end()) {
+        return false;
+    }
+    offset = found->second.offset;
+    code = found->second.code;
+    return true;
 }
 
 void FaultFileSystem::ResizeBeforeOpen(std::string path, uint64_t newSize) {
@@ -425,8 +458,9 @@ ErrorCode FaultFileSystem::GetAttributes(const std::string& path, uint32_t& attr
     return inner_.GetAttributes(path, attributes);
 }
 
-ErrorCode FaultFileSystem::OpenForReading(const std::string& path,
-                                          std::unique_ptr<InputFile>& file) {
+template <typename InnerOpen>
+ErrorCode FaultFileSystem::OpenInput(const std::string& path, std::unique_ptr<InputFile>& file,
+                                     InnerOpen open) {
     file.reset();
     if (const ErrorCode code = Check(FsOp::OpenForReading, path)) {
         return code;
@@ -435,11 +469,25 @@ ErrorCode FaultFileSystem::OpenForReading(const std::string& path,
         return code;
     }
     std::unique_ptr<InputFile> inner;
-    const ErrorCode code = inner_.OpenForReading(path, inner);
+    const ErrorCode code = open(inner);
     if (inner) {
         file = std::make_unique<FaultInputFile>(*this, path, std::move(inner));
     }
     return code;
+}
+
+ErrorCode FaultFileSystem::OpenForReading(const std::string& path,
+                                          std::unique_ptr<InputFile>& file) {
+    return OpenInput(path, file, [&](std::unique_ptr<InputFile>& inner) {
+        return inner_.OpenForReading(path, inner);
+    });
+}
+
+ErrorCode FaultFileSystem::OpenForReadingFromDisk(const std::string& path,
+                                                  std::unique_ptr<InputFile>& file) {
+    return OpenInput(path, file, [&](std::unique_ptr<InputFile>& inner) {
+        return inner_.OpenForReadingFromDisk(path, inner);
+    });
 }
 
 ErrorCode FaultFileSystem::OpenForWriting(const std::string& path, WriteMode mode,

@@ -1,8 +1,9 @@
 // A FileSystem for tests that wraps another one and makes chosen calls fail: the nth call
 // (or every call) of an operation on one exact path returns a chosen code without reaching
 // the wrapped file system. It also counts calls, can resize a file just before it is opened
-// (a file that changed between listing and reading), fill the disk after a number of bytes
-// written, refuse to keep access times on reads, and call a hook before every operation.
+// (a file that changed between listing and reading), fail a file's reads past an offset (a
+// damaged block), fill the disk after a number of bytes written, refuse to keep access
+// times on reads, and call a hook before every operation.
 // Listings and open files it hands out are wrapped the same way, keyed by the folder
 // listed or the path opened.
 //
@@ -65,8 +66,15 @@ class FaultFileSystem final : public FileSystem {
     // GetCurrentDirectory's path is "". Several rules may be active; the first added that
     // applies decides.
     void FailCall(FsOp op, std::string path, int nth, ErrorCode code);
-    // Removes every failure rule, pending resize and disk limit (counts are kept).
+    // Removes every failure rule, read limit, pending resize and disk limit (counts are kept).
     void ClearRules();
+    // Reads of `path` give its bytes before `offset` and fail
+    // with `code` from there on, as a file whose later blocks the device cannot read: a read
+    // that reaches across the offset comes back short with the bytes before it, and the next
+    // one fails. After a Seek before the offset those bytes can be read again.
+    void FailReadsFrom(std::string path, uint64_t offset, ErrorCode code);
+    // The offset and code of the read limit of `path`, if it has one.
+    [[nodiscard]] bool ReadLimit(const std::string& path, uint64_t& offset, ErrorCode& code) const;
     // The next OpenForReading of `path` first truncates or extends (with zeros) the real
     // file to `newSize`.
     void ResizeBeforeOpen(std::string path, uint64_t newSize);
@@ -109,6 +117,9 @@ class FaultFileSystem final : public FileSystem {
     [[nodiscard]] ErrorCode GetAttributes(const std::string& path, uint32_t& attributes) override;
     [[nodiscard]] ErrorCode OpenForReading(const std::string& path,
                                            std::unique_ptr<InputFile>& file) override;
+    // Counted and failed as an OpenForReading of `path`; its file as any other.
+    [[nodiscard]] ErrorCode OpenForReadingFromDisk(const std::string& path,
+                                                   std::unique_ptr<InputFile>& file) override;
     [[nodiscard]] ErrorCode OpenForWriting(const std::string& path, WriteMode mode,
                                            std::unique_ptr<OutputFile>& file) override;
     [[nodiscard]] ErrorCode ReadWholeFile(const std::string& path, std::string& contents) override;
@@ -145,8 +156,15 @@ class FaultFileSystem final : public FileSystem {
     };
     // Makes the first pending swap that `op` on `path` sets off.
     void SwapIfDue(FsOp op, const std::string& path);
+    struct ReadFailure {
+        uint64_t offset;
+        ErrorCode code;
+    };
     // Applies a pending resize of `path`, if any.
     [[nodiscard]] ErrorCode ApplyResize(const std::string& path);
+    // The open of either kind, with its checks and the wrapping of its file.
+    template <typename InnerOpen>
+    ErrorCode OpenInput(const std::string& path, std::unique_ptr<InputFile>& file, InnerOpen open);
 
     FileSystem& inner_;
     mutable std::mutex mutex_;
@@ -155,6 +173,7 @@ class FaultFileSystem final : public FileSystem {
     int swapsMade_ = 0;
     std::map<std::pair<FsOp, std::string>, int> calls_;
     std::map<std::string, uint64_t> resizes_;
+    std::map<std::string, ReadFailure> readFailures_;
     std::map<std::string, uint64_t> diskSpace_;
     std::function<void(FsOp, const std::string&)> hook_;
     std::atomic<bool> speculation_{false};
