@@ -9,6 +9,7 @@
 #include "config/ini_persistence.h"
 #include "config/ini_values.h"
 #include "engine/error_file.h"
+#include "platform/name_pattern.h"
 #include "platform/path_limits.h"
 #include "platform/profile_file.h"
 
@@ -69,7 +70,8 @@ std::string FindActiveFile(ComparisonContext& ctx, const ProfileFile& defaultFil
 }
 
 // The switches for careful users: an older file lacks their keys and keeps them off.
-void ReadCarefulSwitches(Settings& s, const ProfileFile& file) {
+void ReadCarefulSwitches(ComparisonContext& ctx, const ProfileFile& file) {
+    Settings& s = ctx.settings;
     s.ReadFromDisk = OffUnlessOne(ReadIniValue(file, "ReadFromDisk"));
     s.CheckTargetOnly = OffUnlessOne(ReadIniValue(file, "CheckTargetOnly"));
     s.TimeWindow = NumberInRange(ReadIniValue(file, "TimeWindow"), 0, kMaxTimeWindow, 0);
@@ -79,9 +81,17 @@ void ReadCarefulSwitches(Settings& s, const ProfileFile& file) {
     // Exclude1, Exclude2, ... up to the first that is absent or empty.
     s.Exclude.clear();
     for (int k = 1; k <= kMaxExcludes; ++k) {
-        IniValue pattern = ReadIniValue(file, "Exclude" + std::to_string(k));
+        const std::string key = "Exclude" + std::to_string(k);
+        IniValue pattern = ReadIniValue(file, key);
         if (!pattern) {
             break;
+        }
+        // Names are matched one at a time: such a pattern would pass over nothing while
+        // its user believes it does, as the command line's --exclude refuses it too.
+        if (!CanMatchAName(*pattern)) {
+            WriteErrorEntry(
+                ctx, " Exclude Pattern Holds A '/' And Was Not Used: ", key + "=" + *pattern);
+            continue;
         }
         s.Exclude.push_back(std::move(*pattern));
     }
@@ -122,7 +132,7 @@ void ReadOptions(ComparisonContext& ctx, SettingsWindow& window, const ProfileFi
     s.UseMessageLimit = OnUnlessZero(ReadIniValue(file, "UseMessageLimit"));
     s.MaxMessages = NumberInRange(ReadIniValue(file, "MaxMessages"), 1, 9999, 100);
     s.MRULength = NumberInRange(ReadIniValue(file, "MRULength"), 1, 20, 5);
-    ReadCarefulSwitches(s, file);
+    ReadCarefulSwitches(ctx, file);
 }
 
 // Appends a stored entry to `list` when it is long enough, new, and (for a filter) not a

@@ -7,6 +7,7 @@
 #include "config/ini_persistence.h"
 #include "platform/error_codes.h"
 #include "platform/find_data.h"
+#include "platform/name_pattern.h"
 
 namespace qs {
 
@@ -174,7 +175,7 @@ std::optional<SettingsRefusal> CheckCareful(const SettingsChoice& c) {
             continue;
         }
         // Patterns are matched against single names, so one with a separator never matches.
-        if (pattern.find('/') != std::string::npos) {
+        if (!CanMatchAName(pattern)) {
             return SettingsRefusal{
                 SettingsPage::Careful, SettingsField::Exclude, "'Exclude' entry cannot be used.",
                 "'" + pattern +

@@ -1148,6 +1148,25 @@ TEST_F(IniTest, CarefulSwitchValuesOutOfRangeAreOff) {
     }
 }
 
+// An exclude pattern with a "/" would pass over nothing while its user believes it does:
+// it is refused with an entry in the error file, the others are used, and the next save
+// leaves it out.
+TEST_F(IniTest, AnExcludeKeyThatCanNeverMatchIsRefusedWithAnEntry) {
+    dir.WriteFile("quillstead.ini", "[Config]\nExclude1=*.o\nExclude2=build/tmp\nExclude3=cache\n");
+    Load();
+    EXPECT_EQ(CarefulSwitches(fx.settings), "00 0 00 [*.o] [cache]");
+    const std::string errors = FileText("qs_error.txt");
+    EXPECT_NE(errors.find(" Exclude Pattern Holds A '/' And Was Not Used: Exclude2=build/tmp"),
+              std::string::npos)
+        << errors;
+    EXPECT_TRUE(PromptTexts().empty());
+    ASSERT_TRUE(SaveProgram());
+    StartIn(dir.Path());
+    Load();
+    EXPECT_EQ(CarefulSwitches(fx.settings), "00 0 00 [*.o] [cache]");
+    EXPECT_EQ(FileText("quillstead.ini").find("build/tmp"), std::string::npos);
+}
+
 // The number of workers is stored only once it is not the default, and a value out of
 // range is the default.
 TEST_F(IniTest, WorkersAreStoredOnceChosenAndAValueOutOfRangeIsTheDefault) {
