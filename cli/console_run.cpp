@@ -101,6 +101,14 @@ void SayWhatWasPassedOver(const ComparisonStats& stats) {
     }
 }
 
+// A save that was meant to happen and failed: the console asks nothing, so standard error
+// is where the user learns of it. (An empty problem is a save not asked for.)
+void SaySettingsNotSaved(const std::string& problem) {
+    if (!problem.empty()) {
+        std::cerr << "quillstead-cli: " << problem << '\n';
+    }
+}
+
 // Runs the comparison and, while it goes on, draws the progress line from the status.
 bool CompareWithProgress(Session& session, Host& host, Clock& clock, ProgressLine* progress) {
     std::mutex lock;
@@ -156,8 +164,12 @@ int RunConsole(const std::vector<std::string>& arguments, const LongOptionsResul
     // run reports, so the record of the run names them.
     const std::string commandLine = JoinArguments(arguments);
     CommandLineResult accepted;
-    ParseCommandLine(given.remaining, session.settings, session.switches, accepted,
-                     [&] { SaveProgramSettings(ctx, window); });
+    ParseCommandLine(given.remaining, session.settings, session.switches, accepted, [&] {
+        std::string problem;
+        if (!SaveProgramSettings(ctx, window, &problem)) {
+            SaySettingsNotSaved(problem);
+        }
+    });
     session.switches.StartOnLaunch = 1;
     session.switches.ExitWhenDone = 1;
     if (accepted.source) {
@@ -212,7 +224,9 @@ int RunConsole(const std::vector<std::string>& arguments, const LongOptionsResul
             break;
     }
 
-    SaveSessionState(ctx, window, boxes);
+    if (std::string problem; !SaveSessionState(ctx, window, boxes, &problem)) {
+        SaySettingsNotSaved(problem);
+    }
     if (options.diffExitStatus) {
         return DiffExitStatus(session, ending.early);
     }

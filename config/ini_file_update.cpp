@@ -4,10 +4,10 @@
 
 namespace qs {
 
-bool UpdateIniFile(ComparisonContext& ctx, const std::string& path, const IniEdit& edit) {
+IniUpdate UpdateIniFile(ComparisonContext& ctx, const std::string& path, const IniEdit& edit) {
     ProfileFile file;
-    if (file.Load(ctx.fs, path) != ERROR_SUCCESS) {
-        return false;
+    if (const ErrorCode code = file.Load(ctx.fs, path)) {
+        return {IniUpdateOutcome::Failed, code};
     }
     if (file.Truncated()) {
         // Every later save would fail the same way: one entry says it.
@@ -15,10 +15,13 @@ bool UpdateIniFile(ComparisonContext& ctx, const std::string& path, const IniEdi
             ctx.settings.iniTooLargeReported = true;
             WriteErrorEntry(ctx, " Setup File Larger Than 1 MiB, Settings Not Saved: ", path);
         }
-        return false;
+        return {IniUpdateOutcome::Refused, ERROR_SUCCESS};
     }
     edit(file);
-    return file.Save(ctx.fs, path) == ERROR_SUCCESS;
+    if (const ErrorCode code = file.Save(ctx.fs, path)) {
+        return {IniUpdateOutcome::Failed, code};
+    }
+    return {};
 }
 
 }  // namespace qs

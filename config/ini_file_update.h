@@ -3,19 +3,33 @@
 // the new one. A file that exists but cannot be read is left alone: writing the edit alone
 // would drop everything else. So is one longer than a profile file is read
 // (kProfileFileMaxBytes): that is said in the error file, once per run of the program.
-// Errors: false when nothing was written. Threads: the thread that owns the settings.
+// Errors: the outcome and the failing call's code; the caller reports a failure. Threads:
+// the thread that owns the settings.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "engine/comparison_context.h"
+#include "platform/error_codes.h"
 #include "platform/profile_file.h"
 
 namespace qs {
 
 using IniEdit = std::function<void(ProfileFile&)>;
 
-bool UpdateIniFile(ComparisonContext& ctx, const std::string& path, const IniEdit& edit);
+enum class IniUpdateOutcome {
+    Written,
+    Refused,  // left as it is for a reason already recorded (too large)
+    Failed,   // reading or replacing it failed
+};
+
+struct IniUpdate {
+    IniUpdateOutcome outcome = IniUpdateOutcome::Written;
+    ErrorCode code = ERROR_SUCCESS;  // for Failed: the failing call's code
+};
+
+[[nodiscard]] IniUpdate UpdateIniFile(ComparisonContext& ctx, const std::string& path,
+                                      const IniEdit& edit);
 
 }  // namespace qs

@@ -62,14 +62,18 @@ int FindCdRomDrives(FileSystem& fs, std::string& first, std::string& second);
 
 // Writes the program options into the active INI file (and the IniPath pointer into the
 // default one). Nothing is written when NoSave is set or Shift is held ("Settings not
-// saved.") or when no file name can be made (a notice and an error-file entry). Returns
+// saved."). When no file name can be made, or a file cannot be read or replaced (a full
+// disk), the loss is reported: a notice unless quiet, an error-file entry, and the same in
+// one line in `problem` (for a caller without windows; left as it is otherwise). Returns
 // true when the file was replaced.
-bool SaveProgramSettings(ComparisonContext& ctx, SettingsWindow& window);
+bool SaveProgramSettings(ComparisonContext& ctx, SettingsWindow& window,
+                         std::string* problem = nullptr);
 
 // Writes the recent lists, UseSubDirs, StayOnTop, Sort and the window size (when there is
 // a window that is not minimised) into the active INI file, like SaveProgramSettings
 // ("The application state has not been saved." for NoSave or Shift). Returns true when
 // the file was replaced.
-bool SaveSessionState(ComparisonContext& ctx, SettingsWindow& window, const MruBoxes& boxes);
+bool SaveSessionState(ComparisonContext& ctx, SettingsWindow& window, const MruBoxes& boxes,
+                      std::string* problem = nullptr);
 
 }  // namespace qs

@@ -229,6 +229,22 @@ TEST_F(ConsoleRun, ALogWrittenNowhereIsSaidOnStandardError) {
     EXPECT_EQ(said.rfind("The log could not be written: ", 0), 0u) << said;
 }
 
+// Settings that cannot be saved are said on standard error, since the console asks
+// nothing; the run's result is the same.
+TEST_F(ConsoleRun, SettingsThatCannotBeSavedAreSaidOnStandardError) {
+    work.MakeDir("start/quillstead.ini");
+    const ProgramResult run = Run({"/S:" + tree / "a", "/T:" + tree / "b", "/D:FDNZ"});
+    EXPECT_EQ(run.exitCode, 3);
+    const std::string headline =
+        "quillstead-cli: Unable To Write Setup File. " + work / "start/quillstead.ini" + ": ";
+    EXPECT_NE(run.errors.find(headline + "Access is denied. Program Settings Were Not Saved\n"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find(headline + "Access is denied. MRU Lists Were Not Saved\n"),
+              std::string::npos)
+        << run.errors;
+}
+
 // The walk holds one listing per level: a tree deeper than the inherited soft limit on
 // open files is still walked to its end.
 TEST_F(ConsoleRun, DeepTreeIsWalkedUnderALowOpenFileLimit) {

@@ -991,24 +991,65 @@ TEST_F(IniTest, ReadOnlyFilesAreMadeWritable) {
     }
 }
 
-TEST_F(IniTest, AFailedWriteLeavesTheOldFile) {
+// A save that cannot replace or read its file (a full disk, an unreadable file) leaves the
+// old file, and says what was lost: a notice unless quiet, an entry in the error file, and
+// the same in one line for the console. So does one that cannot write the pointer the
+// next start follows.
+TEST_F(IniTest, AFailedWriteLeavesTheOldFileAndIsReported) {
     const std::string old = "[Config]\nMaxMessages=7\n; comment\n";
-    dir.WriteFile("quillstead.ini", old);
     struct Case {
         const char* name;
         FsOp op;
         ErrorCode code;
+        const char* iniPath;
+        const char* reason;
     };
-    for (const Case& c : {Case{"full disk", FsOp::ReplaceFile, ERROR_DISK_FULL},
-                          Case{"unreadable", FsOp::ReadWholeFile, ERROR_ACCESS_DENIED}}) {
-        SCOPED_TRACE(c.name);
-        fx.faultFs.ClearRules();
-        fx.faultFs.FailCall(c.op, dir / "quillstead.ini", 0, c.code);
-        fx.settings.MaxMessages = 8;
-        EXPECT_FALSE(SaveProgram());
-        EXPECT_FALSE(SaveSession());
-        EXPECT_EQ(FileText("quillstead.ini"), old);
-        EXPECT_TRUE(PromptTexts().empty());
+    const Case cases[] = {
+        {"full disk", FsOp::ReplaceFile, ERROR_DISK_FULL, "quillstead.ini",
+         "There is not enough space on the disk."},
+        {"unreadable", FsOp::ReadWholeFile, ERROR_ACCESS_DENIED, "quillstead.ini",
+         "Access is denied."},
+        {"pointer on a full disk", FsOp::ReplaceFile, ERROR_DISK_FULL, "other.ini",
+         "There is not enough space on the disk."},
+    };
+    for (bool quiet : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (quiet ? " quiet" : ""));
+            dir.WriteFile("quillstead.ini", old);
+            dir.WriteFile("qs_error.txt", "");
+            StartIn(dir.Path());
+            fx.switches.QuietMode = quiet ? 1 : 0;
+            fx.settings.IniPath = c.iniPath;
+            fx.faultFs.ClearRules();
+            fx.faultFs.FailCall(c.op, dir / "quillstead.ini", 0, c.code);
+            fx.settings.MaxMessages = 8;
+            const std::size_t before = fx.host.Prompts().size();
+            std::string programProblem;
+            std::string sessionProblem;
+            EXPECT_FALSE(SaveProgramSettings(ctx, window, &programProblem));
+            EXPECT_FALSE(SaveSessionState(ctx, window, boxes, &sessionProblem));
+            EXPECT_EQ(FileText("quillstead.ini"), old);
+
+            const std::string detail = dir / "quillstead.ini" + ": " + c.reason;
+            std::vector<std::string> shown = PromptTexts();
+            shown.erase(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(before));
+            const Entries notices{
+                "Unable To Write Setup File.\r\n" + detail + "\r\nProgram Settings Were Not Saved",
+                "Unable To Write Setup File.\r\n" + detail + "\r\nMRU Lists Were Not Saved"};
+            EXPECT_EQ(shown, quiet ? Entries{} : notices);
+            const std::string errors = FileText("qs_error.txt");
+            EXPECT_NE(errors.find("\r\n Unable To Write Setup File. " + detail +
+                                  " Program Settings Were Not Saved\r\n"),
+                      std::string::npos)
+                << errors;
+            EXPECT_TRUE(errors.ends_with("\r\n Unable To Write Setup File. " + detail +
+                                         " MRU Lists Were Not Saved"))
+                << errors;
+            EXPECT_EQ(programProblem,
+                      "Unable To Write Setup File. " + detail + " Program Settings Were Not Saved");
+            EXPECT_EQ(sessionProblem,
+                      "Unable To Write Setup File. " + detail + " MRU Lists Were Not Saved");
+        }
     }
 }
 
