@@ -158,7 +158,12 @@ int RunConsole(const std::vector<std::string>& arguments, const LongOptionsResul
     // Nobody is there to answer: the console runs as /R /X /Q from the first step on.
     session.switches.QuietMode = 1;
     session.switches.SkipOnError = options.skipOnError ? 1 : 0;
-    LoadSettings(ctx, window, boxes);
+    // A settings file that is not the user's own is passed over: said here, once.
+    std::string notice;
+    LoadSettings(ctx, window, boxes, &notice);
+    if (!notice.empty()) {
+        std::cerr << "quillstead-cli: " << notice << '\n';
+    }
 
     // The report's header shows every argument, the long options too: they change what a
     // run reports, so the record of the run names them.

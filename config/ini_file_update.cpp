@@ -7,6 +7,16 @@ namespace qs {
 IniUpdate UpdateIniFile(ComparisonContext& ctx, const std::string& path, const IniEdit& edit) {
     ProfileFile file;
     if (const ErrorCode code = file.Load(ctx.fs, path)) {
+        // Writing into it would keep what another user put there as settings of this
+        // user's, or change another user's file.
+        if (file.Trust() == FileTrust::OtherOwner) {
+            WriteErrorEntry(ctx, " Setup File Owned By Another User, Settings Not Saved: ", path);
+            return {IniUpdateOutcome::Refused, code};
+        }
+        if (file.Trust() == FileTrust::OthersMayWrite) {
+            WriteErrorEntry(ctx, " Others May Write To Setup File, Settings Not Saved: ", path);
+            return {IniUpdateOutcome::Refused, code};
+        }
         return {IniUpdateOutcome::Failed, code};
     }
     if (file.Truncated()) {
@@ -17,6 +27,8 @@ IniUpdate UpdateIniFile(ComparisonContext& ctx, const std::string& path, const I
         }
         return {IniUpdateOutcome::Refused, ERROR_SUCCESS};
     }
+    // A read-only file is the user's to write; only one read as the user's own is made so.
+    (void)ctx.fs.MakeWritable(path);
     edit(file);
     if (const ErrorCode code = file.Save(ctx.fs, path)) {
         return {IniUpdateOutcome::Failed, code};

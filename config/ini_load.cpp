@@ -53,6 +53,21 @@ void ReadPath(const ProfileFile& file, const char* key, std::string& field) {
     }
 }
 
+// A log path with a control character (a line break above all) is no name a user meant,
+// and would carry that character into the error file and the reports that name it.
+void ReadLogPath(ComparisonContext& ctx, const ProfileFile& file) {
+    IniValue value = ReadIniValue(file, "LogPath", kPathMaxChars);
+    if (!value) {
+        return;
+    }
+    if (HoldsControlCharacter(*value)) {
+        WriteErrorEntry(ctx,
+                        " Log File Path Holds A Control Character And Was Not Used: ", "LogPath");
+        return;
+    }
+    ctx.settings.LogPath = *value;
+}
+
 void SelectFirstEntry(PathBox& box) {
     if (box.list.Count() > 0) {
         box.text = box.list.Entries().front();
@@ -99,7 +114,7 @@ void ReadCarefulSwitches(ComparisonContext& ctx, const ProfileFile& file) {
 
 void ReadOptions(ComparisonContext& ctx, SettingsWindow& window, const ProfileFile& file) {
     Settings& s = ctx.settings;
-    ReadPath(file, "LogPath", s.LogPath);
+    ReadLogPath(ctx, file);
     s.UseTooltips = OnUnlessZero(ReadIniValue(file, "UseTooltips"));
     s.ShowMenuAccels = OnUnlessZero(ReadIniValue(file, "ShowMenuAccels"));
     window.ShowMenuAccels(s.ShowMenuAccels == 1);
@@ -245,35 +260,8 @@ int ReadWindowSize(SettingsWindow& window, const ProfileFile& file) {
     return result;
 }
 
-}  // namespace
-
-int LoadSettings(ComparisonContext& ctx, SettingsWindow& window, const MruBoxes& boxes) {
-    if (window.ShiftHeld()) {
-        return UseDefaultSettings(ctx, window, boxes);
-    }
-    std::string defaultPath;
-    // The session's file system resolves the bare name against StartDirectory.
-    if (!StartDirectoryPresent(ctx) ||
-        ctx.fs.FullPath(kDefaultIniName, defaultPath) != ERROR_SUCCESS) {
-        WriteErrorEntry(ctx, " Unable to obtain full path to ini file ", kDefaultIniName);
-        return UseDefaultSettings(ctx, window, boxes);
-    }
-    ProfileFile defaultFile;
-    defaultFile.Load(ctx.fs, defaultPath);
-    std::string activePath = FindActiveFile(ctx, defaultFile, defaultPath);
-    ProfileFile activeFile;
-    if (activePath != defaultPath) {
-        activeFile.Load(ctx.fs, activePath);
-    }
-    const ProfileFile& file = activePath == defaultPath ? defaultFile : activeFile;
-
-    ReadOptions(ctx, window, file);
-    ReadLists(ctx, file, boxes);
-    ReadSort(ctx.settings, window, file);
-    return ReadWindowSize(window, file);
-}
-
-int UseDefaultSettings(ComparisonContext& ctx, SettingsWindow& window, const MruBoxes& boxes) {
+// The defaults in place of every setting, without the notice of UseDefaultSettings.
+void ApplyDefaults(ComparisonContext& ctx, SettingsWindow& window, const MruBoxes& boxes) {
     std::string start = ctx.settings.StartDirectory;
     if (start.empty()) {
         ctx.fs.GetCurrentDirectory(start);
@@ -291,6 +279,61 @@ int UseDefaultSettings(ComparisonContext& ctx, SettingsWindow& window, const Mru
     window.CheckSortItem(kSortEventTime);
     window.ShowUseSubDirs(true);
     window.Resize(window.MinimumSize());
+}
+
+// A settings file that another user owns, or that others may write, may hold another
+// user's choices: a log path or a pointer that names a file of the user's, which the run
+// would then write to. None of it is taken.
+int RefuseFile(ComparisonContext& ctx, SettingsWindow& window, const MruBoxes& boxes,
+               const std::string& path, FileTrust trust, std::string* notice) {
+    ApplyDefaults(ctx, window, boxes);
+    if (notice != nullptr) {
+        *notice = "The settings file " + path + " was not read, because " +
+                  (trust == FileTrust::OtherOwner ? "another user owns it"
+                                                  : "other users may write to it") +
+                  ". The default settings are used.";
+    }
+    return kLoadedDefaults;
+}
+
+}  // namespace
+
+int LoadSettings(ComparisonContext& ctx, SettingsWindow& window, const MruBoxes& boxes,
+                 std::string* notice) {
+    if (window.ShiftHeld()) {
+        return UseDefaultSettings(ctx, window, boxes);
+    }
+    std::string defaultPath;
+    // The session's file system resolves the bare name against StartDirectory.
+    if (!StartDirectoryPresent(ctx) ||
+        ctx.fs.FullPath(kDefaultIniName, defaultPath) != ERROR_SUCCESS) {
+        WriteErrorEntry(ctx, " Unable to obtain full path to ini file ", kDefaultIniName);
+        return UseDefaultSettings(ctx, window, boxes);
+    }
+    // A file that cannot be read for another reason gives what a missing one gives.
+    ProfileFile defaultFile;
+    (void)defaultFile.Load(ctx.fs, defaultPath);
+    if (defaultFile.Trust() != FileTrust::OwnFile) {
+        return RefuseFile(ctx, window, boxes, defaultPath, defaultFile.Trust(), notice);
+    }
+    std::string activePath = FindActiveFile(ctx, defaultFile, defaultPath);
+    ProfileFile activeFile;
+    if (activePath != defaultPath) {
+        (void)activeFile.Load(ctx.fs, activePath);
+        if (activeFile.Trust() != FileTrust::OwnFile) {
+            return RefuseFile(ctx, window, boxes, activePath, activeFile.Trust(), notice);
+        }
+    }
+    const ProfileFile& file = activePath == defaultPath ? defaultFile : activeFile;
+
+    ReadOptions(ctx, window, file);
+    ReadLists(ctx, file, boxes);
+    ReadSort(ctx.settings, window, file);
+    return ReadWindowSize(window, file);
+}
+
+int UseDefaultSettings(ComparisonContext& ctx, SettingsWindow& window, const MruBoxes& boxes) {
+    ApplyDefaults(ctx, window, boxes);
     ShowNotice(ctx, "Using default settings.");
     return kLoadedDefaults;
 }

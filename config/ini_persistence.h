@@ -8,8 +8,9 @@
 // keys and replace the file once, atomically: after a crash or a full disk the file holds
 // its old text or the new one, never a mix. Lines, comments, sections and keys the writers
 // do not own are kept. A target file that exists but cannot be read, or is longer than a
-// profile file is read (kProfileFileMaxBytes), is not written over (the latter is said once
-// per run in the error file). When IniPath is back at the default name,
+// profile file is read (kProfileFileMaxBytes), or is not the user's own (another user owns
+// it, or others may write it), is not written over (the second is said once per run in the
+// error file, the third at every save). When IniPath is back at the default name,
 // SaveProgramSettings points a pointer in the default file that the next start would
 // follow back at the default file. Each replacement also removes the temporary files that
 // earlier replacements of the same file left when they were killed (FileSystem::ReplaceFile).
@@ -49,7 +50,16 @@ struct MruBoxes {
 // Reads the INI file into ctx.settings, the boxes and the window. Returns
 // kLoadedMaximised, kLoadedNormal, or kLoadedDefaults when Shift was held or the default
 // file's full path could not be made (then UseDefaultSettings has run).
-int LoadSettings(ComparisonContext& ctx, SettingsWindow& window, const MruBoxes& boxes);
+//
+// A settings file (the default one, or the one its IniPath names) that another user owns,
+// or that others may write, is not read, since its values (a log path, a pointer) would
+// steer the run to files of the user's: everything gets its default, kLoadedDefaults is
+// returned and `notice` receives the one sentence that tells the user, which the caller
+// shows once the command line says whether to ask nothing (a prompt in the window, a line
+// on standard error in the console). `notice` is left as it is otherwise. A LogPath
+// holding a control character is not taken (an error-file entry says so).
+int LoadSettings(ComparisonContext& ctx, SettingsWindow& window, const MruBoxes& boxes,
+                 std::string* notice = nullptr);
 
 // Resets the settings (keeping StartDirectory), gives the boxes their default entries,
 // resets the window's menu checks and size, and shows "Using default settings." unless

@@ -129,9 +129,9 @@ std::string WriteFailureDetail(const std::string& path, ErrorCode code) {
     return path + ": " + reason;
 }
 
-// Finds the file to write, keeps the pointer IniPath in the default file, makes the files
-// writable and writes the keys. A file that could not be written is reported (the old
-// file stays as it was).
+// Finds the file to write, keeps the pointer IniPath in the default file and writes the
+// keys (UpdateIniFile makes each file writable). A file that could not be written is
+// reported; the old file stays as it was.
 bool WriteSetupFile(ComparisonContext& ctx, SettingsWindow& window, const Writer& writer,
                     const IniEdit& writeKeys, std::string* problem) {
     const Settings& s = ctx.settings;
@@ -170,13 +170,11 @@ bool WriteSetupFile(ComparisonContext& ctx, SettingsWindow& window, const Writer
     // as much a lost save as failed keys.
     std::string failed;
     if (!pointerFile.empty() && !pointerInTarget) {
-        ctx.fs.MakeWritable(pointerFile);
         const IniUpdate pointer = UpdateIniFile(ctx, pointerFile, writePointer);
         if (pointer.outcome == IniUpdateOutcome::Failed) {
             failed = WriteFailureDetail(pointerFile, pointer.code);
         }
     }
-    ctx.fs.MakeWritable(target.path);
     const IniUpdate keys = UpdateIniFile(ctx, target.path, [&](ProfileFile& file) {
         if (pointerInTarget) {
             writePointer(file);

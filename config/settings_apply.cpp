@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "config/ini_persistence.h"
+#include "config/ini_values.h"
 #include "platform/error_codes.h"
 #include "platform/find_data.h"
 #include "platform/name_pattern.h"
@@ -118,6 +119,15 @@ std::optional<SettingsRefusal> CheckFiles(const SettingsChoice& c, FileSystem& f
                 "The 'Write Log File' box is checked.\r\n\r\nPlease specify the name that "
                 "Quillstead should use for the log file by entering a value in the 'Log File "
                 "Path' window."};
+        }
+        // A control character (a line break above all) would reach the error file and the
+        // reports that name the log.
+        if (HoldsControlCharacter(c.logPath)) {
+            return SettingsRefusal{
+                SettingsPage::Files, SettingsField::LogPath, "Log file path cannot be used.",
+                "The 'Write Log File' box is checked.\r\n\r\nThe 'Log File Path' holds a "
+                "control character, such as a line break.\r\n\r\nPlease specify the name of "
+                "a file in an existing folder in the 'Log File Path' window."};
         }
         if (const std::string why = WhyNotWritable(fs, c.logPath); !why.empty()) {
             return SettingsRefusal{

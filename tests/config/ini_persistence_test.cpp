@@ -15,6 +15,7 @@
 #include "platform/start_directory_file_system.h"
 #include "support/forwarding_file_system.h"
 #include "support/temp_tree.h"
+#include "support/unprivileged.h"
 
 namespace qs {
 namespace {
@@ -571,6 +572,106 @@ TEST_F(IniTest, IniPathPointer) {
     EXPECT_TRUE(PromptTexts().empty());
 }
 
+// What another user may have written steers a run to the user's own files: a log path
+// that names one (with AppendLog, the report goes onto its end) or a pointer to one (the
+// saves write a section into it). Such a file, the default one or the one its pointer
+// names, is not read; the defaults are used, the caller is given one sentence to tell the
+// user, and the saves leave the file as it is, each with an entry in the error file.
+TEST_F(IniTest, ASettingsFileOthersMayWriteIsNeitherReadNorWritten) {
+    const std::string planted =
+        "[Config]\nWriteLogFile=1\nAppendLog=1\nLogPath=/home/someone/.profile\n"
+        "MaxMessages=7\nS1=/planted\nIniPath=other.ini\n";
+    const struct {
+        const char* name;
+        const char* defaultText;  // the default file's, when it is not the planted one
+        const char* plantedName;
+        unsigned mode;
+    } cases[] = {
+        {"the default file, its group may write", nullptr, "quillstead.ini", 0664},
+        {"the default file, everyone may write", nullptr, "quillstead.ini", 0666},
+        {"the file the pointer names", "[Config]\nIniPath=other.ini\n", "other.ini", 0620},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir start;
+        StartIn(start.Path());
+        if (c.defaultText != nullptr) {
+            start.WriteFile("quillstead.ini", c.defaultText);
+        }
+        start.WriteFile(c.plantedName, planted);
+        start.Chmod(c.plantedName, c.mode);
+        std::string notice;
+        EXPECT_EQ(LoadSettings(ctx, window, boxes, &notice), kLoadedDefaults);
+        Settings defaults;
+        ResetSettings(defaults, start.Path());
+        EXPECT_EQ(Describe(fx.settings), Describe(defaults));
+        EXPECT_EQ(source.text, start.Path());
+        EXPECT_EQ(source.list.Find("/planted"), -1);
+        EXPECT_EQ(notice, "The settings file " + start / c.plantedName +
+                              " was not read, because other users may write to it. The "
+                              "default settings are used.");
+        EXPECT_TRUE(PromptTexts().empty());
+
+        fx.settings.IniPath = c.plantedName;
+        EXPECT_FALSE(SaveProgram());
+        EXPECT_FALSE(SaveSession());
+        std::string text;
+        EXPECT_EQ(fx.realFs.ReadWholeFile(start / c.plantedName, text), ERROR_SUCCESS);
+        EXPECT_EQ(text, planted);
+        std::string errors;
+        EXPECT_EQ(fx.realFs.ReadWholeFile(start / "qs_error.txt", errors), ERROR_SUCCESS);
+        EXPECT_TRUE(errors.ends_with(" Others May Write To Setup File, Settings Not Saved: " +
+                                     start / c.plantedName))
+            << errors;
+        EXPECT_TRUE(PromptTexts().empty());
+    }
+}
+
+// The same for a file another user owns, as a user who owns none of the test's files.
+TEST_F(IniTest, AnotherUsersSettingsFileIsNeitherReadNorWritten) {
+    if (!test::CanRunUnprivileged()) {
+        GTEST_SKIP() << "needs root to run as a user who owns none of the files";
+    }
+    const std::string planted = "[Config]\nWriteLogFile=1\nLogPath=/home/someone/.profile\n";
+    dir.WriteFile("quillstead.ini", planted);
+    // The error file is the other user's to create here.
+    dir.Chmod(".", 0777);
+    // 0: as expected; 1: a value was taken; 2: the notice; 3: a save wrote.
+    const auto result = test::RunUnprivileged([this] {
+        std::string notice;
+        if (LoadSettings(ctx, window, boxes, &notice) != kLoadedDefaults ||
+            fx.settings.WriteLogFile != 0 || fx.settings.LogPath != "quillstead.log") {
+            return 1;
+        }
+        if (notice != "The settings file " + dir / "quillstead.ini" +
+                          " was not read, because another user owns it. The default settings "
+                          "are used.") {
+            return 2;
+        }
+        return SaveProgram() || SaveSession() ? 3 : 0;
+    });
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(*result, 0);
+    EXPECT_EQ(FileText("quillstead.ini"), planted);
+    EXPECT_TRUE(FileText("qs_error.txt")
+                    .ends_with(" Setup File Owned By Another User, Settings Not Saved: " +
+                               dir / "quillstead.ini"));
+}
+
+// A log path with a control character (a line break could not be stored) names no file
+// anyone meant: it is not taken, and the error file says so without repeating it.
+TEST_F(IniTest, ALogPathWithAControlCharacterIsNotTaken) {
+    dir.WriteFile("quillstead.ini",
+                  "[Config]\nWriteLogFile=1\nLogPath=run\x1b[2J\rx.log\nMaxMessages=7\n");
+    Load();
+    EXPECT_EQ(fx.settings.LogPath, "quillstead.log");
+    EXPECT_EQ(fx.settings.WriteLogFile, 1);
+    EXPECT_EQ(fx.settings.MaxMessages, 7);
+    EXPECT_TRUE(FileText("qs_error.txt")
+                    .ends_with(" Log File Path Holds A Control Character And Was Not Used: "
+                               "LogPath"));
+}
+
 TEST_F(IniTest, TheNextSaveKeepsThePointerAndWritesTheOtherFile) {
     const std::string defaultText = "[Config]\r\nIniPath=other.ini\r\nMaxMessages=7\r\n";
     dir.WriteFile("quillstead.ini", defaultText);
@@ -1007,7 +1108,7 @@ TEST_F(IniTest, AFailedWriteLeavesTheOldFileAndIsReported) {
     const Case cases[] = {
         {"full disk", FsOp::ReplaceFile, ERROR_DISK_FULL, "quillstead.ini",
          "There is not enough space on the disk."},
-        {"unreadable", FsOp::ReadWholeFile, ERROR_ACCESS_DENIED, "quillstead.ini",
+        {"unreadable", FsOp::ReadOwnFile, ERROR_ACCESS_DENIED, "quillstead.ini",
          "Access is denied."},
         {"pointer on a full disk", FsOp::ReplaceFile, ERROR_DISK_FULL, "other.ini",
          "There is not enough space on the disk."},
