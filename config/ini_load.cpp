@@ -321,7 +321,13 @@ int LoadSettings(ComparisonContext& ctx, SettingsWindow& window, const MruBoxes&
     if (activePath != defaultPath) {
         (void)activeFile.Load(ctx.fs, activePath);
         if (activeFile.Trust() != FileTrust::OwnFile) {
-            return RefuseFile(ctx, window, boxes, activePath, activeFile.Trust(), notice);
+            // The pointer is the user's own choice: it is kept, so that the saves leave
+            // both files as they are until the other one is the user's again.
+            const std::string pointer = ctx.settings.IniPath;
+            const int result =
+                RefuseFile(ctx, window, boxes, activePath, activeFile.Trust(), notice);
+            ctx.settings.IniPath = pointer;
+            return result;
         }
     }
     const ProfileFile& file = activePath == defaultPath ? defaultFile : activeFile;

@@ -53,7 +53,8 @@ struct MruBoxes {
 //
 // A settings file (the default one, or the one its IniPath names) that another user owns,
 // or that others may write, is not read, since its values (a log path, a pointer) would
-// steer the run to files of the user's: everything gets its default, kLoadedDefaults is
+// steer the run to files of the user's: everything gets its default (but for IniPath when
+// the default file is the user's own and only the file it names is not), kLoadedDefaults is
 // returned and `notice` receives the one sentence that tells the user, which the caller
 // shows once the command line says whether to ask nothing (a prompt in the window, a line
 // on standard error in the console). `notice` is left as it is otherwise. A LogPath

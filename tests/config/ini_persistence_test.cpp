@@ -602,8 +602,10 @@ TEST_F(IniTest, ASettingsFileOthersMayWriteIsNeitherReadNorWritten) {
         start.Chmod(c.plantedName, c.mode);
         std::string notice;
         EXPECT_EQ(LoadSettings(ctx, window, boxes, &notice), kLoadedDefaults);
+        // The user's own pointer is kept, so that the saves leave both files alone.
         Settings defaults;
         ResetSettings(defaults, start.Path());
+        defaults.IniPath = c.plantedName;
         EXPECT_EQ(Describe(fx.settings), Describe(defaults));
         EXPECT_EQ(source.text, start.Path());
         EXPECT_EQ(source.list.Find("/planted"), -1);
@@ -612,12 +614,15 @@ TEST_F(IniTest, ASettingsFileOthersMayWriteIsNeitherReadNorWritten) {
                               "default settings are used.");
         EXPECT_TRUE(PromptTexts().empty());
 
-        fx.settings.IniPath = c.plantedName;
         EXPECT_FALSE(SaveProgram());
         EXPECT_FALSE(SaveSession());
         std::string text;
         EXPECT_EQ(fx.realFs.ReadWholeFile(start / c.plantedName, text), ERROR_SUCCESS);
         EXPECT_EQ(text, planted);
+        if (c.defaultText != nullptr) {
+            EXPECT_EQ(fx.realFs.ReadWholeFile(start / "quillstead.ini", text), ERROR_SUCCESS);
+            EXPECT_EQ(text, c.defaultText);
+        }
         std::string errors;
         EXPECT_EQ(fx.realFs.ReadWholeFile(start / "qs_error.txt", errors), ERROR_SUCCESS);
         EXPECT_TRUE(errors.ends_with(" Others May Write To Setup File, Settings Not Saved: " +
