@@ -139,7 +139,7 @@ enum class WriteMode {
 enum class FileTrust {
     OwnFile,         // that user's, through a link of that user's if any; nobody else may write it
     OtherOwner,      // the file, or the link that names it, belongs to another user
-    OthersMayWrite,  // its group or everyone may write it
+    OthersMayWrite,  // everyone, or a group with others in it, may write it
 };
 
 class FileSystem {

@@ -1,11 +1,15 @@
 #include "platform/own_file.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <vector>
 
 #include "platform/descriptor_calls.h"
 #include "platform/real_files.h"
@@ -15,12 +19,65 @@ namespace qs {
 
 namespace {
 
+// Calls a getpwuid_r-style lookup with a buffer that grows until the entry fits; false
+// when there is no such entry or it cannot be had.
+template <typename Entry, typename Lookup>
+bool LookUpEntry(Entry& entry, std::vector<char>& buffer, Lookup lookup) {
+    buffer.resize(1024);
+    for (;;) {
+        Entry* found = nullptr;
+        const int code = lookup(&entry, buffer.data(), buffer.size(), &found);
+        if (code == ERANGE && buffer.size() < (std::size_t{1} << 20)) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        return code == 0 && found != nullptr;
+    }
+}
+
+// A group that only the user can be in: the user's primary group, named after the user,
+// with no other member (as systems make one group per user). Its write bit lets nobody
+// else write, so that a user whose files are group-writable by habit keeps them.
+bool IsPrivateGroupOfUser(gid_t group, uid_t user) {
+    struct passwd account {};
+    std::vector<char> accountText;
+    if (!LookUpEntry(account, accountText, [user](passwd* e, char* b, std::size_t n, passwd** r) {
+            return ::getpwuid_r(user, e, b, n, r);
+        })) {
+        return false;
+    }
+    if (account.pw_gid != group) {
+        return false;
+    }
+    struct group entry {};
+    std::vector<char> groupText;
+    if (!LookUpEntry(entry, groupText,
+                     [group](struct group* e, char* b, std::size_t n, struct group** r) {
+                         return ::getgrgid_r(group, e, b, n, r);
+                     })) {
+        return false;
+    }
+    if (std::strcmp(entry.gr_name, account.pw_name) != 0) {
+        return false;
+    }
+    for (char** member = entry.gr_mem; *member != nullptr; ++member) {
+        if (std::strcmp(*member, account.pw_name) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 FileTrust TrustOf(const struct stat& info) {
-    if (info.st_uid != ::geteuid()) {
+    const uid_t user = ::geteuid();
+    if (info.st_uid != user) {
         return FileTrust::OtherOwner;
     }
-    return (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 ? FileTrust::OthersMayWrite
-                                                     : FileTrust::OwnFile;
+    if ((info.st_mode & S_IWOTH) != 0 ||
+        ((info.st_mode & S_IWGRP) != 0 && !IsPrivateGroupOfUser(info.st_gid, user))) {
+        return FileTrust::OthersMayWrite;
+    }
+    return FileTrust::OwnFile;
 }
 
 }  // namespace

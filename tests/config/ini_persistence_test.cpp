@@ -587,9 +587,9 @@ TEST_F(IniTest, ASettingsFileOthersMayWriteIsNeitherReadNorWritten) {
         const char* plantedName;
         unsigned mode;
     } cases[] = {
-        {"the default file, its group may write", nullptr, "quillstead.ini", 0664},
-        {"the default file, everyone may write", nullptr, "quillstead.ini", 0666},
-        {"the file the pointer names", "[Config]\nIniPath=other.ini\n", "other.ini", 0620},
+        {"the default file", nullptr, "quillstead.ini", 0666},
+        {"the default file, read-only for its owner", nullptr, "quillstead.ini", 0446},
+        {"the file the pointer names", "[Config]\nIniPath=other.ini\n", "other.ini", 0602},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -29,7 +29,6 @@ TEST(ReadOwnFile, ReadsOnlyWhatNobodyElseMayWrite) {
         {"own file", 0644, false, FileTrust::OwnFile},
         {"read-only own file", 0400, false, FileTrust::OwnFile},
         {"own link to an own file", 0600, true, FileTrust::OwnFile},
-        {"group may write", 0664, false, FileTrust::OthersMayWrite},
         {"everyone may write", 0646, false, FileTrust::OthersMayWrite},
         {"own link to a file everyone may write", 0666, true, FileTrust::OthersMayWrite},
     };
@@ -48,6 +47,30 @@ TEST(ReadOwnFile, ReadsOnlyWhatNobodyElseMayWrite) {
         EXPECT_EQ(trust, c.trust);
         EXPECT_EQ(contents, c.trust == FileTrust::OwnFile ? "[Config]\nLogPath=x\n" : "");
     }
+}
+
+// A group-writable file is the user's own only while its group is the user's private
+// group: root's group "root" here, not the shared "nogroup".
+TEST(ReadOwnFile, AGroupMayWriteItOnlyWhenTheGroupIsTheUsersAlone) {
+    if (!CanRunUnprivileged()) {
+        GTEST_SKIP() << "needs root to give a file a group of the test's choosing";
+    }
+    TempDir dir;
+    dir.WriteFile("private.ini", "[Config]\n");
+    dir.WriteFile("shared.ini", "[Config]\n");
+    ASSERT_EQ(::chown((dir / "private.ini").c_str(), 0, 0), 0);
+    ASSERT_EQ(::chown((dir / "shared.ini").c_str(), 0, 65534), 0);
+    dir.Chmod("private.ini", 0664);
+    dir.Chmod("shared.ini", 0664);
+    RealFileSystem fs;
+    std::string contents;
+    FileTrust trust = FileTrust::OtherOwner;
+    ASSERT_EQ(fs.ReadOwnFile(dir / "private.ini", 100, contents, trust), ERROR_SUCCESS);
+    EXPECT_EQ(trust, FileTrust::OwnFile);
+    EXPECT_EQ(contents, "[Config]\n");
+    ASSERT_EQ(fs.ReadOwnFile(dir / "shared.ini", 100, contents, trust), ERROR_SUCCESS);
+    EXPECT_EQ(trust, FileTrust::OthersMayWrite);
+    EXPECT_EQ(contents, "");
 }
 
 TEST(ReadOwnFile, ReadsNoMoreThanAskedAndNothingButARegularFile) {
