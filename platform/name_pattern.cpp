@@ -165,8 +165,9 @@ std::size_t MatchItem(std::string_view pattern, std::size_t p, std::string_view 
 }  // namespace
 
 // Greedy matching that remembers only the last "*", as in wildcard.cpp: every other item
-// takes exactly one character, so a later failure is mended only by that star taking one
-// character more. The work is bounded by pattern length times name length.
+// takes a part of the name fixed by where it stands (a character, or one byte for an
+// ordinary one), so a later failure is mended only by that star taking one character more.
+// The work is bounded by pattern length times name length.
 bool MatchesNamePattern(std::string_view pattern, std::string_view name) {
     std::size_t p = 0;
     std::size_t n = 0;
