@@ -109,6 +109,14 @@ void SayWhatWasPassedOver(const ComparisonStats& stats) {
     }
 }
 
+// A save that was meant to happen and failed: the console asks nothing, so standard error
+// is where the user learns of it. (An empty problem is a save not asked for.)
+void SaySettingsNotSaved(const std::string& problem) {
+    if (!problem.empty()) {
+        std::cerr << "quillstead-cli: " << problem << '\n';
+    }
+}
+
 // Runs the comparison and, while it goes on, draws the progress line from the status.
 bool CompareWithProgress(Session& session, Host& host, Clock& clock, ProgressLine* progress) {
     std::mutex lock;
@@ -158,14 +166,23 @@ int RunConsole(const std::vector<std::string>& arguments, const LongOptionsResul
     // Nobody is there to answer: the console runs as /R /X /Q from the first step on.
     session.switches.QuietMode = 1;
     session.switches.SkipOnError = options.skipOnError ? 1 : 0;
-    LoadSettings(ctx, window, boxes);
+    // A settings file that is not the user's own is passed over: said here, once.
+    std::string notice;
+    LoadSettings(ctx, window, boxes, &notice);
+    if (!notice.empty()) {
+        std::cerr << "quillstead-cli: " << notice << '\n';
+    }
 
     // The report's header shows every argument, the long options too: they change what a
     // run reports, so the record of the run names them.
     const std::string commandLine = JoinArguments(arguments);
     CommandLineResult accepted;
-    ParseCommandLine(given.remaining, session.settings, session.switches, accepted,
-                     [&] { SaveProgramSettings(ctx, window); });
+    ParseCommandLine(given.remaining, session.settings, session.switches, accepted, [&] {
+        std::string problem;
+        if (!SaveProgramSettings(ctx, window, &problem)) {
+            SaySettingsNotSaved(problem);
+        }
+    });
     session.switches.StartOnLaunch = 1;
     session.switches.ExitWhenDone = 1;
     if (accepted.source) {
@@ -223,7 +240,9 @@ int RunConsole(const std::vector<std::string>& arguments, const LongOptionsResul
             break;
     }
 
-    SaveSessionState(ctx, window, boxes);
+    if (std::string problem; !SaveSessionState(ctx, window, boxes, &problem)) {
+        SaySettingsNotSaved(problem);
+    }
     if (options.diffExitStatus) {
         return DiffExitStatus(session, ending.early);
     }

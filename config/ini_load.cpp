@@ -9,6 +9,7 @@
 #include "config/ini_persistence.h"
 #include "config/ini_values.h"
 #include "engine/error_file.h"
+#include "platform/name_pattern.h"
 #include "platform/path_limits.h"
 #include "platform/profile_file.h"
 
@@ -52,6 +53,21 @@ void ReadPath(const ProfileFile& file, const char* key, std::string& field) {
     }
 }
 
+// A log path with a control character (a line break above all) is no name a user meant,
+// and would carry that character into the error file and the reports that name it.
+void ReadLogPath(ComparisonContext& ctx, const ProfileFile& file) {
+    IniValue value = ReadIniValue(file, "LogPath", kPathMaxChars);
+    if (!value) {
+        return;
+    }
+    if (HoldsControlCharacter(*value)) {
+        WriteErrorEntry(ctx,
+                        " Log File Path Holds A Control Character And Was Not Used: ", "LogPath");
+        return;
+    }
+    ctx.settings.LogPath = *value;
+}
+
 void SelectFirstEntry(PathBox& box) {
     if (box.list.Count() > 0) {
         box.text = box.list.Entries().front();
@@ -69,7 +85,8 @@ std::string FindActiveFile(ComparisonContext& ctx, const ProfileFile& defaultFil
 }
 
 // The switches for careful users: an older file lacks their keys and keeps them off.
-void ReadCarefulSwitches(Settings& s, const ProfileFile& file) {
+void ReadCarefulSwitches(ComparisonContext& ctx, const ProfileFile& file) {
+    Settings& s = ctx.settings;
     s.ReadFromDisk = OffUnlessOne(ReadIniValue(file, "ReadFromDisk"));
     s.CheckTargetOnly = OffUnlessOne(ReadIniValue(file, "CheckTargetOnly"));
     s.TimeWindow = NumberInRange(ReadIniValue(file, "TimeWindow"), 0, kMaxTimeWindow, 0);
@@ -79,9 +96,17 @@ void ReadCarefulSwitches(Settings& s, const ProfileFile& file) {
     // Exclude1, Exclude2, ... up to the first that is absent or empty.
     s.Exclude.clear();
     for (int k = 1; k <= kMaxExcludes; ++k) {
-        IniValue pattern = ReadIniValue(file, "Exclude" + std::to_string(k));
+        const std::string key = "Exclude" + std::to_string(k);
+        IniValue pattern = ReadIniValue(file, key);
         if (!pattern) {
             break;
+        }
+        // Names are matched one at a time: such a pattern would pass over nothing while
+        // its user believes it does, as the command line's --exclude refuses it too.
+        if (!CanMatchAName(*pattern)) {
+            WriteErrorEntry(
+                ctx, " Exclude Pattern Holds A '/' And Was Not Used: ", key + "=" + *pattern);
+            continue;
         }
         s.Exclude.push_back(std::move(*pattern));
     }
@@ -89,7 +114,7 @@ void ReadCarefulSwitches(Settings& s, const ProfileFile& file) {
 
 void ReadOptions(ComparisonContext& ctx, SettingsWindow& window, const ProfileFile& file) {
     Settings& s = ctx.settings;
-    ReadPath(file, "LogPath", s.LogPath);
+    ReadLogPath(ctx, file);
     s.UseTooltips = OnUnlessZero(ReadIniValue(file, "UseTooltips"));
     s.ShowMenuAccels = OnUnlessZero(ReadIniValue(file, "ShowMenuAccels"));
     window.ShowMenuAccels(s.ShowMenuAccels == 1);
@@ -122,7 +147,7 @@ void ReadOptions(ComparisonContext& ctx, SettingsWindow& window, const ProfileFi
     s.UseMessageLimit = OnUnlessZero(ReadIniValue(file, "UseMessageLimit"));
     s.MaxMessages = NumberInRange(ReadIniValue(file, "MaxMessages"), 1, 9999, 100);
     s.MRULength = NumberInRange(ReadIniValue(file, "MRULength"), 1, 20, 5);
-    ReadCarefulSwitches(s, file);
+    ReadCarefulSwitches(ctx, file);
 }
 
 // Appends a stored entry to `list` when it is long enough, new, and (for a filter) not a
@@ -235,35 +260,8 @@ int ReadWindowSize(SettingsWindow& window, const ProfileFile& file) {
     return result;
 }
 
-}  // namespace
-
-int LoadSettings(ComparisonContext& ctx, SettingsWindow& window, const MruBoxes& boxes) {
-    if (window.ShiftHeld()) {
-        return UseDefaultSettings(ctx, window, boxes);
-    }
-    std::string defaultPath;
-    // The session's file system resolves the bare name against StartDirectory.
-    if (!StartDirectoryPresent(ctx) ||
-        ctx.fs.FullPath(kDefaultIniName, defaultPath) != ERROR_SUCCESS) {
-        WriteErrorEntry(ctx, " Unable to obtain full path to ini file ", kDefaultIniName);
-        return UseDefaultSettings(ctx, window, boxes);
-    }
-    ProfileFile defaultFile;
-    defaultFile.Load(ctx.fs, defaultPath);
-    std::string activePath = FindActiveFile(ctx, defaultFile, defaultPath);
-    ProfileFile activeFile;
-    if (activePath != defaultPath) {
-        activeFile.Load(ctx.fs, activePath);
-    }
-    const ProfileFile& file = activePath == defaultPath ? defaultFile : activeFile;
-
-    ReadOptions(ctx, window, file);
-    ReadLists(ctx, file, boxes);
-    ReadSort(ctx.settings, window, file);
-    return ReadWindowSize(window, file);
-}
-
-int UseDefaultSettings(ComparisonContext& ctx, SettingsWindow& window, const MruBoxes& boxes) {
+// The defaults in place of every setting, without the notice of UseDefaultSettings.
+void ApplyDefaults(ComparisonContext& ctx, SettingsWindow& window, const MruBoxes& boxes) {
     std::string start = ctx.settings.StartDirectory;
     if (start.empty()) {
         ctx.fs.GetCurrentDirectory(start);
@@ -281,6 +279,67 @@ int UseDefaultSettings(ComparisonContext& ctx, SettingsWindow& window, const Mru
     window.CheckSortItem(kSortEventTime);
     window.ShowUseSubDirs(true);
     window.Resize(window.MinimumSize());
+}
+
+// A settings file that another user owns, or that others may write, may hold another
+// user's choices: a log path or a pointer that names a file of the user's, which the run
+// would then write to. None of it is taken.
+int RefuseFile(ComparisonContext& ctx, SettingsWindow& window, const MruBoxes& boxes,
+               const std::string& path, FileTrust trust, std::string* notice) {
+    ApplyDefaults(ctx, window, boxes);
+    if (notice != nullptr) {
+        *notice = "The settings file " + path + " was not read, because " +
+                  (trust == FileTrust::OtherOwner ? "another user owns it"
+                                                  : "other users may write to it") +
+                  ". The default settings are used.";
+    }
+    return kLoadedDefaults;
+}
+
+}  // namespace
+
+int LoadSettings(ComparisonContext& ctx, SettingsWindow& window, const MruBoxes& boxes,
+                 std::string* notice) {
+    if (window.ShiftHeld()) {
+        return UseDefaultSettings(ctx, window, boxes);
+    }
+    std::string defaultPath;
+    // The session's file system resolves the bare name against StartDirectory.
+    if (!StartDirectoryPresent(ctx) ||
+        ctx.fs.FullPath(kDefaultIniName, defaultPath) != ERROR_SUCCESS) {
+        WriteErrorEntry(ctx, " Unable to obtain full path to ini file ", kDefaultIniName);
+        return UseDefaultSettings(ctx, window, boxes);
+    }
+    // A file that cannot be read for another reason gives what a missing one gives.
+    ProfileFile defaultFile;
+    (void)defaultFile.Load(ctx.fs, defaultPath);
+    if (defaultFile.Trust() != FileTrust::OwnFile) {
+        return RefuseFile(ctx, window, boxes, defaultPath, defaultFile.Trust(), notice);
+    }
+    std::string activePath = FindActiveFile(ctx, defaultFile, defaultPath);
+    ProfileFile activeFile;
+    if (activePath != defaultPath) {
+        (void)activeFile.Load(ctx.fs, activePath);
+        if (activeFile.Trust() != FileTrust::OwnFile) {
+            // The pointer is the user's own choice: it is kept, so that the saves leave
+            // both files as they are until the other one is the user's again.
+            const std::string pointer = ctx.settings.IniPath;
+            const int result =
+                RefuseFile(ctx, window, boxes, activePath, activeFile.Trust(), notice);
+            ctx.settings.IniPath = pointer;
+            return result;
+        }
+    }
+    const ProfileFile& file = activePath == defaultPath ? defaultFile : activeFile;
+
+    ReadOptions(ctx, window, file);
+    ReadLists(ctx, file, boxes);
+    ReadSort(ctx.settings, window, file);
+    return ReadWindowSize(window, file);
+}
+
+int UseDefaultSettings(ComparisonContext& ctx, SettingsWindow& window, const MruBoxes& boxes) {
+    ApplyDefaults(ctx, window, boxes);
     ShowNotice(ctx, "Using default settings.");
     return kLoadedDefaults;
 }

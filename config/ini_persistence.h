@@ -8,8 +8,9 @@
 // keys and replace the file once, atomically: after a crash or a full disk the file holds
 // its old text or the new one, never a mix. Lines, comments, sections and keys the writers
 // do not own are kept. A target file that exists but cannot be read, or is longer than a
-// profile file is read (kProfileFileMaxBytes), is not written over (the latter is said once
-// per run in the error file). When IniPath is back at the default name,
+// profile file is read (kProfileFileMaxBytes), or is not the user's own (another user owns
+// it, or others may write it), is not written over (the second is said once per run in the
+// error file, the third at every save). When IniPath is back at the default name,
 // SaveProgramSettings points a pointer in the default file that the next start would
 // follow back at the default file. Each replacement also removes the temporary files that
 // earlier replacements of the same file left when they were killed (FileSystem::ReplaceFile).
@@ -49,7 +50,17 @@ struct MruBoxes {
 // Reads the INI file into ctx.settings, the boxes and the window. Returns
 // kLoadedMaximised, kLoadedNormal, or kLoadedDefaults when Shift was held or the default
 // file's full path could not be made (then UseDefaultSettings has run).
-int LoadSettings(ComparisonContext& ctx, SettingsWindow& window, const MruBoxes& boxes);
+//
+// A settings file (the default one, or the one its IniPath names) that another user owns,
+// or that others may write, is not read, since its values (a log path, a pointer) would
+// steer the run to files of the user's: everything gets its default (but for IniPath when
+// the default file is the user's own and only the file it names is not), kLoadedDefaults is
+// returned and `notice` receives the one sentence that tells the user, which the caller
+// shows once the command line says whether to ask nothing (a prompt in the window, a line
+// on standard error in the console). `notice` is left as it is otherwise. A LogPath
+// holding a control character is not taken (an error-file entry says so).
+int LoadSettings(ComparisonContext& ctx, SettingsWindow& window, const MruBoxes& boxes,
+                 std::string* notice = nullptr);
 
 // Resets the settings (keeping StartDirectory), gives the boxes their default entries,
 // resets the window's menu checks and size, and shows "Using default settings." unless
@@ -62,14 +73,18 @@ int FindCdRomDrives(FileSystem& fs, std::string& first, std::string& second);
 
 // Writes the program options into the active INI file (and the IniPath pointer into the
 // default one). Nothing is written when NoSave is set or Shift is held ("Settings not
-// saved.") or when no file name can be made (a notice and an error-file entry). Returns
+// saved."). When no file name can be made, or a file cannot be read or replaced (a full
+// disk), the loss is reported: a notice unless quiet, an error-file entry, and the same in
+// one line in `problem` (for a caller without windows; left as it is otherwise). Returns
 // true when the file was replaced.
-bool SaveProgramSettings(ComparisonContext& ctx, SettingsWindow& window);
+bool SaveProgramSettings(ComparisonContext& ctx, SettingsWindow& window,
+                         std::string* problem = nullptr);
 
 // Writes the recent lists, UseSubDirs, StayOnTop, Sort and the window size (when there is
 // a window that is not minimised) into the active INI file, like SaveProgramSettings
 // ("The application state has not been saved." for NoSave or Shift). Returns true when
 // the file was replaced.
-bool SaveSessionState(ComparisonContext& ctx, SettingsWindow& window, const MruBoxes& boxes);
+bool SaveSessionState(ComparisonContext& ctx, SettingsWindow& window, const MruBoxes& boxes,
+                      std::string* problem = nullptr);
 
 }  // namespace qs

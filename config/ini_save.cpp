@@ -7,6 +7,7 @@
 #include "config/ini_persistence.h"
 #include "config/ini_values.h"
 #include "engine/error_file.h"
+#include "platform/error_codes.h"
 #include "platform/path_limits.h"
 #include "platform/profile_file.h"
 
@@ -91,23 +92,48 @@ struct Writer {
 };
 
 constexpr const char* kPathHeadline = "Unable To Get Path To Setup File.";
+constexpr const char* kWriteHeadline = "Unable To Write Setup File.";
 
 constexpr Writer kSessionWriter = {"The application state has not been saved.",
                                    "MRU Lists Were Not Saved", kPathHeadline, false};
 constexpr Writer kProgramWriter = {"Settings not saved.", "Program Settings Were Not Saved",
                                    "Unable To Get Full Path To Setup File.", true};
 
-void ReportFailure(ComparisonContext& ctx, const Writer& writer, TargetOutcome outcome) {
-    std::string headline =
-        outcome == TargetOutcome::FailureB ? writer.fullPathHeadline : kPathHeadline;
-    ShowNotice(ctx, headline + "\r\n" + writer.lost);
-    WriteErrorEntry(ctx, " " + headline + " ", writer.lost);
+// Says that the writer's keys were lost: a notice unless quiet, an entry in the error
+// file, and the same as one line for a caller without windows.
+void ReportLoss(ComparisonContext& ctx, const Writer& writer, const std::string& headline,
+                const std::string& detail, std::string* problem) {
+    ShowNotice(ctx, headline + "\r\n" + (detail.empty() ? "" : detail + "\r\n") + writer.lost);
+    WriteErrorEntry(ctx, " " + headline + " ", (detail.empty() ? "" : detail + " ") + writer.lost);
+    if (problem != nullptr) {
+        *problem = headline + " " + (detail.empty() ? "" : detail + " ") + writer.lost;
+    }
 }
 
-// Finds the file to write, keeps the pointer IniPath in the default file, makes the files
-// writable and writes the keys.
+void ReportFailure(ComparisonContext& ctx, const Writer& writer, TargetOutcome outcome,
+                   std::string* problem) {
+    ReportLoss(ctx, writer,
+               outcome == TargetOutcome::FailureB ? writer.fullPathHeadline : kPathHeadline, "",
+               problem);
+}
+
+// The file at `path` and why it could not be written, as the error file says it.
+std::string WriteFailureDetail(const std::string& path, ErrorCode code) {
+    std::string reason;
+    if (!SystemErrorText(code, reason)) {
+        reason = "System Error " + std::to_string(code) + ".";
+    }
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) {
+        reason.pop_back();
+    }
+    return path + ": " + reason;
+}
+
+// Finds the file to write, keeps the pointer IniPath in the default file and writes the
+// keys (UpdateIniFile makes each file writable). A file that could not be written is
+// reported; the old file stays as it was.
 bool WriteSetupFile(ComparisonContext& ctx, SettingsWindow& window, const Writer& writer,
-                    const IniEdit& writeKeys) {
+                    const IniEdit& writeKeys, std::string* problem) {
     const Settings& s = ctx.settings;
     if (ctx.switches.NoSave || window.ShiftHeld()) {
         ShowNotice(ctx, writer.notSaved);
@@ -118,7 +144,7 @@ bool WriteSetupFile(ComparisonContext& ctx, SettingsWindow& window, const Writer
     TargetOutcome outcome = StartDirectoryPresent(ctx) ? ChooseTargetFile(ctx.fs, s.IniPath, target)
                                                        : TargetOutcome::FailureA;
     if (outcome != TargetOutcome::Found) {
-        ReportFailure(ctx, writer, outcome);
+        ReportFailure(ctx, writer, outcome, problem);
         return false;
     }
 
@@ -140,12 +166,16 @@ bool WriteSetupFile(ComparisonContext& ctx, SettingsWindow& window, const Writer
         file.SetString(kIniSection, "IniPath", pointerValue);
     };
     bool pointerInTarget = !pointerFile.empty() && SameFile(ctx.fs, pointerFile, target.path);
+    // Without its pointer the next start would not find the settings: a failed pointer is
+    // as much a lost save as failed keys.
+    std::string failed;
     if (!pointerFile.empty() && !pointerInTarget) {
-        ctx.fs.MakeWritable(pointerFile);
-        UpdateIniFile(ctx, pointerFile, writePointer);
+        const IniUpdate pointer = UpdateIniFile(ctx, pointerFile, writePointer);
+        if (pointer.outcome == IniUpdateOutcome::Failed) {
+            failed = WriteFailureDetail(pointerFile, pointer.code);
+        }
     }
-    ctx.fs.MakeWritable(target.path);
-    return UpdateIniFile(ctx, target.path, [&](ProfileFile& file) {
+    const IniUpdate keys = UpdateIniFile(ctx, target.path, [&](ProfileFile& file) {
         if (pointerInTarget) {
             writePointer(file);
         } else if (defaultName && writer.pointsBack) {
@@ -153,6 +183,14 @@ bool WriteSetupFile(ComparisonContext& ctx, SettingsWindow& window, const Writer
         }
         writeKeys(file);
     });
+    if (keys.outcome == IniUpdateOutcome::Failed) {
+        failed += (failed.empty() ? "" : " ") + WriteFailureDetail(target.path, keys.code);
+    }
+    if (!failed.empty()) {
+        ReportLoss(ctx, writer, kWriteHeadline, failed, problem);
+        return false;
+    }
+    return keys.outcome == IniUpdateOutcome::Written;
 }
 
 const char* FlagText(int flag) {
@@ -260,15 +298,17 @@ void WriteProgramKeys(const Settings& s, ProfileFile& file) {
 
 }  // namespace
 
-bool SaveProgramSettings(ComparisonContext& ctx, SettingsWindow& window) {
-    return WriteSetupFile(ctx, window, kProgramWriter,
-                          [&](ProfileFile& file) { WriteProgramKeys(ctx.settings, file); });
+bool SaveProgramSettings(ComparisonContext& ctx, SettingsWindow& window, std::string* problem) {
+    return WriteSetupFile(
+        ctx, window, kProgramWriter,
+        [&](ProfileFile& file) { WriteProgramKeys(ctx.settings, file); }, problem);
 }
 
-bool SaveSessionState(ComparisonContext& ctx, SettingsWindow& window, const MruBoxes& boxes) {
-    return WriteSetupFile(ctx, window, kSessionWriter, [&](ProfileFile& file) {
-        WriteSessionKeys(ctx.settings, window, boxes, file);
-    });
+bool SaveSessionState(ComparisonContext& ctx, SettingsWindow& window, const MruBoxes& boxes,
+                      std::string* problem) {
+    return WriteSetupFile(
+        ctx, window, kSessionWriter,
+        [&](ProfileFile& file) { WriteSessionKeys(ctx.settings, window, boxes, file); }, problem);
 }
 
 }  // namespace qs

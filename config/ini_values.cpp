@@ -90,6 +90,16 @@ std::optional<std::string> FollowedPointer(FileSystem& fs, const IniValue& point
     return candidate;
 }
 
+bool HoldsControlCharacter(std::string_view text) {
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool StartDirectoryPresent(ComparisonContext& ctx) {
     uint32_t attributes = 0;
     return ctx.fs.GetAttributes(ctx.settings.StartDirectory, attributes) == ERROR_SUCCESS &&

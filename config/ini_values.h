@@ -43,6 +43,10 @@ using IniValue = std::optional<std::string>;
 // StartDirectory; a name with a folder part is taken as written.
 [[nodiscard]] std::optional<std::string> FollowedPointer(FileSystem& fs, const IniValue& pointer);
 
+// Whether `text` holds an ASCII control character (a line break, a tab, an escape, DEL):
+// a file name with one is no name a user typed on purpose.
+[[nodiscard]] bool HoldsControlCharacter(std::string_view text);
+
 // StartDirectory is still there as a folder: a bare INI name means a file in it, and in a
 // start directory that is gone no file would land where the next start looks.
 [[nodiscard]] bool StartDirectoryPresent(ComparisonContext& ctx);

@@ -5,8 +5,10 @@
 #include <cstdint>
 
 #include "config/ini_persistence.h"
+#include "config/ini_values.h"
 #include "platform/error_codes.h"
 #include "platform/find_data.h"
+#include "platform/name_pattern.h"
 
 namespace qs {
 
@@ -118,6 +120,15 @@ std::optional<SettingsRefusal> CheckFiles(const SettingsChoice& c, FileSystem& f
                 "Quillstead should use for the log file by entering a value in the 'Log File "
                 "Path' window."};
         }
+        // A control character (a line break above all) would reach the error file and the
+        // reports that name the log.
+        if (HoldsControlCharacter(c.logPath)) {
+            return SettingsRefusal{
+                SettingsPage::Files, SettingsField::LogPath, "Log file path cannot be used.",
+                "The 'Write Log File' box is checked.\r\n\r\nThe 'Log File Path' holds a "
+                "control character, such as a line break.\r\n\r\nPlease specify the name of "
+                "a file in an existing folder in the 'Log File Path' window."};
+        }
         if (const std::string why = WhyNotWritable(fs, c.logPath); !why.empty()) {
             return SettingsRefusal{
                 SettingsPage::Files, SettingsField::LogPath, "Log file path cannot be used.",
@@ -174,7 +185,7 @@ std::optional<SettingsRefusal> CheckCareful(const SettingsChoice& c) {
             continue;
         }
         // Patterns are matched against single names, so one with a separator never matches.
-        if (pattern.find('/') != std::string::npos) {
+        if (!CanMatchAName(pattern)) {
             return SettingsRefusal{
                 SettingsPage::Careful, SettingsField::Exclude, "'Exclude' entry cannot be used.",
                 "'" + pattern +

@@ -1,5 +1,6 @@
 #include "engine/error_file.h"
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/system_error.h"
@@ -21,13 +22,29 @@ ErrorCode OpenErrorFileAtEnd(FileSystem& fs, std::unique_ptr<OutputFile>& file) 
     return code;
 }
 
+// Appends `entry` whole or not at all: a write that fails part-way (a full disk) is cut
+// back to where the file ended, so that no half entry is left for the next one to follow.
+ErrorCode AppendWhole(OutputFile& file, const std::string& entry) {
+    uint64_t end = 0;
+    if (ErrorCode code = file.Tell(end)) {
+        return code;
+    }
+    const ErrorCode code = file.Write(entry.data(), entry.size());
+    if (code != ERROR_SUCCESS) {
+        // Should the cut fail too, there is nowhere left to say so: the write's code is
+        // the one the user can act on.
+        (void)file.Truncate(end);
+    }
+    return code;
+}
+
 }  // namespace
 
 void WriteErrorEntry(ComparisonContext& ctx, const std::string& text, const std::string& detail) {
     const std::string errorFileName = kErrorFileName;
     for (;;) {
         std::unique_ptr<OutputFile> file;
-        const ErrorCode code = OpenErrorFileAtEnd(ctx.fs, file);
+        ErrorCode code = OpenErrorFileAtEnd(ctx.fs, file);
         if (code == 0) {
             char date[kDateTimeTextSize];
             std::string entry = "\r\n";
@@ -35,9 +52,12 @@ void WriteErrorEntry(ComparisonContext& ctx, const std::string& text, const std:
             entry += "\r\n";
             entry += text;
             entry += detail;
-            // The entry's write is not checked: there is nowhere left to report it.
-            (void)file->Write(entry.data(), entry.size());
-            return;
+            code = AppendWhole(*file, entry);
+            if (code == 0) {
+                return;
+            }
+            // Closed before asking: meanwhile another writer may take the file.
+            file.reset();
         }
         // In quiet mode nothing is shown and the answer is not Retry: the entry is dropped.
         const int answer = PromptSystemError(ctx, code, &errorFileName, /*offerSkip=*/false,

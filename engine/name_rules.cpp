@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/wildcard.h"
+#include "platform/name_pattern.h"
 
 namespace qs {
 
@@ -16,7 +16,7 @@ NameVerdict NameRules::Judge(std::string_view name) const {
     // An excluded name is passed over for its pattern, whatever it begins with, so that
     // only names --dot-names would compare count as passed-over dot names.
     for (const std::string& pattern : excludes_) {
-        if (MatchesWildcard(pattern, name)) {
+        if (MatchesNamePattern(pattern, name)) {
             return NameVerdict::Excluded;
         }
     }

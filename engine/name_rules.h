@@ -1,7 +1,8 @@
 // Which names of a listing the walk compares. By default a name beginning with "." is
 // passed over; with IncludeDotNames such names are compared too ("." and ".." never).
-// A name that matches one of the run's exclude patterns (the filter's wildcard rules) is
-// passed over, and a folder so named with everything below it. Pure; any thread.
+// A name that matches one of the run's exclude patterns (name_pattern.h: case-sensitive,
+// with classes, as other tools' excludes) is passed over, and a folder so named with
+// everything below it. Pure; any thread.
 #pragma once
 
 #include <string>

@@ -205,6 +205,14 @@ enum class WriteMode {
     ReplaceWholeOnCommit,
 };
 
+// Whether a file holds what the user the program runs as put there: a file that another
+// user owns, or that others may write, may hold someone else's choices.
+enum class FileTrust {
+    OwnFile,         // that user's, through a link of that user's if any; nobody else may write it
+    OtherOwner,      // the file, or the link that names it, belongs to another user
+    OthersMayWrite,  // everyone, or a group with others in it, may write it
+};
+
 class FileSystem {
   public:
     virtual ~FileSystem() = default;
@@ -281,6 +289,14 @@ class FileSystem {
     // Reads a whole file into `contents` (used for small files such as the INI file).
     [[nodiscard]] virtual ErrorCode ReadWholeFile(const std::string& path,
                                                   std::string& contents) = 0;
+
+    // Reads at most `maxBytes` of a regular file (links followed, as ReadWholeFile) when it
+    // is the user's own (`trust` OwnFile); otherwise reads nothing, leaves `contents`
+    // empty and returns 0 with `trust` saying why. The file checked is the file read (one
+    // open descriptor), so a file swapped in between cannot slip through. A FIFO, socket
+    // or device is refused with ERROR_ACCESS_DENIED without being opened.
+    [[nodiscard]] virtual ErrorCode ReadOwnFile(const std::string& path, std::size_t maxBytes,
+                                                std::string& contents, FileTrust& trust) = 0;
 
     // Replaces `path` with `contents` atomically: a temporary file in the same folder is
     // written, synced and renamed over the old one, so a crash leaves the old or the new

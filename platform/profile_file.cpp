@@ -1,7 +1,6 @@
 #include "platform/profile_file.h"
 
 #include <cerrno>
-#include <memory>
 
 namespace qs {
 
@@ -67,44 +66,6 @@ bool HasLineBreakOrNul(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
-// Reads at most kProfileFileMaxBytes + 1 bytes, so that Parse can tell a longer file.
-// Only a regular file is read: a folder, FIFO or device would block or mislead.
-ErrorCode ReadCapped(FileSystem& fs, const std::string& path, std::string& contents) {
-    uint32_t attributes = 0;
-    if (ErrorCode code = fs.GetAttributes(path, attributes)) {
-        return code;
-    }
-    if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
-        return ERROR_ACCESS_DENIED;
-    }
-    FindData entry;
-    bool large = fs.Lookup(path, entry) == ERROR_SUCCESS &&
-                 (entry.data.attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
-                 entry.data.size > kProfileFileMaxBytes;
-    if (!large) {
-        return fs.ReadWholeFile(path, contents);
-    }
-    std::unique_ptr<InputFile> file;
-    if (ErrorCode code = fs.OpenForReading(path, file)) {
-        return code;
-    }
-    contents.resize(kProfileFileMaxBytes + 1);
-    std::size_t filled = 0;
-    while (filled < contents.size()) {
-        std::size_t got = 0;
-        if (ErrorCode code = file->Read(contents.data() + filled, contents.size() - filled, got)) {
-            contents.clear();
-            return code;
-        }
-        if (got == 0) {
-            break;
-        }
-        filled += got;
-    }
-    contents.resize(filled);
-    return ERROR_SUCCESS;
-}
-
 }  // namespace
 
 ProfileFile::Line ProfileFile::MakeLine(std::string text, std::string end) {
@@ -144,13 +105,18 @@ ErrorCode ProfileFile::Load(FileSystem& fs, const std::string& path) {
     lines_.clear();
     truncated_ = false;
     byteOrderMark_ = false;
+    trust_ = FileTrust::OwnFile;
     std::string contents;
-    ErrorCode code = ReadCapped(fs, path, contents);
+    // One byte past the most that is read, so that Parse can tell a longer file.
+    ErrorCode code = fs.ReadOwnFile(path, kProfileFileMaxBytes + 1, contents, trust_);
     if (IsNotFound(code)) {
         return ERROR_SUCCESS;
     }
     if (code != ERROR_SUCCESS) {
         return code;
+    }
+    if (trust_ != FileTrust::OwnFile) {
+        return ERROR_ACCESS_DENIED;
     }
     Parse(contents);
     return ERROR_SUCCESS;

@@ -14,7 +14,7 @@
 // incomplete line at the cut, are treated as absent, and Save refuses to write such a
 // model back (it would drop the rest of the file).
 // Bytes that are not text (NUL, binary) are kept like any other; a value ends at its first
-// NUL byte.
+// NUL byte. Only a regular file that is the user's own is read (Load).
 //
 // Errors are ErrorCodes, never exceptions. One object belongs to one thread at a time.
 #pragma once
@@ -35,8 +35,14 @@ inline constexpr std::size_t kProfileFileMaxBytes = std::size_t{1} << 20;
 class ProfileFile {
   public:
     // Replaces the model with the file's text. A missing file (or folder) gives an empty
-    // model and 0; any other failure gives an empty model and the code.
+    // model and 0; any other failure gives an empty model and the code. Only a file that
+    // is the user's own is read (FileSystem::ReadOwnFile): another gives an empty model,
+    // ERROR_ACCESS_DENIED, and Trust() says why; what others may have written is no
+    // setting of the user's.
     ErrorCode Load(FileSystem& fs, const std::string& path);
+
+    // Whether the last Load found the user's own file (or none at all).
+    [[nodiscard]] FileTrust Trust() const { return trust_; }
 
     // Replaces the model with `text` (cut to kProfileFileMaxBytes as Load does).
     void Parse(std::string_view text);
@@ -85,6 +91,7 @@ class ProfileFile {
     std::vector<Line> lines_;
     bool truncated_ = false;
     bool byteOrderMark_ = false;
+    FileTrust trust_ = FileTrust::OwnFile;
 };
 
 }  // namespace qs

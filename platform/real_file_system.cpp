@@ -12,6 +12,7 @@
 #include "platform/entry_stat.h"
 #include "platform/full_path.h"
 #include "platform/mount_table.h"
+#include "platform/own_file.h"
 #include "platform/real_entry_actions.h"
 #include "platform/real_files.h"
 #include "platform/real_listing.h"
@@ -95,6 +96,11 @@ ErrorCode RealFileSystem::OpenForWriting(const std::string& path, WriteMode mode
 
 ErrorCode RealFileSystem::ReadWholeFile(const std::string& path, std::string& contents) {
     return ReadRealFile(path, contents);
+}
+
+ErrorCode RealFileSystem::ReadOwnFile(const std::string& path, std::size_t maxBytes,
+                                      std::string& contents, FileTrust& trust) {
+    return ReadRealOwnFile(path, maxBytes, contents, trust);
 }
 
 ErrorCode RealFileSystem::ReplaceFile(const std::string& path, const std::string& contents) {

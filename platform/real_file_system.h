@@ -1,7 +1,7 @@
 // The FileSystem on the running system (POSIX calls). Listings read each entry's data
 // relative to the open folder; nothing follows a symbolic link except GetAttributes,
-// CanOpenForReading, MakeWritable, ReadWholeFile and OpenFolder, which act on what a path
-// reaches (OpenFolder's handle then follows none below it).
+// CanOpenForReading, MakeWritable, ReadWholeFile, ReadOwnFile and OpenFolder, which act on
+// what a path reaches (OpenFolder's handle then follows none below it).
 // Errors are errno values mapped by ErrorCodeFromErrno. The object holds no state and may
 // be shared between threads; the current directory is the process's own.
 #pragma once
@@ -28,6 +28,8 @@ class RealFileSystem final : public FileSystem {
     [[nodiscard]] ErrorCode OpenForWriting(const std::string& path, WriteMode mode,
                                            std::unique_ptr<OutputFile>& file) override;
     [[nodiscard]] ErrorCode ReadWholeFile(const std::string& path, std::string& contents) override;
+    [[nodiscard]] ErrorCode ReadOwnFile(const std::string& path, std::size_t maxBytes,
+                                        std::string& contents, FileTrust& trust) override;
     [[nodiscard]] ErrorCode ReplaceFile(const std::string& path,
                                         const std::string& contents) override;
     [[nodiscard]] bool CanOpenForReading(const std::string& path) override;

@@ -63,6 +63,11 @@ ErrorCode StartDirectoryFileSystem::ReadWholeFile(const std::string& path, std::
     return inner_.ReadWholeFile(Resolve(path), contents);
 }
 
+ErrorCode StartDirectoryFileSystem::ReadOwnFile(const std::string& path, std::size_t maxBytes,
+                                                std::string& contents, FileTrust& trust) {
+    return inner_.ReadOwnFile(Resolve(path), maxBytes, contents, trust);
+}
+
 ErrorCode StartDirectoryFileSystem::ReplaceFile(const std::string& path,
                                                 const std::string& contents) {
     return inner_.ReplaceFile(Resolve(path), contents);

@@ -39,6 +39,8 @@ class StartDirectoryFileSystem final : public FileSystem {
     ErrorCode OpenForWriting(const std::string& path, WriteMode mode,
                              std::unique_ptr<OutputFile>& file) override;
     ErrorCode ReadWholeFile(const std::string& path, std::string& contents) override;
+    ErrorCode ReadOwnFile(const std::string& path, std::size_t maxBytes, std::string& contents,
+                          FileTrust& trust) override;
     ErrorCode ReplaceFile(const std::string& path, const std::string& contents) override;
     bool CanOpenForReading(const std::string& path) override;
     ErrorCode MakeWritable(const std::string& path) override;

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "platform/utf8_character.h"
+
 namespace qs {
 
 namespace {
@@ -13,7 +15,8 @@ unsigned char FoldAscii(char c) {
 
 // Greedy matching that remembers only the last "*": when a later part fails, that star
 // absorbs one more character. Each star only ever moves forward, so the work is bounded by
-// pattern length times name length, with no recursion.
+// pattern length times name length, with no recursion. "?" and a star take whole
+// characters, so that "?" stands for "é" as for "e"; other pattern bytes match bytes.
 bool MatchesPlain(std::string_view pattern, std::string_view name) {
     std::size_t p = 0;
     std::size_t n = 0;
@@ -23,13 +26,16 @@ bool MatchesPlain(std::string_view pattern, std::string_view name) {
         if (p < pattern.size() && pattern[p] == '*') {
             starAt = p++;
             starName = n;
-        } else if (p < pattern.size() &&
-                   (pattern[p] == '?' || FoldAscii(pattern[p]) == FoldAscii(name[n]))) {
+        } else if (p < pattern.size() && pattern[p] == '?') {
+            ++p;
+            n += CharacterAt(name, n).length;
+        } else if (p < pattern.size() && FoldAscii(pattern[p]) == FoldAscii(name[n])) {
             ++p;
             ++n;
         } else if (starAt != std::string_view::npos) {
             p = starAt + 1;
-            n = ++starName;
+            starName += CharacterAt(name, starName).length;
+            n = starName;
         } else {
             return false;
         }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/ini_persistence.h"
+#include "config/ini_values.h"
 #include "engine/session.h"
 #include "platform/clock.h"
 #include "platform/real_file_system.h"
@@ -62,10 +63,16 @@ int RunWindowProgram(int argc, char** argv) {
                          [&window] { window.AnotherInstance(); });
         ComparisonContext ctx = window.Context();
         // Defaults first (the session has them), then the INI file, then the command line.
-        const int loaded = LoadSettings(ctx, window, window.Boxes());
+        std::string refusedSettings;
+        const int loaded = LoadSettings(ctx, window, window.Boxes(), &refusedSettings);
         const StartDecision start =
             DecideStart({arguments, shiftHeld, loaded, ShowCommand::Normal}, session.settings,
                         session.switches, [&] { SaveProgramSettings(ctx, window); });
+        // A settings file that was not read is said once the command line has told
+        // whether to ask nothing (/Q).
+        if (!refusedSettings.empty()) {
+            ShowNotice(ctx, refusedSettings);
+        }
         window.ApplyLoadedSettings();
         window.SetCommandText(start.commandText);
         if (start.sourceText) {

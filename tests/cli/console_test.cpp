@@ -229,6 +229,43 @@ TEST_F(ConsoleRun, ALogWrittenNowhereIsSaidOnStandardError) {
     EXPECT_EQ(said.rfind("The log could not be written: ", 0), 0u) << said;
 }
 
+// Settings that cannot be saved are said on standard error, since the console asks
+// nothing; the run's result is the same.
+TEST_F(ConsoleRun, SettingsThatCannotBeSavedAreSaidOnStandardError) {
+    work.MakeDir("start/quillstead.ini");
+    const ProgramResult run = Run({"/S:" + tree / "a", "/T:" + tree / "b", "/D:FDNZ"});
+    EXPECT_EQ(run.exitCode, 3);
+    const std::string headline =
+        "quillstead-cli: Unable To Write Setup File. " + work / "start/quillstead.ini" + ": ";
+    EXPECT_NE(run.errors.find(headline + "Access is denied. Program Settings Were Not Saved\n"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find(headline + "Access is denied. MRU Lists Were Not Saved\n"),
+              std::string::npos)
+        << run.errors;
+}
+
+// A settings file in the start folder that others may write is not the user's: its log
+// path, naming a file of the user's, gets no report appended, the run says why on standard
+// error, and the file is left as it is.
+TEST_F(ConsoleRun, APlantedSettingsFileIsNotFollowed) {
+    work.WriteFile("victim.txt", "mine\n");
+    const std::string planted =
+        "[Config]\nWriteLogFile=1\nAppendLog=1\nLogPath=" + work / "victim.txt" + "\n";
+    work.WriteFile("start/quillstead.ini", planted);
+    work.Chmod("start/quillstead.ini", 0666);
+    const ProgramResult run = Run({"/S:" + tree / "a", "/T:" + tree / "b", "/D:FDNZ"});
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(ReadFile(work / "victim.txt"), "mine\n");
+    EXPECT_EQ(ReadFile(work / "start/quillstead.ini"), planted);
+    EXPECT_EQ(
+        Count(run.errors, "quillstead-cli: The settings file " + work / "start/quillstead.ini" +
+                              " was not read, because other users may write to it. The "
+                              "default settings are used.\n"),
+        1)
+        << run.errors;
+}
+
 // The walk holds one listing per level: a tree deeper than the inherited soft limit on
 // open files is still walked to its end.
 TEST_F(ConsoleRun, DeepTreeIsWalkedUnderALowOpenFileLimit) {

@@ -15,6 +15,7 @@
 #include "platform/start_directory_file_system.h"
 #include "support/forwarding_file_system.h"
 #include "support/temp_tree.h"
+#include "support/unprivileged.h"
 
 namespace qs {
 namespace {
@@ -571,6 +572,111 @@ TEST_F(IniTest, IniPathPointer) {
     EXPECT_TRUE(PromptTexts().empty());
 }
 
+// What another user may have written steers a run to the user's own files: a log path
+// that names one (with AppendLog, the report goes onto its end) or a pointer to one (the
+// saves write a section into it). Such a file, the default one or the one its pointer
+// names, is not read; the defaults are used, the caller is given one sentence to tell the
+// user, and the saves leave the file as it is, each with an entry in the error file.
+TEST_F(IniTest, ASettingsFileOthersMayWriteIsNeitherReadNorWritten) {
+    const std::string planted =
+        "[Config]\nWriteLogFile=1\nAppendLog=1\nLogPath=/home/someone/.profile\n"
+        "MaxMessages=7\nS1=/planted\nIniPath=other.ini\n";
+    const struct {
+        const char* name;
+        const char* defaultText;  // the default file's, when it is not the planted one
+        const char* plantedName;
+        unsigned mode;
+    } cases[] = {
+        {"the default file", nullptr, "quillstead.ini", 0666},
+        {"the default file, read-only for its owner", nullptr, "quillstead.ini", 0446},
+        {"the file the pointer names", "[Config]\nIniPath=other.ini\n", "other.ini", 0602},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir start;
+        StartIn(start.Path());
+        if (c.defaultText != nullptr) {
+            start.WriteFile("quillstead.ini", c.defaultText);
+        }
+        start.WriteFile(c.plantedName, planted);
+        start.Chmod(c.plantedName, c.mode);
+        std::string notice;
+        EXPECT_EQ(LoadSettings(ctx, window, boxes, &notice), kLoadedDefaults);
+        // The user's own pointer is kept, so that the saves leave both files alone.
+        Settings defaults;
+        ResetSettings(defaults, start.Path());
+        defaults.IniPath = c.plantedName;
+        EXPECT_EQ(Describe(fx.settings), Describe(defaults));
+        EXPECT_EQ(source.text, start.Path());
+        EXPECT_EQ(source.list.Find("/planted"), -1);
+        EXPECT_EQ(notice, "The settings file " + start / c.plantedName +
+                              " was not read, because other users may write to it. The "
+                              "default settings are used.");
+        EXPECT_TRUE(PromptTexts().empty());
+
+        EXPECT_FALSE(SaveProgram());
+        EXPECT_FALSE(SaveSession());
+        std::string text;
+        EXPECT_EQ(fx.realFs.ReadWholeFile(start / c.plantedName, text), ERROR_SUCCESS);
+        EXPECT_EQ(text, planted);
+        if (c.defaultText != nullptr) {
+            EXPECT_EQ(fx.realFs.ReadWholeFile(start / "quillstead.ini", text), ERROR_SUCCESS);
+            EXPECT_EQ(text, c.defaultText);
+        }
+        std::string errors;
+        EXPECT_EQ(fx.realFs.ReadWholeFile(start / "qs_error.txt", errors), ERROR_SUCCESS);
+        EXPECT_TRUE(errors.ends_with(" Others May Write To Setup File, Settings Not Saved: " +
+                                     start / c.plantedName))
+            << errors;
+        EXPECT_TRUE(PromptTexts().empty());
+    }
+}
+
+// The same for a file another user owns, as a user who owns none of the test's files.
+TEST_F(IniTest, AnotherUsersSettingsFileIsNeitherReadNorWritten) {
+    if (!test::CanRunUnprivileged()) {
+        GTEST_SKIP() << "needs root to run as a user who owns none of the files";
+    }
+    const std::string planted = "[Config]\nWriteLogFile=1\nLogPath=/home/someone/.profile\n";
+    dir.WriteFile("quillstead.ini", planted);
+    // The error file is the other user's to create here.
+    dir.Chmod(".", 0777);
+    // 0: as expected; 1: a value was taken; 2: the notice; 3: a save wrote.
+    const auto result = test::RunUnprivileged([this] {
+        std::string notice;
+        if (LoadSettings(ctx, window, boxes, &notice) != kLoadedDefaults ||
+            fx.settings.WriteLogFile != 0 || fx.settings.LogPath != "quillstead.log") {
+            return 1;
+        }
+        if (notice != "The settings file " + dir / "quillstead.ini" +
+                          " was not read, because another user owns it. The default settings "
+                          "are used.") {
+            return 2;
+        }
+        return SaveProgram() || SaveSession() ? 3 : 0;
+    });
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(*result, 0);
+    EXPECT_EQ(FileText("quillstead.ini"), planted);
+    EXPECT_TRUE(FileText("qs_error.txt")
+                    .ends_with(" Setup File Owned By Another User, Settings Not Saved: " +
+                               dir / "quillstead.ini"));
+}
+
+// A log path with a control character (a line break could not be stored) names no file
+// anyone meant: it is not taken, and the error file says so without repeating it.
+TEST_F(IniTest, ALogPathWithAControlCharacterIsNotTaken) {
+    dir.WriteFile("quillstead.ini",
+                  "[Config]\nWriteLogFile=1\nLogPath=run\x1b[2J\rx.log\nMaxMessages=7\n");
+    Load();
+    EXPECT_EQ(fx.settings.LogPath, "quillstead.log");
+    EXPECT_EQ(fx.settings.WriteLogFile, 1);
+    EXPECT_EQ(fx.settings.MaxMessages, 7);
+    EXPECT_TRUE(FileText("qs_error.txt")
+                    .ends_with(" Log File Path Holds A Control Character And Was Not Used: "
+                               "LogPath"));
+}
+
 TEST_F(IniTest, TheNextSaveKeepsThePointerAndWritesTheOtherFile) {
     const std::string defaultText = "[Config]\r\nIniPath=other.ini\r\nMaxMessages=7\r\n";
     dir.WriteFile("quillstead.ini", defaultText);
@@ -991,24 +1097,65 @@ TEST_F(IniTest, ReadOnlyFilesAreMadeWritable) {
     }
 }
 
-TEST_F(IniTest, AFailedWriteLeavesTheOldFile) {
+// A save that cannot replace or read its file (a full disk, an unreadable file) leaves the
+// old file, and says what was lost: a notice unless quiet, an entry in the error file, and
+// the same in one line for the console. So does one that cannot write the pointer the
+// next start follows.
+TEST_F(IniTest, AFailedWriteLeavesTheOldFileAndIsReported) {
     const std::string old = "[Config]\nMaxMessages=7\n; comment\n";
-    dir.WriteFile("quillstead.ini", old);
     struct Case {
         const char* name;
         FsOp op;
         ErrorCode code;
+        const char* iniPath;
+        const char* reason;
     };
-    for (const Case& c : {Case{"full disk", FsOp::ReplaceFile, ERROR_DISK_FULL},
-                          Case{"unreadable", FsOp::ReadWholeFile, ERROR_ACCESS_DENIED}}) {
-        SCOPED_TRACE(c.name);
-        fx.faultFs.ClearRules();
-        fx.faultFs.FailCall(c.op, dir / "quillstead.ini", 0, c.code);
-        fx.settings.MaxMessages = 8;
-        EXPECT_FALSE(SaveProgram());
-        EXPECT_FALSE(SaveSession());
-        EXPECT_EQ(FileText("quillstead.ini"), old);
-        EXPECT_TRUE(PromptTexts().empty());
+    const Case cases[] = {
+        {"full disk", FsOp::ReplaceFile, ERROR_DISK_FULL, "quillstead.ini",
+         "There is not enough space on the disk."},
+        {"unreadable", FsOp::ReadOwnFile, ERROR_ACCESS_DENIED, "quillstead.ini",
+         "Access is denied."},
+        {"pointer on a full disk", FsOp::ReplaceFile, ERROR_DISK_FULL, "other.ini",
+         "There is not enough space on the disk."},
+    };
+    for (bool quiet : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (quiet ? " quiet" : ""));
+            dir.WriteFile("quillstead.ini", old);
+            dir.WriteFile("qs_error.txt", "");
+            StartIn(dir.Path());
+            fx.switches.QuietMode = quiet ? 1 : 0;
+            fx.settings.IniPath = c.iniPath;
+            fx.faultFs.ClearRules();
+            fx.faultFs.FailCall(c.op, dir / "quillstead.ini", 0, c.code);
+            fx.settings.MaxMessages = 8;
+            const std::size_t before = fx.host.Prompts().size();
+            std::string programProblem;
+            std::string sessionProblem;
+            EXPECT_FALSE(SaveProgramSettings(ctx, window, &programProblem));
+            EXPECT_FALSE(SaveSessionState(ctx, window, boxes, &sessionProblem));
+            EXPECT_EQ(FileText("quillstead.ini"), old);
+
+            const std::string detail = dir / "quillstead.ini" + ": " + c.reason;
+            std::vector<std::string> shown = PromptTexts();
+            shown.erase(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(before));
+            const Entries notices{
+                "Unable To Write Setup File.\r\n" + detail + "\r\nProgram Settings Were Not Saved",
+                "Unable To Write Setup File.\r\n" + detail + "\r\nMRU Lists Were Not Saved"};
+            EXPECT_EQ(shown, quiet ? Entries{} : notices);
+            const std::string errors = FileText("qs_error.txt");
+            EXPECT_NE(errors.find("\r\n Unable To Write Setup File. " + detail +
+                                  " Program Settings Were Not Saved\r\n"),
+                      std::string::npos)
+                << errors;
+            EXPECT_TRUE(errors.ends_with("\r\n Unable To Write Setup File. " + detail +
+                                         " MRU Lists Were Not Saved"))
+                << errors;
+            EXPECT_EQ(programProblem,
+                      "Unable To Write Setup File. " + detail + " Program Settings Were Not Saved");
+            EXPECT_EQ(sessionProblem,
+                      "Unable To Write Setup File. " + detail + " MRU Lists Were Not Saved");
+        }
     }
 }
 
@@ -1146,6 +1293,25 @@ TEST_F(IniTest, CarefulSwitchValuesOutOfRangeAreOff) {
         Load();
         EXPECT_EQ(CarefulSwitches(fx.settings), c.loaded);
     }
+}
+
+// An exclude pattern with a "/" would pass over nothing while its user believes it does:
+// it is refused with an entry in the error file, the others are used, and the next save
+// leaves it out.
+TEST_F(IniTest, AnExcludeKeyThatCanNeverMatchIsRefusedWithAnEntry) {
+    dir.WriteFile("quillstead.ini", "[Config]\nExclude1=*.o\nExclude2=build/tmp\nExclude3=cache\n");
+    Load();
+    EXPECT_EQ(CarefulSwitches(fx.settings), "00 0 00 [*.o] [cache]");
+    const std::string errors = FileText("qs_error.txt");
+    EXPECT_NE(errors.find(" Exclude Pattern Holds A '/' And Was Not Used: Exclude2=build/tmp"),
+              std::string::npos)
+        << errors;
+    EXPECT_TRUE(PromptTexts().empty());
+    ASSERT_TRUE(SaveProgram());
+    StartIn(dir.Path());
+    Load();
+    EXPECT_EQ(CarefulSwitches(fx.settings), "00 0 00 [*.o] [cache]");
+    EXPECT_EQ(FileText("quillstead.ini").find("build/tmp"), std::string::npos);
 }
 
 // The number of workers is stored only once it is not the default, and a value out of

@@ -197,6 +197,8 @@ class SettingsDialogTest : public QObject {
         QTest::newRow("log folder missing")
             << "1025=1;1026=nowhere/run.log" << logPath << 2 << ids::LogPath;
         QTest::newRow("log names a folder") << "1025=1;1026=sub" << logPath << 2 << ids::LogPath;
+        QTest::newRow("log with a control character")
+            << "1025=1;1026=run\x1b[2J.log" << logPath << 2 << ids::LogPath;
         QTest::newRow("startup folder missing")
             << "1528=nowhere/q.ini"
             << "Startup file path cannot be used." << 2 << ids::IniPath;

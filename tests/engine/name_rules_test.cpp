@@ -16,10 +16,17 @@ TEST(NameRules, ExcludesComeBeforeTheDotRule) {
         bool includeDotNames;
         NameVerdict expected;
     } cases[] = {
-        {".", false, NameVerdict::Self},           {"..", true, NameVerdict::Self},
-        {".cache", false, NameVerdict::Excluded},  {".cache", true, NameVerdict::Excluded},
-        {".config", false, NameVerdict::DotName},  {".config", true, NameVerdict::Compare},
-        {"build.o", false, NameVerdict::Excluded}, {"notes.txt", false, NameVerdict::Compare},
+        {".", false, NameVerdict::Self},
+        {"..", true, NameVerdict::Self},
+        {".cache", false, NameVerdict::Excluded},
+        {".cache", true, NameVerdict::Excluded},
+        {".config", false, NameVerdict::DotName},
+        {".config", true, NameVerdict::Compare},
+        {"build.o", false, NameVerdict::Excluded},
+        {"notes.txt", false, NameVerdict::Compare},
+        // the patterns are case-sensitive: a name that differs in case is another name
+        {"BUILD.O", false, NameVerdict::Compare},
+        {".Cache", true, NameVerdict::Compare},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.includeDotNames ? " with dot-names" : ""));

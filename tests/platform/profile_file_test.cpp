@@ -242,7 +242,7 @@ TEST_F(ProfileFileOnDisk, ReadsThroughASymbolicLink) {
 TEST_F(ProfileFileOnDisk, AFailedReadGivesAnEmptyModelAndTheCode) {
     dir.WriteFile("q.ini", "[Config]\nA=1\n");
     FaultFileSystem faulty(fs);
-    faulty.FailCall(FsOp::ReadWholeFile, dir / "q.ini", 1, ERROR_ACCESS_DENIED);
+    faulty.FailCall(FsOp::ReadOwnFile, dir / "q.ini", 1, ERROR_ACCESS_DENIED);
     ProfileFile file;
     EXPECT_EQ(file.Load(faulty, dir / "q.ini"), ERROR_ACCESS_DENIED);
     EXPECT_EQ(file.Text(), "");

@@ -44,7 +44,18 @@ INSTANTIATE_TEST_SUITE_P(
         WildcardCase{"README.MD", "readme.md", true}, WildcardCase{"[a]", "[A]", true},
         WildcardCase{"@", "`", false}, WildcardCase{"\xc3\xa9", "\xc3\x89", false},
         WildcardCase{"caf\xc3\xa9*", "CAF\xc3\xa9.txt", true}, WildcardCase{"\xe0", "\xc0", false},
-        WildcardCase{"?", "\xff", true}, WildcardCase{"??", "\xc3\xa9", true},
+        // "?" is one character: one UTF-8 sequence, or one byte that begins none
+        WildcardCase{"caf?.txt", "caf\xc3\xa9.txt", true},
+        WildcardCase{"?.txt", "\xe6\x97\xa5.txt", true},
+        WildcardCase{"?", "\xf0\x9f\x98\x80", true}, WildcardCase{"??", "\xc3\xa9", false},
+        WildcardCase{"?\xa9", "\xc3\xa9", false}, WildcardCase{"?", "\xff", true},
+        WildcardCase{"??", "\xff\xfe", true}, WildcardCase{"?", "\xc3", true},
+        WildcardCase{"??", "\xc0\xaf", true}, WildcardCase{"???", "\xed\xa0\x80", true},
+        WildcardCase{"?x", "\xe6\x97x", false}, WildcardCase{"??x", "\xe6\x97x", true},
+        // a star takes whole characters, so a "?" after it never counts half of one
+        WildcardCase{"*?", "\xe2\x82\xac", true}, WildcardCase{"*??", "\xe2\x82\xac", false},
+        WildcardCase{"a*?.txt", "a\xe6\x97\xa5.txt", true},
+        WildcardCase{"*??.txt", "\xe6\x97\xa5.txt", false},
         // characters that are ordinary in names here
         WildcardCase{"a\\b", "a\\b", true}, WildcardCase{"a\\*", "a\\bc", true},
         WildcardCase{"a\\*", "a*", false}, WildcardCase{"*", "a*b", true},

@@ -101,6 +101,47 @@ TEST(ErrorFile, FailedOpenOrPositionAsksRetryOrAbort) {
     }
 }
 
+// A full disk takes part of an entry: the file is cut back to where it ended, so that it
+// never holds half an entry with the next one run on after it. The user may Retry (here
+// once space is free again); in quiet mode the entry is dropped.
+TEST(ErrorFile, AnEntryIsWrittenWholeOrNotAtAll) {
+    const std::string earlier = ResultsFixture::Entry(" Unable to play sound file ", "a.wav");
+    for (bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet ? "quiet" : "asking");
+        ResultsFixture f(FileSystemKind::Faulty);
+        f.switches.QuietMode = quiet ? 1 : 0;
+        f.dir.WriteFile("qs_error.txt", earlier);
+        const std::string path = f.InFolder("qs_error.txt");
+        f.faultFs.FillDiskAfter(path, 10);
+        f.host.ScriptAnswers({PromptAbort});
+        WriteErrorEntry(f.ctx, " Unable to open requested file: ", "/no/such/quillstead.log");
+        EXPECT_EQ(f.Contents(path), earlier);
+        ASSERT_EQ(f.host.Prompts().size(), quiet ? 0u : 1u);
+        if (!quiet) {
+            EXPECT_EQ(f.host.Prompts()[0].text.rfind("System Error 112:\r\n", 0), 0u);
+        }
+
+        f.faultFs.ClearRules();
+        WriteErrorEntry(f.ctx, " Unable to find sound file ", "b.wav");
+        EXPECT_EQ(f.Contents(path),
+                  earlier + ResultsFixture::Entry(" Unable to find sound file ", "b.wav"));
+    }
+
+    // Retry after space was freed writes the entry whole.
+    ResultsFixture f(FileSystemKind::Faulty);
+    const std::string path = f.InFolder("qs_error.txt");
+    f.faultFs.FillDiskAfter(path, 10);
+    f.host.ScriptAnswers({PromptRetry});
+    f.faultFs.OnCall([&f](FsOp op, const std::string&) {
+        if (op == FsOp::Truncate) {
+            f.faultFs.ClearRules();
+        }
+    });
+    WriteErrorEntry(f.ctx, " Unable to find sound file ", "c.wav");
+    EXPECT_EQ(f.Contents(path), ResultsFixture::Entry(" Unable to find sound file ", "c.wav"));
+    EXPECT_EQ(f.host.Prompts().size(), 1u);
+}
+
 // A second writer holding the error file: the exclusive open refuses and the user is asked;
 // once the other writer has let go, the entry goes in.
 TEST(ErrorFile, ASecondWriterHoldingTheFileIsAskedAndMayTryLater) {

@@ -512,6 +512,15 @@ ErrorCode FaultFileSystem::ReadWholeFile(const std::string& path, std::string& c
     return inner_.ReadWholeFile(path, contents);
 }
 
+ErrorCode FaultFileSystem::ReadOwnFile(const std::string& path, std::size_t maxBytes,
+                                       std::string& contents, FileTrust& trust) {
+    if (const ErrorCode code = Check(FsOp::ReadOwnFile, path)) {
+        contents.clear();
+        return code;
+    }
+    return inner_.ReadOwnFile(path, maxBytes, contents, trust);
+}
+
 ErrorCode FaultFileSystem::ReplaceFile(const std::string& path, const std::string& contents) {
     if (const ErrorCode code = Check(FsOp::ReplaceFile, path)) {
         return code;

@@ -42,6 +42,7 @@ enum class FsOp {
     Truncate,
     Commit,
     ReadWholeFile,
+    ReadOwnFile,
     ReplaceFile,
     MakeWritable,
     GetCurrentDirectory,
@@ -123,6 +124,8 @@ class FaultFileSystem final : public FileSystem {
     [[nodiscard]] ErrorCode OpenForWriting(const std::string& path, WriteMode mode,
                                            std::unique_ptr<OutputFile>& file) override;
     [[nodiscard]] ErrorCode ReadWholeFile(const std::string& path, std::string& contents) override;
+    [[nodiscard]] ErrorCode ReadOwnFile(const std::string& path, std::size_t maxBytes,
+                                        std::string& contents, FileTrust& trust) override;
     [[nodiscard]] ErrorCode ReplaceFile(const std::string& path,
                                         const std::string& contents) override;
     [[nodiscard]] bool CanOpenForReading(const std::string& path) override;

@@ -44,6 +44,10 @@ class ForwardingFileSystem : public FileSystem {
     [[nodiscard]] ErrorCode ReadWholeFile(const std::string& path, std::string& contents) override {
         return inner_.ReadWholeFile(path, contents);
     }
+    [[nodiscard]] ErrorCode ReadOwnFile(const std::string& path, std::size_t maxBytes,
+                                        std::string& contents, FileTrust& trust) override {
+        return inner_.ReadOwnFile(path, maxBytes, contents, trust);
+    }
     [[nodiscard]] ErrorCode ReplaceFile(const std::string& path,
                                         const std::string& contents) override {
         return inner_.ReplaceFile(path, contents);
