@@ -23,8 +23,8 @@
 
 #include "engine/event_flags.h"
 #include "engine/message_store.h"
-#include "shell/message_list_view.h"
-#include "shell/message_model.h"
+#include "gui/list/message_list_view.h"
+#include "gui/list/message_model.h"
 
 namespace {
 

@@ -33,14 +33,14 @@
 #include "engine/event_flags.h"
 #include "engine/message_store.h"
 #include "engine/session.h"
+#include "gui/frame/command_table.h"
+#include "gui/list/message_list_view.h"
+#include "gui/list/message_model.h"
+#include "gui/main_window/main_window.h"
+#include "gui/results/sort_dialog.h"
 #include "platform/clock.h"
 #include "platform/real_file_system.h"
 #include "results/compare_messages.h"
-#include "results/sort_dialog.h"
-#include "shell/command_table.h"
-#include "shell/main_window.h"
-#include "shell/message_list_view.h"
-#include "shell/message_model.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "config/command_line.h"
 #include "config/command_text.h"
 #include "config/ini_persistence.h"
-#include "config/settings.h"
 #include "config/settings_window.h"
 #include "engine/comparison_runner.h"
 #include "engine/event_flags.h"
@@ -19,6 +18,7 @@
 #include "results/finish_run.h"
 #include "results/json_lines_writer.h"
 #include "results/report_text.h"
+#include "settings/settings.h"
 
 namespace qs {
 

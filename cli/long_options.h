@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
 #include "results/json_lines_writer.h"
+#include "settings/settings.h"
 
 namespace qs {
 

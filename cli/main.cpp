@@ -16,9 +16,9 @@
 #include "cli/stdout_sink.h"
 #include "cli/usage.h"
 #include "config/command_line.h"
-#include "config/settings.h"
 #include "platform/clock.h"
 #include "platform/real_file_system.h"
+#include "settings/settings.h"
 
 namespace {
 

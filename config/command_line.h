@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
+#include "settings/settings.h"
 
 namespace qs {
 

@@ -26,10 +26,10 @@
 
 #include <string>
 
-#include "config/mru_list.h"
 #include "config/settings_window.h"
 #include "engine/comparison_context.h"
 #include "platform/file_system.h"
+#include "settings/mru_list.h"
 
 namespace qs {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
 #include "platform/file_system.h"
+#include "settings/settings.h"
 
 namespace qs {
 

@@ -3,7 +3,6 @@
 // alive for as long as the context is used.
 #pragma once
 
-#include "config/settings.h"
 #include "engine/comparison_stats.h"
 #include "engine/host.h"
 #include "engine/message_store.h"
@@ -11,6 +10,7 @@
 #include "engine/run_status.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "settings/settings.h"
 
 namespace qs {
 

@@ -17,10 +17,10 @@
 #include <functional>
 #include <thread>
 
-#include "config/settings.h"
 #include "engine/comparison_thread.h"
 #include "engine/host.h"
 #include "engine/session.h"
+#include "settings/settings.h"
 
 namespace qs {
 

@@ -7,9 +7,9 @@
 #include <mutex>
 #include <string>
 
-#include "config/mru_list.h"
-#include "config/settings.h"
 #include "engine/host.h"
+#include "settings/mru_list.h"
+#include "settings/settings.h"
 
 namespace qs {
 

@@ -8,8 +8,8 @@
 #include <atomic>
 #include <mutex>
 
-#include "config/settings.h"
 #include "platform/pause_gate.h"
+#include "settings/settings.h"
 
 namespace qs {
 

@@ -13,7 +13,6 @@
 
 #include <string>
 
-#include "config/settings.h"
 #include "engine/comparison_context.h"
 #include "engine/comparison_stats.h"
 #include "engine/message_store.h"
@@ -22,6 +21,7 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/start_directory_file_system.h"
+#include "settings/settings.h"
 
 namespace qs {
 

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "config/settings.h"
 #include "engine/comparison_context.h"
 #include "engine/comparison_stats.h"
 #include "engine/host.h"
 #include "platform/error_codes.h"
+#include "settings/settings.h"
 
 namespace qs {
 

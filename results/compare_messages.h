@@ -8,9 +8,9 @@
 // rows meanwhile sees the old order or the new one, never a half-moved array.
 #pragma once
 
-#include "config/settings.h"
 #include "engine/message_record.h"
 #include "engine/message_store.h"
+#include "settings/settings.h"
 
 namespace qs {
 

@@ -8,7 +8,7 @@
 // Threads: none of its own; call it on the thread that owns the settings.
 #pragma once
 
-#include "config/settings.h"
+#include "settings/settings.h"
 
 namespace qs {
 

@@ -1,4 +1,4 @@
-#include "config/mru_list.h"
+#include "settings/mru_list.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "config/settings.h"
+#include "settings/settings.h"
 
 namespace qs {
 

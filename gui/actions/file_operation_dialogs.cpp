@@ -1,4 +1,4 @@
-#include "actions/file_operation_dialogs.h"
+#include "gui/actions/file_operation_dialogs.h"
 
 #include <QDialog>
 #include <QEventLoop>
@@ -14,10 +14,10 @@
 #include <thread>
 
 #include "engine/host.h"
+#include "gui/common/centre_window.h"
+#include "gui/common/control_id.h"
+#include "gui/prompts/show_prompt.h"
 #include "platform/date_time_text.h"
-#include "prompts/centre_window.h"
-#include "prompts/control_id.h"
-#include "prompts/show_prompt.h"
 
 namespace qs {
 

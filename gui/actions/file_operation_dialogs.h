@@ -15,7 +15,7 @@
 #include <string>
 
 #include "actions/file_operation.h"
-#include "prompts/prompt_context.h"
+#include "gui/common/prompt_context.h"
 
 class QDialog;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "actions/properties_dialog.h"
+#include "gui/actions/properties_dialog.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -22,9 +22,9 @@
 #include <array>
 
 #include "engine/message_store.h"
+#include "gui/common/control_id.h"
+#include "gui/results/summary_dialog.h"
 #include "platform/find_data.h"
-#include "prompts/control_id.h"
-#include "results/summary_dialog.h"
 
 namespace qs {
 namespace {

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "actions/properties_record.h"
-#include "prompts/prompt_window.h"
+#include "gui/common/prompt_window.h"
 
 class QAction;
 class QCheckBox;

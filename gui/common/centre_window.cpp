@@ -1,4 +1,4 @@
-#include "prompts/centre_window.h"
+#include "gui/common/centre_window.h"
 
 #include <algorithm>
 

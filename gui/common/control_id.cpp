@@ -1,4 +1,4 @@
-#include "prompts/control_id.h"
+#include "gui/common/control_id.h"
 
 #include <QVariant>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "prompts/prompt_window.h"
+#include "gui/common/prompt_window.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -8,9 +8,9 @@
 #include <QWhatsThis>
 #include <QWindow>
 
-#include "prompts/centre_window.h"
-#include "prompts/control_id.h"
-#include "prompts/stay_on_top.h"
+#include "gui/common/centre_window.h"
+#include "gui/common/control_id.h"
+#include "gui/common/stay_on_top.h"
 
 namespace qs {
 

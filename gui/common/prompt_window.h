@@ -7,7 +7,7 @@
 
 #include <QDialog>
 
-#include "prompts/prompt_context.h"
+#include "gui/common/prompt_context.h"
 
 class QAction;
 

@@ -1,4 +1,4 @@
-#include "prompts/stay_on_top.h"
+#include "gui/common/stay_on_top.h"
 
 #include <QWidget>
 #include <QWindow>

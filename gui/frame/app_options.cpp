@@ -1,4 +1,4 @@
-#include "shell/app_options.h"
+#include "gui/frame/app_options.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "shell/command_table.h"
+#include "gui/frame/command_table.h"
 
 #include <algorithm>
 #include <array>

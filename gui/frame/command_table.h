@@ -21,7 +21,7 @@
 #include <QKeySequence>
 #include <QString>
 
-#include "config/settings.h"
+#include "settings/settings.h"
 
 namespace qs {
 

@@ -1,4 +1,4 @@
-#include "shell/drop_target.h"
+#include "gui/frame/drop_target.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "shell/explore.h"
+#include "gui/frame/explore.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -9,8 +9,8 @@
 
 #include "engine/host.h"
 #include "engine/path_validation.h"
+#include "gui/prompts/show_prompt.h"
 #include "platform/path_limits.h"
-#include "prompts/show_prompt.h"
 
 namespace qs {
 

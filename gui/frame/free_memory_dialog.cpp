@@ -1,4 +1,4 @@
-#include "shell/free_memory_dialog.h"
+#include "gui/frame/free_memory_dialog.h"
 
 #include <thread>
 
@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "engine/message_store.h"
-#include "prompts/centre_window.h"
-#include "prompts/control_id.h"
+#include "gui/common/centre_window.h"
+#include "gui/common/control_id.h"
 
 namespace qs {
 

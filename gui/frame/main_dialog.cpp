@@ -1,4 +1,4 @@
-#include "shell/main_dialog.h"
+#include "gui/frame/main_dialog.h"
 
 #include <algorithm>
 
@@ -18,13 +18,13 @@
 
 #include "engine/path_validation.h"
 #include "engine/session.h"
+#include "gui/common/centre_window.h"
+#include "gui/common/control_id.h"
+#include "gui/frame/drop_target.h"
+#include "gui/frame/path_box.h"
+#include "gui/prompts/show_prompt.h"
 #include "platform/find_data.h"
 #include "platform/path_limits.h"
-#include "prompts/centre_window.h"
-#include "prompts/control_id.h"
-#include "prompts/show_prompt.h"
-#include "shell/drop_target.h"
-#include "shell/path_box.h"
 
 namespace qs {
 

@@ -30,7 +30,7 @@
 
 #include "config/ini_persistence.h"
 #include "engine/host.h"
-#include "shell/box_access.h"
+#include "gui/frame/box_access.h"
 
 class QLabel;
 class QPushButton;

@@ -1,4 +1,4 @@
-#include "shell/main_menu.h"
+#include "gui/frame/main_menu.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -7,7 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "prompts/control_id.h"
+#include "gui/common/control_id.h"
 
 namespace qs {
 

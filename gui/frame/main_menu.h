@@ -27,7 +27,7 @@
 #include <QPoint>
 #include <QString>
 
-#include "shell/command_table.h"
+#include "gui/frame/command_table.h"
 
 class QAction;
 class QActionGroup;

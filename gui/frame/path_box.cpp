@@ -1,4 +1,4 @@
-#include "shell/path_box.h"
+#include "gui/frame/path_box.h"
 
 #include <QAbstractItemView>
 #include <QIcon>
@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include "gui/common/control_id.h"
 #include "platform/path_limits.h"
-#include "prompts/control_id.h"
 
 namespace qs {
 

@@ -17,7 +17,7 @@
 
 #include <QComboBox>
 
-#include "config/mru_list.h"
+#include "settings/mru_list.h"
 
 class QPushButton;
 class QWidget;

@@ -1,4 +1,4 @@
-#include "shell/single_instance.h"
+#include "gui/frame/single_instance.h"
 
 #include <unistd.h>
 

@@ -1,11 +1,11 @@
-#include "shell/status_bar.h"
+#include "gui/frame/status_bar.h"
 
 #include <QLabel>
 #include <QResizeEvent>
 
 #include <algorithm>
 
-#include "prompts/control_id.h"
+#include "gui/common/control_id.h"
 
 namespace qs {
 

@@ -1,10 +1,10 @@
-#include "shell/tool_tips.h"
+#include "gui/frame/tool_tips.h"
 
 #include <QEvent>
 #include <QToolTip>
 #include <QWidget>
 
-#include "prompts/control_id.h"
+#include "gui/common/control_id.h"
 
 namespace qs {
 

@@ -1,13 +1,13 @@
-#include "shell/toolbar.h"
+#include "gui/frame/toolbar.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 
-#include "prompts/control_id.h"
-#include "shell/path_box.h"
-#include "shell/tool_tips.h"
+#include "gui/common/control_id.h"
+#include "gui/frame/path_box.h"
+#include "gui/frame/tool_tips.h"
 
 namespace qs {
 

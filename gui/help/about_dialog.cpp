@@ -1,4 +1,4 @@
-#include "shell/about_dialog.h"
+#include "gui/help/about_dialog.h"
 
 #include <algorithm>
 
@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QRect>
 
-#include "prompts/centre_window.h"
-#include "prompts/control_id.h"
+#include "gui/common/centre_window.h"
+#include "gui/common/control_id.h"
 
 namespace qs {
 

@@ -1,4 +1,4 @@
-#include "shell/help_window.h"
+#include "gui/help/help_window.h"
 
 #include <array>
 #include <string>
@@ -14,9 +14,9 @@
 #include <QVBoxLayout>
 
 #include "engine/host.h"
-#include "prompts/centre_window.h"
-#include "prompts/control_id.h"
-#include "prompts/show_prompt.h"
+#include "gui/common/centre_window.h"
+#include "gui/common/control_id.h"
+#include "gui/prompts/show_prompt.h"
 
 namespace qs {
 

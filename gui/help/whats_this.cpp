@@ -1,4 +1,4 @@
-#include "shell/whats_this.h"
+#include "gui/help/whats_this.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +11,7 @@
 #include <QToolBar>
 #include <QWidget>
 
-#include "prompts/control_id.h"
+#include "gui/common/control_id.h"
 
 namespace qs {
 

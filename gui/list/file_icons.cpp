@@ -1,4 +1,4 @@
-#include "shell/file_icons.h"
+#include "gui/list/file_icons.h"
 
 #include <QFileIconProvider>
 

@@ -1,4 +1,4 @@
-#include "shell/message_delegate.h"
+#include "gui/list/message_delegate.h"
 
 #include <algorithm>
 
@@ -7,8 +7,8 @@
 #include <QStyle>
 
 #include "engine/message_record.h"
-#include "shell/file_icons.h"
-#include "shell/message_model.h"
+#include "gui/list/file_icons.h"
+#include "gui/list/message_model.h"
 
 namespace qs {
 

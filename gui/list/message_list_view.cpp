@@ -1,4 +1,4 @@
-#include "shell/message_list_view.h"
+#include "gui/list/message_list_view.h"
 
 #include <QScrollBar>
 #include <QStyle>
@@ -12,9 +12,9 @@
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 
-#include "prompts/control_id.h"
-#include "shell/message_delegate.h"
-#include "shell/message_model.h"
+#include "gui/common/control_id.h"
+#include "gui/list/message_delegate.h"
+#include "gui/list/message_model.h"
 
 namespace qs {
 

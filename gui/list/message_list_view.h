@@ -24,7 +24,7 @@
 #include <QTableView>
 #include <QTimer>
 
-#include "shell/file_icons.h"
+#include "gui/list/file_icons.h"
 
 namespace qs {
 

@@ -1,4 +1,4 @@
-#include "shell/message_model.h"
+#include "gui/list/message_model.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,5 +1,5 @@
 // quillstead: the window program.
-#include "shell/window_program.h"
+#include "gui/main_window/window_program.h"
 
 int main(int argc, char** argv) {
     return qs::RunWindowProgram(argc, argv);

@@ -28,11 +28,11 @@
 #include "config/settings_window.h"
 #include "engine/comparison_runner.h"
 #include "engine/session.h"
-#include "prompts/prompt_context.h"
-#include "shell/command_table.h"
-#include "shell/completion_sound.h"
-#include "shell/explore.h"
-#include "shell/tray_icon.h"
+#include "gui/common/prompt_context.h"
+#include "gui/frame/command_table.h"
+#include "gui/frame/explore.h"
+#include "gui/run/completion_sound.h"
+#include "gui/tray/tray_icon.h"
 
 namespace qs {
 

@@ -1,4 +1,4 @@
-#include "shell/window_program.h"
+#include "gui/main_window/window_program.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -10,15 +10,15 @@
 #include "config/ini_persistence.h"
 #include "config/ini_values.h"
 #include "engine/session.h"
+#include "gui/common/centre_window.h"
+#include "gui/frame/app_options.h"
+#include "gui/frame/free_memory_dialog.h"
+#include "gui/frame/main_dialog.h"
+#include "gui/frame/single_instance.h"
+#include "gui/list/message_list_view.h"
+#include "gui/main_window/main_window.h"
 #include "platform/clock.h"
 #include "platform/real_file_system.h"
-#include "prompts/centre_window.h"
-#include "shell/app_options.h"
-#include "shell/free_memory_dialog.h"
-#include "shell/main_dialog.h"
-#include "shell/main_window.h"
-#include "shell/message_list_view.h"
-#include "shell/single_instance.h"
 
 namespace qs {
 namespace {

@@ -1,10 +1,10 @@
-#include "prompts/confirm_dialog.h"
+#include "gui/prompts/confirm_dialog.h"
 
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
-#include "prompts/control_id.h"
+#include "gui/common/control_id.h"
 
 namespace qs {
 

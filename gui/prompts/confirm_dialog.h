@@ -5,8 +5,8 @@
 
 #include <QString>
 
-#include "prompts/prompt_picture.h"
-#include "prompts/prompt_window.h"
+#include "gui/common/prompt_window.h"
+#include "gui/prompts/prompt_picture.h"
 
 namespace qs {
 

@@ -1,8 +1,8 @@
-#include "prompts/confirm_quit.h"
+#include "gui/prompts/confirm_quit.h"
 
 #include <QWidget>
 
-#include "prompts/confirm_dialog.h"
+#include "gui/prompts/confirm_dialog.h"
 
 namespace qs {
 

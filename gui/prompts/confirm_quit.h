@@ -4,8 +4,8 @@
 // GUI thread only.
 #pragma once
 
-#include "config/settings.h"
-#include "prompts/prompt_context.h"
+#include "gui/common/prompt_context.h"
+#include "settings/settings.h"
 
 namespace qs {
 

@@ -1,11 +1,11 @@
-#include "prompts/prompt_dialog.h"
+#include "gui/prompts/prompt_dialog.h"
 
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "prompts/control_id.h"
+#include "gui/common/control_id.h"
 
 namespace qs {
 

@@ -9,8 +9,8 @@
 #include <QString>
 
 #include "engine/host.h"
-#include "prompts/prompt_picture.h"
-#include "prompts/prompt_window.h"
+#include "gui/common/prompt_window.h"
+#include "gui/prompts/prompt_picture.h"
 
 class QLabel;
 class QPlainTextEdit;

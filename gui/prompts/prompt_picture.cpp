@@ -1,4 +1,4 @@
-#include "prompts/prompt_picture.h"
+#include "gui/prompts/prompt_picture.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

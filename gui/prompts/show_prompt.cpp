@@ -1,9 +1,9 @@
-#include "prompts/show_prompt.h"
+#include "gui/prompts/show_prompt.h"
 
 #include <QWidget>
 
 #include "engine/host.h"
-#include "prompts/prompt_dialog.h"
+#include "gui/prompts/prompt_dialog.h"
 
 namespace qs {
 

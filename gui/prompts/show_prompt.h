@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "prompts/prompt_context.h"
+#include "gui/common/prompt_context.h"
 
 class QWidget;
 

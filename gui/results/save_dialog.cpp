@@ -1,4 +1,4 @@
-#include "results/save_dialog.h"
+#include "gui/results/save_dialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -13,11 +13,11 @@
 #include <cstdint>
 
 #include "engine/host.h"
+#include "gui/common/centre_window.h"
+#include "gui/common/control_id.h"
+#include "gui/prompts/show_prompt.h"
 #include "platform/error_codes.h"
 #include "platform/find_data.h"
-#include "prompts/centre_window.h"
-#include "prompts/control_id.h"
-#include "prompts/show_prompt.h"
 #include "results/comparison_report.h"
 #include "results/message_fields.h"
 

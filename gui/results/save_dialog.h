@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "engine/comparison_context.h"
-#include "prompts/prompt_context.h"
+#include "gui/common/prompt_context.h"
 #include "results/report_text.h"
 
 class QCheckBox;

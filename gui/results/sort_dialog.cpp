@@ -1,4 +1,4 @@
-#include "results/sort_dialog.h"
+#include "gui/results/sort_dialog.h"
 
 #include <atomic>
 #include <system_error>
@@ -10,11 +10,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "config/settings.h"
 #include "engine/message_store.h"
-#include "prompts/centre_window.h"
-#include "prompts/control_id.h"
+#include "gui/common/centre_window.h"
+#include "gui/common/control_id.h"
 #include "results/compare_messages.h"
+#include "settings/settings.h"
 
 namespace qs {
 

@@ -1,4 +1,4 @@
-#include "results/summary_dialog.h"
+#include "gui/results/summary_dialog.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -12,8 +12,8 @@
 #include <utility>
 
 #include "engine/comparison_stats.h"
+#include "gui/common/control_id.h"
 #include "platform/date_time_text.h"
-#include "prompts/control_id.h"
 
 namespace qs {
 namespace {

@@ -19,7 +19,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "prompts/prompt_window.h"
+#include "gui/common/prompt_window.h"
 
 class QPushButton;
 

@@ -1,4 +1,4 @@
-#include "shell/completion_sound.h"
+#include "gui/run/completion_sound.h"
 
 #include "engine/error_file.h"
 

@@ -1,4 +1,4 @@
-#include "shell/gui_host.h"
+#include "gui/run/gui_host.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -8,8 +8,8 @@
 #include <QThread>
 #include <QWidget>
 
-#include "prompts/prompt_context.h"
-#include "prompts/show_prompt.h"
+#include "gui/common/prompt_context.h"
+#include "gui/prompts/show_prompt.h"
 
 namespace qs {
 

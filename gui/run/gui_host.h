@@ -1,7 +1,7 @@
 // The host the comparison thread calls in the window program. Each call is carried over
 // to the window thread (the thread the GuiHost lives in) and the calling thread waits for
 // its answer there; a call made on the window thread itself runs at once. Box texts go to
-// the main dialog through BoxAccess; prompts go to prompts/ with the owner the engine
+// the main dialog through BoxAccess; prompts go to gui/prompts/ with the owner the engine
 // names (the status window while one exists, else the main window) and the PromptContext
 // the main window gives.
 //
@@ -27,7 +27,7 @@
 #include <QObject>
 
 #include "engine/host.h"
-#include "shell/box_access.h"
+#include "gui/frame/box_access.h"
 
 class QWidget;
 

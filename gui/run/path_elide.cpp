@@ -1,4 +1,4 @@
-#include "shell/path_elide.h"
+#include "gui/run/path_elide.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "shell/run_events.h"
+#include "gui/run/run_events.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "shell/run_poller.h"
+#include "gui/run/run_poller.h"
 
 #include <utility>
 

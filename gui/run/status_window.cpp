@@ -1,4 +1,4 @@
-#include "shell/status_window.h"
+#include "gui/run/status_window.h"
 
 #include <limits>
 #include <mutex>
@@ -19,14 +19,14 @@
 
 #include "engine/comparison_runner.h"
 #include "engine/session.h"
-#include "prompts/centre_window.h"
-#include "prompts/confirm_quit.h"
-#include "prompts/control_id.h"
-#include "prompts/prompt_context.h"
-#include "prompts/stay_on_top.h"
-#include "shell/path_elide.h"
-#include "shell/run_events.h"
-#include "shell/run_poller.h"
+#include "gui/common/centre_window.h"
+#include "gui/common/control_id.h"
+#include "gui/common/prompt_context.h"
+#include "gui/common/stay_on_top.h"
+#include "gui/prompts/confirm_quit.h"
+#include "gui/run/path_elide.h"
+#include "gui/run/run_events.h"
+#include "gui/run/run_poller.h"
 
 namespace qs {
 

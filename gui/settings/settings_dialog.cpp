@@ -1,4 +1,4 @@
-#include "config/settings_dialog.h"
+#include "gui/settings/settings_dialog.h"
 
 #include <algorithm>
 
@@ -21,9 +21,9 @@
 #include <QVBoxLayout>
 
 #include "engine/host.h"
+#include "gui/common/control_id.h"
+#include "gui/prompts/show_prompt.h"
 #include "platform/path_limits.h"
-#include "prompts/control_id.h"
-#include "prompts/show_prompt.h"
 
 namespace qs {
 

@@ -15,7 +15,7 @@
 
 #include "config/settings_apply.h"
 #include "engine/session.h"
-#include "prompts/prompt_window.h"
+#include "gui/common/prompt_window.h"
 
 class QAbstractButton;
 class QCheckBox;

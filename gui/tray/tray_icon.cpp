@@ -1,9 +1,9 @@
-#include "shell/tray_icon.h"
+#include "gui/tray/tray_icon.h"
 
 #include <QFile>
 #include <QMenu>
 
-#include "shell/command_table.h"
+#include "gui/frame/command_table.h"
 
 namespace qs {
 

@@ -26,7 +26,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-#include "shell/tray_state.h"
+#include "gui/tray/tray_state.h"
 
 class QMenu;
 

@@ -1,6 +1,6 @@
-#include "shell/tray_state.h"
+#include "gui/tray/tray_state.h"
 
-#include "shell/command_table.h"
+#include "gui/frame/command_table.h"
 
 namespace qs {
 

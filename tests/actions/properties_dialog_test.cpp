@@ -1,7 +1,7 @@
 // The file properties dialog over messages about real files in temporary folders: the
 // caption and the Prev and Next buttons, not-found and error messages, folders, a delete
 // through the menu, 64-bit sizes, the menu's paths and its help.
-#include "actions/properties_dialog.h"
+#include "gui/actions/properties_dialog.h"
 
 #include <unistd.h>
 #include <QApplication>
@@ -20,8 +20,8 @@
 
 #include "engine/event_flags.h"
 #include "engine/message_store.h"
+#include "gui/common/control_id.h"
 #include "platform/real_file_system.h"
-#include "prompts/control_id.h"
 #include "support/temp_tree.h"
 #include "tests/prompts/test_prompt_context.h"
 

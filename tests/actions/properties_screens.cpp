@@ -6,9 +6,9 @@
 #include <QTabWidget>
 #include <filesystem>
 
-#include "actions/properties_dialog.h"
 #include "engine/event_flags.h"
 #include "engine/message_store.h"
+#include "gui/actions/properties_dialog.h"
 #include "platform/real_file_system.h"
 #include "screen_files.h"
 #include "support/temp_tree.h"

@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "actions/properties_dialog.h"
 #include "engine/session.h"
+#include "gui/actions/properties_dialog.h"
+#include "gui/common/control_id.h"
+#include "gui/frame/command_table.h"
+#include "gui/frame/main_dialog.h"
+#include "gui/frame/path_box.h"
+#include "gui/list/message_list_view.h"
+#include "gui/list/message_model.h"
+#include "gui/main_window/main_window.h"
 #include "platform/clock.h"
 #include "platform/real_file_system.h"
-#include "prompts/control_id.h"
-#include "shell/command_table.h"
-#include "shell/main_dialog.h"
-#include "shell/main_window.h"
-#include "shell/message_list_view.h"
-#include "shell/message_model.h"
-#include "shell/path_box.h"
 #include "support/temp_tree.h"
 #include "tests/prompts/prompt_answerer.h"
 

@@ -14,13 +14,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "config/settings_dialog.h"
 #include "engine/host.h"
 #include "engine/session.h"
+#include "gui/common/control_id.h"
+#include "gui/prompts/prompt_dialog.h"
+#include "gui/settings/settings_dialog.h"
 #include "platform/clock.h"
 #include "platform/real_file_system.h"
-#include "prompts/control_id.h"
-#include "prompts/prompt_dialog.h"
 #include "tests/prompts/prompt_answerer.h"
 #include "tests/prompts/test_prompt_context.h"
 

@@ -7,11 +7,11 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include "config/settings_dialog.h"
 #include "engine/session.h"
+#include "gui/common/control_id.h"
+#include "gui/settings/settings_dialog.h"
 #include "platform/clock.h"
 #include "platform/real_file_system.h"
-#include "prompts/control_id.h"
 #include "screen_files.h"
 #include "tests/prompts/test_prompt_context.h"
 

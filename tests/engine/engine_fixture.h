@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
 #include "engine/comparison_context.h"
 #include "engine/comparison_stats.h"
 #include "engine/message_store.h"
@@ -24,6 +23,7 @@
 #include "engine/session.h"
 #include "platform/clock.h"
 #include "platform/real_file_system.h"
+#include "settings/settings.h"
 #include "support/fault_file_system.h"
 #include "support/scripted_host.h"
 

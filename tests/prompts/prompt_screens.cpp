@@ -9,9 +9,9 @@
 #include <QTextStream>
 
 #include "engine/host.h"
-#include "prompts/confirm_dialog.h"
-#include "prompts/control_id.h"
-#include "prompts/prompt_dialog.h"
+#include "gui/common/control_id.h"
+#include "gui/prompts/confirm_dialog.h"
+#include "gui/prompts/prompt_dialog.h"
 #include "screen_files.h"
 #include "test_prompt_context.h"
 

@@ -9,14 +9,14 @@
 #include <QtTest>
 
 #include "engine/host.h"
+#include "gui/common/centre_window.h"
+#include "gui/common/control_id.h"
+#include "gui/prompts/confirm_dialog.h"
+#include "gui/prompts/confirm_quit.h"
+#include "gui/prompts/prompt_dialog.h"
+#include "gui/prompts/prompt_picture.h"
+#include "gui/prompts/show_prompt.h"
 #include "prompt_answerer.h"
-#include "prompts/centre_window.h"
-#include "prompts/confirm_dialog.h"
-#include "prompts/confirm_quit.h"
-#include "prompts/control_id.h"
-#include "prompts/prompt_dialog.h"
-#include "prompts/prompt_picture.h"
-#include "prompts/show_prompt.h"
 #include "test_prompt_context.h"
 
 namespace qs::test {

@@ -8,7 +8,7 @@
 
 #include <QWidget>
 
-#include "prompts/prompt_context.h"
+#include "gui/common/prompt_context.h"
 
 namespace qs::test {
 

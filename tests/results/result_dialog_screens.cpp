@@ -8,8 +8,8 @@
 #include <future>
 
 #include "engine/comparison_stats.h"
-#include "results/sort_dialog.h"
-#include "results/summary_dialog.h"
+#include "gui/results/sort_dialog.h"
+#include "gui/results/summary_dialog.h"
 #include "screen_files.h"
 #include "tests/prompts/test_prompt_context.h"
 

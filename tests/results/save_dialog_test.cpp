@@ -1,7 +1,7 @@
 // Saving the list and the summary through the real file dialog over real files: the strip's
 // defaults and greying, what each choice writes, the overwrite question, the extension,
 // and the faults that must end in an error with nothing written.
-#include "results/save_dialog.h"
+#include "gui/results/save_dialog.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -28,12 +28,12 @@
 #include "engine/add_message.h"
 #include "engine/event_flags.h"
 #include "engine/session.h"
+#include "gui/common/control_id.h"
+#include "gui/results/summary_dialog.h"
 #include "platform/clock.h"
 #include "platform/error_codes.h"
 #include "platform/real_file_system.h"
 #include "platform/unique_fd.h"
-#include "prompts/control_id.h"
-#include "results/summary_dialog.h"
 #include "support/fault_file_system.h"
 #include "support/scripted_host.h"
 #include "support/temp_tree.h"

@@ -1,6 +1,6 @@
 // The sort's wait window over a real store: it shows while the sort thread works, keeps the
 // owner painting, cannot be closed meanwhile, and closes itself when the sort is done.
-#include "results/sort_dialog.h"
+#include "gui/results/sort_dialog.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
 #include "engine/message_store.h"
-#include "prompts/control_id.h"
+#include "gui/common/control_id.h"
 #include "results/compare_messages.h"
+#include "settings/settings.h"
 
 namespace qs::test {
 namespace {

@@ -1,6 +1,6 @@
 // The summary dialog over real run records: every value, the greying rules from the run's
 // own switches, the message-limit rule, long paths and the ways it closes.
-#include "results/summary_dialog.h"
+#include "gui/results/summary_dialog.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/comparison_stats.h"
-#include "prompts/control_id.h"
+#include "gui/common/control_id.h"
 #include "tests/prompts/test_prompt_context.h"
 
 namespace qs::test {

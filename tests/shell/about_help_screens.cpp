@@ -8,9 +8,9 @@
 #include <QPixmap>
 #include <QTextStream>
 
+#include "gui/help/about_dialog.h"
+#include "gui/help/help_window.h"
 #include "screen_files.h"
-#include "shell/about_dialog.h"
-#include "shell/help_window.h"
 
 namespace {
 

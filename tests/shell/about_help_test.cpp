@@ -17,12 +17,12 @@
 #include <QtTest>
 
 #include "engine/host.h"
+#include "gui/common/control_id.h"
+#include "gui/frame/toolbar.h"
+#include "gui/help/about_dialog.h"
+#include "gui/help/help_window.h"
+#include "gui/help/whats_this.h"
 #include "prompt_answerer.h"
-#include "prompts/control_id.h"
-#include "shell/about_dialog.h"
-#include "shell/help_window.h"
-#include "shell/toolbar.h"
-#include "shell/whats_this.h"
 #include "test_prompt_context.h"
 
 namespace qs::test {

@@ -13,11 +13,11 @@
 #include <QTemporaryDir>
 
 #include "engine/session.h"
+#include "gui/frame/main_dialog.h"
+#include "gui/frame/status_bar.h"
+#include "gui/frame/toolbar.h"
 #include "platform/clock.h"
 #include "platform/real_file_system.h"
-#include "shell/main_dialog.h"
-#include "shell/status_bar.h"
-#include "shell/toolbar.h"
 #include "tests/prompts/test_prompt_context.h"
 
 namespace qs::test {

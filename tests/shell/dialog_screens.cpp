@@ -9,8 +9,8 @@
 #include <QTextStream>
 
 #include "dialog_rig.h"
+#include "gui/frame/path_box.h"
 #include "screen_files.h"
-#include "shell/path_box.h"
 
 namespace {
 

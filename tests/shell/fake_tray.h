@@ -7,7 +7,7 @@
 #include <QMenu>
 #include <QString>
 
-#include "shell/tray_icon.h"
+#include "gui/tray/tray_icon.h"
 
 namespace qs::test {
 

@@ -11,9 +11,9 @@
 #include <QtTest>
 
 #include "engine/event_flags.h"
-#include "prompts/control_id.h"
-#include "shell/command_table.h"
-#include "shell/main_menu.h"
+#include "gui/common/control_id.h"
+#include "gui/frame/command_table.h"
+#include "gui/frame/main_menu.h"
 
 Q_DECLARE_METATYPE(qs::CommandState)
 

@@ -11,9 +11,9 @@
 #include <QTextStream>
 
 #include "engine/event_flags.h"
+#include "gui/frame/command_table.h"
+#include "gui/frame/main_menu.h"
 #include "screen_files.h"
-#include "shell/command_table.h"
-#include "shell/main_menu.h"
 
 namespace {
 

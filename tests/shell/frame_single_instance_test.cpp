@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "shell/single_instance.h"
+#include "gui/frame/single_instance.h"
 
 namespace qs::test {
 

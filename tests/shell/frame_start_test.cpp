@@ -6,11 +6,11 @@
 
 #include "config/ini_persistence.h"
 #include "engine/message_store.h"
+#include "gui/frame/app_options.h"
+#include "gui/frame/explore.h"
+#include "gui/frame/free_memory_dialog.h"
 #include "platform/real_file_system.h"
 #include "platform/start_directory_file_system.h"
-#include "shell/app_options.h"
-#include "shell/explore.h"
-#include "shell/free_memory_dialog.h"
 #include "support/temp_tree.h"
 
 Q_DECLARE_METATYPE(qs::ShowCommand)

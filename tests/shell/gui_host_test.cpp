@@ -8,10 +8,10 @@
 #include <QtTest>
 
 #include "engine/event_flags.h"
+#include "gui/common/control_id.h"
+#include "gui/run/run_events.h"
 #include "prompt_answerer.h"
-#include "prompts/control_id.h"
 #include "run_window_fixture.h"
-#include "shell/run_events.h"
 
 namespace qs::test {
 

@@ -16,10 +16,10 @@
 
 #include "config/ini_persistence.h"
 #include "dialog_rig.h"
-#include "prompts/control_id.h"
-#include "shell/drop_target.h"
-#include "shell/path_box.h"
-#include "shell/tool_tips.h"
+#include "gui/common/control_id.h"
+#include "gui/frame/drop_target.h"
+#include "gui/frame/path_box.h"
+#include "gui/frame/tool_tips.h"
 #include "tests/prompts/prompt_answerer.h"
 
 Q_DECLARE_METATYPE(qs::Box)

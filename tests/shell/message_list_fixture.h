@@ -11,7 +11,7 @@
 
 #include "engine/event_flags.h"
 #include "engine/message_store.h"
-#include "shell/message_list_view.h"
+#include "gui/list/message_list_view.h"
 
 namespace qs::test {
 

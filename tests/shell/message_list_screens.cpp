@@ -6,9 +6,9 @@
 #include <QIcon>
 #include <QTextStream>
 
+#include "gui/list/message_model.h"
 #include "message_list_fixture.h"
 #include "screen_files.h"
-#include "shell/message_model.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include <QtTest>
 
 #include "engine/message_record.h"
+#include "gui/common/control_id.h"
+#include "gui/list/file_icons.h"
+#include "gui/list/message_delegate.h"
+#include "gui/list/message_model.h"
 #include "message_list_fixture.h"
-#include "prompts/control_id.h"
-#include "shell/file_icons.h"
-#include "shell/message_delegate.h"
-#include "shell/message_model.h"
 
 namespace qs::test {
 

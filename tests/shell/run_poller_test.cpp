@@ -2,8 +2,8 @@
 // in between, over a real session and a real run.
 #include <QtTest>
 
+#include "gui/run/run_poller.h"
 #include "run_window_fixture.h"
-#include "shell/run_poller.h"
 
 namespace qs::test {
 

@@ -16,10 +16,10 @@
 
 #include "engine/comparison_runner.h"
 #include "engine/session.h"
+#include "gui/common/prompt_context.h"
+#include "gui/run/gui_host.h"
 #include "platform/clock.h"
 #include "platform/real_file_system.h"
-#include "prompts/prompt_context.h"
-#include "shell/gui_host.h"
 #include "support/temp_tree.h"
 
 namespace qs::test {

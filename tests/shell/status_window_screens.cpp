@@ -13,10 +13,10 @@
 #include <QTextStream>
 #include <QThread>
 
+#include "gui/run/run_poller.h"
+#include "gui/run/status_window.h"
 #include "run_window_fixture.h"
 #include "screen_files.h"
-#include "shell/run_poller.h"
-#include "shell/status_window.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "gui/common/control_id.h"
+#include "gui/prompts/confirm_dialog.h"
+#include "gui/run/path_elide.h"
+#include "gui/run/run_events.h"
+#include "gui/run/run_poller.h"
+#include "gui/run/status_window.h"
 #include "prompt_answerer.h"
-#include "prompts/confirm_dialog.h"
-#include "prompts/control_id.h"
 #include "run_window_fixture.h"
-#include "shell/path_elide.h"
-#include "shell/run_events.h"
-#include "shell/run_poller.h"
-#include "shell/status_window.h"
 
 namespace qs::test {
 

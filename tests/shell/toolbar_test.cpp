@@ -8,10 +8,10 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "prompts/control_id.h"
-#include "shell/path_box.h"
-#include "shell/status_bar.h"
-#include "shell/toolbar.h"
+#include "gui/common/control_id.h"
+#include "gui/frame/path_box.h"
+#include "gui/frame/status_bar.h"
+#include "gui/frame/toolbar.h"
 
 namespace qs::test {
 

@@ -6,8 +6,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "shell/command_table.h"
-#include "shell/tray_icon.h"
+#include "gui/frame/command_table.h"
+#include "gui/tray/tray_icon.h"
 #include "tests/shell/fake_tray.h"
 
 namespace qs::test {
