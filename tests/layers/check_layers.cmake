@@ -1,53 +1,31 @@
 cmake_minimum_required(VERSION 3.25)
-# Fails when a product file includes a header of a layer above its own. The layers, lowest
-# first: platform; the settings record (config/settings, config/mru_list); engine; then
-# results, config's persistence and actions' core side by side, none including another;
-# then the programs (cli, prompts, shell, and the dialogs of results, config and actions).
-# A layer includes only its own headers and those of the layers below it.
-
-# The layer a file belongs to, from its path relative to ROOT.
-function(layer_of relative out)
-    if(relative MATCHES "^config/(settings|mru_list)\\.(h|cpp)$")
-        set(${out} record PARENT_SCOPE)
-    elseif(relative MATCHES "^(results|config|actions)/[^/]*_dialogs?\\.(h|cpp)$")
-        set(${out} dialogs PARENT_SCOPE)
-    elseif(relative MATCHES "^([a-z_]+)/")
-        set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
-    else()
-        set(${out} unknown PARENT_SCOPE)
-    endif()
-endfunction()
-
-set(core platform record engine)
-set(allowed_platform platform)
-set(allowed_record platform record)
-set(allowed_engine ${core})
-set(allowed_results ${core} results)
-set(allowed_config ${core} config)
-set(allowed_actions ${core} actions)
-set(allowed_cli ${core} results config actions cli)
-set(allowed_prompts ${core} prompts)
-set(allowed_dialogs ${core} results config actions prompts dialogs)
-set(allowed_shell ${core} results config actions prompts dialogs shell)
+# Fails when a product file includes a header of a folder that its folder's library does
+# not link (directly or through others), or a header outside the product folders. TABLE
+# holds the links as the build made them: `folders`, and `below_<folder>` for each.
+include(${TABLE})
 
 set(found "")
-foreach(folder platform engine results config actions cli prompts shell)
+foreach(folder IN LISTS folders)
     file(GLOB files ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp)
     foreach(file IN LISTS files)
         file(RELATIVE_PATH relative ${ROOT} ${file})
-        layer_of(${relative} own)
         file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
         foreach(line IN LISTS lines)
             string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" header "${line}")
-            layer_of(${header} theirs)
-            if(NOT theirs IN_LIST allowed_${own})
-                list(APPEND found "${relative} (${own}) includes ${header} (${theirs})")
+            get_filename_component(theirs ${header} DIRECTORY)
+            if(theirs STREQUAL folder OR theirs IN_LIST below_${folder})
+                continue()
+            endif()
+            if(theirs IN_LIST folders)
+                list(APPEND found "${relative} includes ${header}: ${folder} does not link ${theirs}")
+            else()
+                list(APPEND found "${relative} includes ${header}: not a header of a product folder")
             endif()
         endforeach()
     endforeach()
 endforeach()
 if(found)
     list(JOIN found "\n" text)
-    message(FATAL_ERROR "Includes against the layer order:\n${text}")
+    message(FATAL_ERROR "Includes against the layers:\n${text}")
 endif()
-message(STATUS "every include follows the layer order")
+message(STATUS "every include follows the layers")
