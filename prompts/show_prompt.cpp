@@ -91,16 +91,25 @@ int ShowErrorPrompt(PromptContext& context, const std::string& text, const std::
     return dialog.exec();
 }
 
-void ShowOneInstanceNotice(PromptContext& context, bool quietMode) {
-    RestoreMainWindow(context);
-    BringForward(context.MainWindow());
+void OneInstanceNotice::Refused(bool quietMode) {
+    RestoreMainWindow(context_);
+    BringForward(context_.MainWindow());
     if (quietMode) {
+        return;
+    }
+    ++counted_;
+    if (open_ != nullptr) {
+        open_->ShowRefusedStarts(counted_);
+        BringForward(open_);
         return;
     }
     PromptRequest request;
     request.bitmap = PromptBitmap::Exclamation;
-    PromptDialog dialog(PromptTemplate::OneInstance, request, context, NoticeOwner(context));
+    PromptDialog dialog(PromptTemplate::OneInstance, request, context_, NoticeOwner(context_));
+    open_ = &dialog;
     dialog.exec();
+    open_ = nullptr;
+    counted_ = 0;
 }
 
 }  // namespace qs

@@ -14,6 +14,8 @@ class QWidget;
 
 namespace qs {
 
+class PromptDialog;
+
 // A message or question: MESSAGEDIALOG with the buttons of `buttons` (PromptOk, PromptYes,
 // PromptNo), and Details when the mask holds PromptDetails and `details` is a non-empty
 // text. An empty caption is "Quillstead"; a longer one than 259 characters is cut there.
@@ -26,8 +28,26 @@ int ShowPrompt(PromptContext& context, const std::string& text, const std::strin
 int ShowErrorPrompt(PromptContext& context, const std::string& text, const std::string& details,
                     bool offerSkip, QWidget* owner);
 
-// Tells that a second start of the program was refused. In quiet mode only the main
-// window is restored and brought forward. Owned by the status window when one exists.
-void ShowOneInstanceNotice(PromptContext& context, bool quietMode);
+// Tells that second starts of the program were refused, one notice at a time: a start
+// refused while the notice is open brings it forward and is counted into it, so that a
+// stream of starts never stacks notices. The notice is owned by the status window when one
+// exists. In quiet mode only the main window is restored and brought forward.
+class OneInstanceNotice {
+  public:
+    explicit OneInstanceNotice(PromptContext& context) : context_(context) {}
+    OneInstanceNotice(const OneInstanceNotice&) = delete;
+    OneInstanceNotice& operator=(const OneInstanceNotice&) = delete;
+
+    // One more start was refused. Returns when the notice it opened is closed, at once
+    // when a notice is open already or in quiet mode.
+    void Refused(bool quietMode);
+    // The starts refused since the open notice appeared; 0 when none is open.
+    [[nodiscard]] int Counted() const { return counted_; }
+
+  private:
+    PromptContext& context_;
+    PromptDialog* open_ = nullptr;
+    int counted_ = 0;
+};
 
 }  // namespace qs
