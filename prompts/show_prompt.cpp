@@ -105,10 +105,11 @@ void OneInstanceNotice::Refused(bool quietMode) {
     }
     PromptRequest request;
     request.bitmap = PromptBitmap::Exclamation;
-    PromptDialog dialog(PromptTemplate::OneInstance, request, context_, NoticeOwner(context_));
-    open_ = &dialog;
-    dialog.exec();
-    open_ = nullptr;
+    // On the heap: the status window that owns it during a run goes when the run ends,
+    // perhaps while the notice is open, and takes the notice with it.
+    open_ = new PromptDialog(PromptTemplate::OneInstance, request, context_, NoticeOwner(context_));
+    open_->exec();
+    delete open_;
     counted_ = 0;
 }
 

@@ -6,15 +6,15 @@
 // the call over and waits.
 #pragma once
 
+#include <QPointer>
 #include <string>
 
 #include "prompts/prompt_context.h"
+#include "prompts/prompt_dialog.h"
 
 class QWidget;
 
 namespace qs {
-
-class PromptDialog;
 
 // A message or question: MESSAGEDIALOG with the buttons of `buttons` (PromptOk, PromptYes,
 // PromptNo), and Details when the mask holds PromptDetails and `details` is a non-empty
@@ -31,7 +31,8 @@ int ShowErrorPrompt(PromptContext& context, const std::string& text, const std::
 // Tells that second starts of the program were refused, one notice at a time: a start
 // refused while the notice is open brings it forward and is counted into it, so that a
 // stream of starts never stacks notices. The notice is owned by the status window when one
-// exists. In quiet mode only the main window is restored and brought forward.
+// exists, and goes with it. In quiet mode only the main window is restored and brought
+// forward.
 class OneInstanceNotice {
   public:
     explicit OneInstanceNotice(PromptContext& context) : context_(context) {}
@@ -46,7 +47,7 @@ class OneInstanceNotice {
 
   private:
     PromptContext& context_;
-    PromptDialog* open_ = nullptr;
+    QPointer<PromptDialog> open_;
     int counted_ = 0;
 };
 

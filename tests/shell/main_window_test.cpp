@@ -144,6 +144,7 @@ class MainWindowTest : public QObject {
     void summaryFollowsTheFinishedRunAndItsOwnSwitches();
     void saveListAndSaveSummaryWriteWhatTheWindowShows();
     void refusedStartsShareOneNotice();
+    void aNoticeOverTheStatusWindowGoesWithIt();
 };
 
 void MainWindowTest::ctrlCInAPathBoxComparesAndLogsAsTheConsoleDoes() {
@@ -516,6 +517,44 @@ void MainWindowTest::refusedStartsShareOneNotice() {
     SingleInstance third(QString::fromStdString(rig.tree / "instance"));
     QCOMPARE(third.ClaimInstance(), SingleInstance::Claim::AnotherRuns);
     QTRY_VERIFY(next.Seen());
+    QVERIFY(!lineShown);
+}
+
+// During a run the notice is owned by the status window, which goes when the run ends,
+// perhaps while the notice is still open: the notice goes with it, and the next refused
+// start opens a fresh one.
+void MainWindowTest::aNoticeOverTheStatusWindowGoesWithIt() {
+    WindowRig rig;
+    for (const char* side : {"source/big.img", "target/big.img"}) {
+        rig.tree.WriteFile(side, "");
+        std::filesystem::resize_file(rig.tree / side, 3ull << 30);
+    }
+    rig.window.Compare();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        rig.window.RunWindow() != nullptr && rig.window.RunWindow()->isVisible(), kRunTimeoutMs);
+    QVERIFY(rig.window.Runner().Pause());
+    QString owner;
+    QSignalSpy finished(&rig.window, &MainWindow::runFinished);
+    QTimer::singleShot(0, &rig.window, [&] {
+        const QList<QDialog*> notices = VisibleNotices();
+        owner = notices.size() == 1 ? notices.front()->parentWidget()->objectName() : QString();
+        rig.window.Runner().Stop();
+        rig.window.Runner().Resume();
+    });
+    // Returns when the notice has gone, with the status window at the run's end.
+    rig.window.AnotherInstance();
+    QVERIFY(finished.count() > 0 || finished.wait(kRunTimeoutMs));
+    QCOMPARE(owner, QStringLiteral("statusWindow"));
+    QTRY_VERIFY(VisibleNotices().isEmpty());
+
+    bool lineShown = true;
+    PromptAnswerer next([](QDialog* dialog) { return VisibleNotices().contains(dialog); },
+                        [&](QDialog* notice) {
+                            lineShown = FindControl(notice, NoticeCountId)->isVisible();
+                            notice->done(NoticeOk);
+                        });
+    rig.window.AnotherInstance();
+    QVERIFY(next.Seen());
     QVERIFY(!lineShown);
 }
 
