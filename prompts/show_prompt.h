@@ -42,13 +42,11 @@ class OneInstanceNotice {
     // One more start was refused. Returns when the notice it opened is closed, at once
     // when a notice is open already or in quiet mode.
     void Refused(bool quietMode);
-    // The starts refused since the open notice appeared; 0 when none is open.
-    [[nodiscard]] int Counted() const { return counted_; }
 
   private:
     PromptContext& context_;
     QPointer<PromptDialog> open_;
-    int counted_ = 0;
+    int counted_ = 0;  // the starts refused since the open notice appeared
 };
 
 }  // namespace qs
