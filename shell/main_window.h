@@ -29,6 +29,7 @@
 #include "engine/comparison_runner.h"
 #include "engine/session.h"
 #include "prompts/prompt_context.h"
+#include "prompts/show_prompt.h"
 #include "shell/command_table.h"
 #include "shell/completion_sound.h"
 #include "shell/explore.h"
@@ -160,6 +161,8 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
 
     Session& session_;
     std::unique_ptr<WindowPrompts> prompts_;
+    // One notice for the refused second starts, however many come.
+    OneInstanceNotice notice_;
     std::string commandText_;
     // Where the last save went: the next save dialog opens there.
     std::string saveFolder_;
