@@ -15,6 +15,7 @@
 #include "engine/event_flags.h"
 #include "engine/headless_host.h"
 #include "engine/session.h"
+#include "platform/visible_name.h"
 #include "results/csv_writer.h"
 #include "results/finish_run.h"
 #include "results/json_lines_writer.h"
@@ -56,7 +57,7 @@ RunEnding HowTheRunEnded(const Session& session) {
         std::string message = error->message;
         message.erase(0, message.find_first_not_of(' '));
         message.erase(message.find_last_not_of(' ') + 1);
-        return {true, error->path + ": " + message};
+        return {true, VisibleName(error->path, VisibleFor::Text) + ": " + message};
     }
     if (session.flags.listLimited) {
         const int limit = session.stats.messageLimit;
@@ -180,7 +181,8 @@ int RunConsole(const std::vector<std::string>& arguments, const LongOptionsResul
     }
 
     if (FinishRun(ctx, &commandLine).log == ReportOutcome::Failed) {
-        std::cerr << "The log could not be written: " << session.settings.LogPath << '\n';
+        std::cerr << "The log could not be written: "
+                  << VisibleName(session.settings.LogPath, VisibleFor::Text) << '\n';
     }
     SayWhatWasPassedOver(session.stats);
     const RunEnding ending = HowTheRunEnded(session);

@@ -271,6 +271,66 @@ TEST_F(ConsoleRun, ASecondRunOfAnIdenticalPairFindsNothingEither) {
     EXPECT_EQ(second.exitCode, 1) << second.output;
 }
 
+// Nothing that a terminal would act on: no C0 control but the line ends (CRLF in a report,
+// LF on standard error), no DEL, no C1 control.
+bool OnlyPlainLines(const std::string& text, bool crlf = true) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        const bool lineEnd =
+            crlf ? (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ||
+                       (text[at] == '\n' && at > 0 && text[at - 1] == '\r')
+                 : text[at] == '\n';
+        if (((byte < 0x20 || byte == 0x7F) && !lineEnd) ||
+            (byte == 0xC2 && at + 1 < text.size() &&
+             static_cast<unsigned char>(text[at + 1]) >= 0x80 &&
+             static_cast<unsigned char>(text[at + 1]) <= 0x9F)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A name with a line end, terminal sequences or a C1 control neither splits a line of the
+// report and the log nor reaches the terminal: each such byte is written as \xHH, and a
+// name that is not UTF-8 keeps its bytes.
+TEST_F(ConsoleRun, ControlCharactersOfNamesAreWrittenEscaped) {
+    const std::string names[] = {"new\nline\x1b[2J.txt",
+                                 "csi\xc2\x9b"
+                                 "31m.txt",
+                                 "latin\xe9.txt"};
+    for (const std::string& name : names) {
+        tree.WriteFile("names-a/" + name, "x");
+    }
+    tree.MakeDir("names-b");
+    const ProgramResult result = Run(
+        {"/S:" + tree / "names-a", "/T:" + tree / "names-b", "/D:F", "/W:run.log", "/M:R", "/N"});
+    EXPECT_EQ(result.exitCode, 4) << result.output;
+    const std::string log = ReadFile(work / "start/run.log");
+    for (const std::string* text : {&result.output, &log}) {
+        EXPECT_TRUE(OnlyPlainLines(*text)) << *text;
+        for (const char* shown : {"/names-b/new\\x0aline\\x1b[2J.txt\r\n Target File Not Found\r\n",
+                                  "/names-b/csi\\xc2\\x9b31m.txt\r\n Target File Not Found\r\n",
+                                  "/names-b/latin\xe9.txt\r\n Target File Not Found\r\n"}) {
+            EXPECT_NE(text->find(shown), std::string::npos) << shown;
+        }
+    }
+}
+
+// The lines on standard error quote names and arguments in the same visible form.
+TEST_F(ConsoleRun, StandardErrorShowsNamesEscaped) {
+    const std::vector<std::vector<std::string>> cases{
+        {"/S:" + tree / "gone\x1b]0;owned\x07", "/T:" + tree / "b", "/N"},
+        {"--\x1b[2Jquiet", "/S:" + tree / "a", "/T:" + tree / "b", "/N"},
+    };
+    for (const auto& arguments : cases) {
+        const ProgramResult result = Run(arguments);
+        EXPECT_EQ(result.errors.rfind("quillstead-cli: ", 0), 0u) << result.errors;
+        EXPECT_EQ(Count(result.errors, "\n"), 1) << result.errors;
+        EXPECT_TRUE(OnlyPlainLines(result.errors, false)) << result.errors;
+        EXPECT_NE(result.errors.find("\\x1b"), std::string::npos) << result.errors;
+    }
+}
+
 TEST_F(ConsoleRun, NoSaveLeavesNoIniFile) {
     Run({"/S:" + tree / "a", "/T:" + tree / "b", "/N"});
     EXPECT_FALSE(std::ifstream(work / "start/quillstead.ini").good());
