@@ -118,6 +118,9 @@ enum class WriteMode {
     // (keeping the old file's permissions). Until then the file keeps its old contents;
     // a file not committed is removed when closed, so a failed write leaves no trace. In a
     // folder that takes no new file, an existing file is truncated and written in place.
+    // The temporary files that writers of the same file left when they were killed are
+    // removed first (platform/aside_file.h), here and in every mode below that uses a
+    // temporary name.
     ReplaceOnCommit,
     // ReplaceOnCommit without the writing in place: in a folder that takes no new file the
     // open fails, so the file keeps its old contents whatever happens (a file the user

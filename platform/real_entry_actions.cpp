@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <string_view>
 
+#include "platform/aside_file.h"
 #include "platform/descriptor_calls.h"
 #include "platform/unique_fd.h"
 
@@ -258,10 +259,9 @@ ErrorCode OpenRealCopyOutput(const std::string& path, bool replace,
     if (procMounted && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
         return LastError();
     }
-    std::string temp = path + ".XXXXXX";
-    fd.Reset(::mkostemp(temp.data(), O_CLOEXEC));
-    if (!fd.Valid()) {
-        return LastError();
+    std::string temp;
+    if (const ErrorCode code = CreateAsideFile(path, fd, temp); code != ERROR_SUCCESS) {
+        return code;
     }
     file = std::make_unique<CopyOutputFile>(std::move(fd), path, std::move(temp), replace);
     return ERROR_SUCCESS;
