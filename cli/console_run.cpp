@@ -180,8 +180,16 @@ int RunConsole(const std::vector<std::string>& arguments, const LongOptionsResul
         return kExitFailedStart;
     }
 
-    if (FinishRun(ctx, &commandLine).log == ReportOutcome::Failed) {
+    const std::string logPath = session.settings.LogPath;
+    const ReportOutcome log = FinishRun(ctx, &commandLine).log;
+    if (log == ReportOutcome::Failed) {
         std::cerr << "The log could not be written: "
+                  << VisibleName(session.settings.LogPath, VisibleFor::Text) << '\n';
+    } else if (log == ReportOutcome::WrittenToDumpFile) {
+        // A script reads the log it named: it must learn that this report is elsewhere.
+        std::cerr << "quillstead-cli: the log could not be opened: "
+                  << VisibleName(logPath, VisibleFor::Text)
+                  << "; the report was appended to the dump file: "
                   << VisibleName(session.settings.LogPath, VisibleFor::Text) << '\n';
     }
     SayWhatWasPassedOver(session.stats);

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
+#include "platform/real_file_system.h"
 #include "run_program.h"
 #include "support/temp_tree.h"
 
@@ -328,6 +331,44 @@ TEST_F(ConsoleRun, StandardErrorShowsNamesEscaped) {
         EXPECT_EQ(Count(result.errors, "\n"), 1) << result.errors;
         EXPECT_TRUE(OnlyPlainLines(result.errors, false)) << result.errors;
         EXPECT_NE(result.errors.find("\\x1b"), std::string::npos) << result.errors;
+    }
+}
+
+// Two runs logging to one file: the second waits while the first holds the log, and a
+// report that still went to the dump file is said on standard error, with both names.
+TEST_F(ConsoleRun, ALogHeldByAnotherRunIsWaitedForOrTheDumpFileIsNamed) {
+    const std::vector<std::string> arguments{
+        "/S:" + tree / "a", "/T:" + tree / "b", "/D:FDNZ", "/W:run.log", "/M:A", "/N"};
+    work.WriteFile("start/run.log", "the other run's report");
+    RealFileSystem fs;
+    for (const bool letGo : {true, false}) {
+        SCOPED_TRACE(letGo);
+        std::unique_ptr<OutputFile> other;
+        ASSERT_EQ(fs.OpenForWriting(work / "start/run.log", WriteMode::OpenAlways, other), 0u);
+        std::thread release([&] {
+            if (letGo) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                other.reset();
+            }
+        });
+        const ProgramResult result = Run(arguments);
+        release.join();
+        other.reset();
+        EXPECT_EQ(result.exitCode, 3);
+        const std::string log = ReadFile(work / "start/run.log");
+        const std::string dump = ReadFile(work / "start/qs_dump.txt");
+        if (letGo) {
+            EXPECT_EQ(result.errors, "");
+            EXPECT_EQ(Count(log, "Start Of Quillstead Comparison Info - "), 1) << log;
+            EXPECT_EQ(dump, "");
+        } else {
+            EXPECT_EQ(result.errors,
+                      "quillstead-cli: the log could not be opened: run.log; the "
+                      "report was appended to the dump file: " +
+                          work / "start/qs_dump.txt\n");
+            EXPECT_EQ(Count(log, "Start Of Quillstead Comparison Info - "), 1) << log;
+            EXPECT_EQ(Count(dump, "Start Of Quillstead Comparison Info - "), 1) << dump;
+        }
     }
 }
 
