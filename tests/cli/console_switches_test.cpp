@@ -16,6 +16,7 @@
 
 #include "cli/usage.h"
 #include "machine_output_lines.h"
+#include "platform/visible_name.h"
 #include "results/message_fields.h"
 #include "run_program.h"
 #include "support/temp_tree.h"
@@ -155,7 +156,9 @@ TEST_F(ConsoleSwitches, JsonLinesDescribeTheRunEveryMessageAndTheSummary) {
         ASSERT_EQ(message["type"], "message");
         const std::string path =
             message.contains("pathBase64") ? tree / odd : message["path"].get<std::string>();
-        const std::size_t at = report.output.find(path + "\r\n", reportAt);
+        // The report shows a name's control characters escaped; JSON keeps its bytes.
+        const std::size_t at =
+            report.output.find(VisibleName(path, VisibleFor::Text) + "\r\n", reportAt);
         ASSERT_NE(at, std::string::npos) << path;
         reportAt = at;
     }
