@@ -103,6 +103,22 @@ std::optional<int64_t> FileTimeToUnixNs(FileTime time) {
     return static_cast<int64_t>(ticks) * 100;
 }
 
+std::optional<UnixTime> FileTimeToUnixTime(FileTime time) {
+    if (time == 0) {
+        return std::nullopt;
+    }
+    constexpr int64_t kTicksPerSecond = 10'000'000;
+    // Every uint64 tick count fits: 2^64 ticks are fewer than 2^41 seconds.
+    const __int128 ticks = static_cast<__int128>(time) - kUnixEpochTicks;
+    __int128 seconds = ticks / kTicksPerSecond;
+    __int128 rest = ticks % kTicksPerSecond;
+    if (rest < 0) {
+        seconds -= 1;
+        rest += kTicksPerSecond;
+    }
+    return UnixTime{static_cast<int64_t>(seconds), static_cast<uint32_t>(rest) * 100};
+}
+
 std::optional<EntryFields> EntryOf(const EntryData& data) {
     if (data == EntryData{}) {
         return std::nullopt;
@@ -114,6 +130,9 @@ std::optional<EntryFields> EntryOf(const EntryData& data) {
     fields.modificationNs = FileTimeToUnixNs(data.writeTime);
     fields.accessNs = FileTimeToUnixNs(data.accessTime);
     fields.creationNs = FileTimeToUnixNs(data.creationTime);
+    fields.modification = FileTimeToUnixTime(data.writeTime);
+    fields.access = FileTimeToUnixTime(data.accessTime);
+    fields.creation = FileTimeToUnixTime(data.creationTime);
     return fields;
 }
 
