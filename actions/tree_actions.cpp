@@ -144,7 +144,7 @@ ErrorCode TreeActions::CopyFile(const std::string& from, const EntryStatus& stat
         return Fail(from, code);
     }
     if (after.kind != EntryKind::File || after.size != status.size ||
-        after.modifiedNs != status.modifiedNs || progress.bytesDone - started != status.size) {
+        after.modified != status.modified || progress.bytesDone - started != status.size) {
         return Fail(from, ERROR_INVALID_DATA, kSourceChanged);
     }
     if (const ErrorCode code = output->SetTimesAndMode(after); code != ERROR_SUCCESS) {
@@ -243,7 +243,7 @@ bool TreeActions::SameTree(const std::string& from, const std::string& to) {
     }
     switch (source.kind) {
         case EntryKind::File:
-            return source.size == copy.size && source.modifiedNs == copy.modifiedNs;
+            return source.size == copy.size && source.modified == copy.modified;
         case EntryKind::Link: {
             std::string a;
             std::string b;

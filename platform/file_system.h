@@ -37,11 +37,21 @@ class Listing {
     }
 };
 
+// A time to the nanosecond as the system keeps it: seconds since 1970 UTC (negative
+// before) and the nanoseconds into that second. Every time a file system stores fits,
+// also past 2262, where 64 bits of nanoseconds end.
+struct EntryTime {
+    int64_t seconds = 0;
+    uint32_t nanoseconds = 0;
+
+    bool operator==(const EntryTime&) const = default;
+};
+
 // What a file held when it was looked at: a write in between changes one of these.
 struct FileStamp {
     uint64_t size = 0;
-    int64_t modifiedNs = 0;  // last modification, ns since 1970
-    int64_t changedNs = 0;   // last status change, ns since 1970
+    EntryTime modified;  // last modification
+    EntryTime changed;   // last status change
 
     bool operator==(const FileStamp&) const = default;
 };
@@ -55,8 +65,8 @@ struct EntryStatus {
     uint32_t mode = 0;  // permission bits, mode & 07777
     uint64_t size = 0;
     uint64_t device = 0;  // the file system it lies on
-    int64_t accessNs = 0;
-    int64_t modifiedNs = 0;
+    EntryTime access;
+    EntryTime modified;
 };
 
 // A file opened for reading contents, sequentially.

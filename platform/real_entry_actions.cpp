@@ -10,6 +10,7 @@
 
 #include "platform/aside_file.h"
 #include "platform/descriptor_calls.h"
+#include "platform/entry_stat.h"
 #include "platform/unique_fd.h"
 
 namespace qs {
@@ -24,19 +25,11 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-int64_t Nanoseconds(const timespec& time) {
-    return int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec;
-}
-
-timespec TimespecOf(int64_t ns) {
-    timespec time{};
-    time.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
-    time.tv_nsec = static_cast<long>(ns % 1'000'000'000);
-    if (time.tv_nsec < 0) {
-        time.tv_sec -= 1;
-        time.tv_nsec += 1'000'000'000;
-    }
-    return time;
+timespec TimespecOf(const EntryTime& time) {
+    timespec spec{};
+    spec.tv_sec = static_cast<time_t>(time.seconds);
+    spec.tv_nsec = static_cast<long>(time.nanoseconds);
+    return spec;
 }
 
 void SyncFolder(const std::string& folder) {
@@ -73,7 +66,7 @@ class CopyOutputFile final : public DescriptorOutputFile {
         if (!Usable()) {
             return ERROR_INVALID_HANDLE;
         }
-        const timespec times[2] = {TimespecOf(like.accessNs), TimespecOf(like.modifiedNs)};
+        const timespec times[2] = {TimespecOf(like.access), TimespecOf(like.modified)};
         if (::fchmod(fd_.Get(), static_cast<mode_t>(like.mode & 07777)) != 0 ||
             ::futimens(fd_.Get(), times) != 0) {
             return LastError();
@@ -162,8 +155,8 @@ ErrorCode RealStatusOf(const std::string& path, EntryStatus& status) {
     status.mode = static_cast<uint32_t>(info.st_mode & 07777);
     status.size = static_cast<uint64_t>(info.st_size);
     status.device = static_cast<uint64_t>(info.st_dev);
-    status.accessNs = Nanoseconds(info.st_atim);
-    status.modifiedNs = Nanoseconds(info.st_mtim);
+    status.access = EntryTimeOf(info.st_atim);
+    status.modified = EntryTimeOf(info.st_mtim);
     return ERROR_SUCCESS;
 }
 
@@ -228,7 +221,7 @@ ErrorCode RealSetTimesAndMode(const std::string& path, const EntryStatus& like) 
         ::chmod(path.c_str(), static_cast<mode_t>(like.mode & 07777)) != 0) {
         return LastError();
     }
-    const timespec times[2] = {TimespecOf(like.accessNs), TimespecOf(like.modifiedNs)};
+    const timespec times[2] = {TimespecOf(like.access), TimespecOf(like.modified)};
     return ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0 ? LastError()
                                                                                 : ERROR_SUCCESS;
 }

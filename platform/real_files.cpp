@@ -16,6 +16,7 @@
 
 #include "platform/aside_file.h"
 #include "platform/descriptor_calls.h"
+#include "platform/entry_stat.h"
 #include "platform/page_cache.h"
 #include "platform/real_entry_actions.h"
 #include "platform/unique_fd.h"
@@ -50,8 +51,8 @@ constexpr uintptr_t kDirectAlignment = 4096;
 FileStamp StampOf(const struct stat& info) {
     FileStamp stamp;
     stamp.size = static_cast<uint64_t>(info.st_size);
-    stamp.modifiedNs = int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec;
-    stamp.changedNs = int64_t{info.st_ctim.tv_sec} * 1'000'000'000 + info.st_ctim.tv_nsec;
+    stamp.modified = EntryTimeOf(info.st_mtim);
+    stamp.changed = EntryTimeOf(info.st_ctim);
     return stamp;
 }
 
