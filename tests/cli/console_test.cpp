@@ -301,16 +301,19 @@ TEST_F(ConsoleRun, ControlCharactersOfNamesAreWrittenEscaped) {
                                  "csi\xc2\x9b"
                                  "31m.txt",
                                  "latin\xe9.txt"};
+    // The source folder's name reaches the command line and the summary.
+    const std::string source = "names\x1b[0m\n-a";
     for (const std::string& name : names) {
-        tree.WriteFile("names-a/" + name, "x");
+        tree.WriteFile(source + "/" + name, "x");
     }
     tree.MakeDir("names-b");
-    const ProgramResult result = Run(
-        {"/S:" + tree / "names-a", "/T:" + tree / "names-b", "/D:F", "/W:run.log", "/M:R", "/N"});
+    const ProgramResult result =
+        Run({"/S:" + tree / source, "/T:" + tree / "names-b", "/D:F", "/W:run.log", "/M:R", "/N"});
     EXPECT_EQ(result.exitCode, 4) << result.output;
     const std::string log = ReadFile(work / "start/run.log");
     for (const std::string* text : {&result.output, &log}) {
         EXPECT_TRUE(OnlyPlainLines(*text)) << *text;
+        EXPECT_NE(text->find("/names\\x1b[0m\\x0a-a\r\n"), std::string::npos) << *text;
         for (const char* shown : {"/names-b/new\\x0aline\\x1b[2J.txt\r\n Target File Not Found\r\n",
                                   "/names-b/csi\\xc2\\x9b31m.txt\r\n Target File Not Found\r\n",
                                   "/names-b/latin\xe9.txt\r\n Target File Not Found\r\n"}) {
