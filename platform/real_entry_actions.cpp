@@ -26,10 +26,10 @@ std::string FolderOf(const std::string& path) {
 }
 
 timespec TimespecOf(const EntryTime& time) {
-    timespec spec{};
-    spec.tv_sec = static_cast<time_t>(time.seconds);
-    spec.tv_nsec = static_cast<long>(time.nanoseconds);
-    return spec;
+    timespec converted{};
+    converted.tv_sec = static_cast<time_t>(time.seconds);
+    converted.tv_nsec = static_cast<long>(time.nanoseconds);
+    return converted;
 }
 
 void SyncFolder(const std::string& folder) {

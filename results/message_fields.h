@@ -50,8 +50,8 @@ struct DamageFields {
 [[nodiscard]] std::optional<DamageFields> DamageOf(const MessageRecord& record);
 
 // A file time as seconds since 1970 UTC (negative before) and the nanoseconds into that
-// second (0 to 999,999,900: file times count in 100 ns), as a timespec holds it: every
-// file time fits, past 2262 too.
+// second (0 to 999,999,900: file times count in 100 ns), as the system's own time records
+// hold it: every file time fits, past 2262 too.
 struct UnixTime {
     int64_t seconds = 0;
     uint32_t nanoseconds = 0;
