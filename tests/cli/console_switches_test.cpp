@@ -437,7 +437,9 @@ TEST_F(ConsoleSwitches, ProgressOnATerminalIsOneLineClearedAtTheEnd) {
     if (child == 0) {
         const int devnull = ::open("/dev/null", O_WRONLY);
         ::dup2(devnull, STDOUT_FILENO);
-        ::chdir((work / "start").c_str());
+        if (::chdir((work / "start").c_str()) != 0) {
+            ::_exit(127);
+        }
         const std::string s = "/S:" + tree / "a/big";
         const std::string t = "/T:" + tree / "b/big";
         ::execl(kCli.c_str(), kCli.c_str(), s.c_str(), t.c_str(), "/D:N", "/N", "--progress",

@@ -74,6 +74,9 @@ TEST_F(ConsoleRun, WithoutSourceAndTargetPrintsUsageAndFailsTheStart) {
         {"/S:\"" + tree / "a", b},
         {a, "/T:"},
         {a + " " + b},
+        {tree / "a", "/D:N"},
+        {tree / "a", tree / "b", tree / "b"},
+        {a, tree / "b", tree / "b"},
     };
     for (const auto& arguments : cases) {
         const std::string shown = ::testing::PrintToString(arguments);
@@ -161,6 +164,20 @@ TEST_F(ConsoleRun, PrintsTheReportAndExitsWithMessagesPlusOne) {
     EXPECT_EQ(result.output.rfind("End Of Quillstead Comparison Info - ", std::string::npos) !=
                   std::string::npos,
               true);
+}
+
+// As a file manager passes two folders, and as other comparison programs are called.
+TEST_F(ConsoleRun, PlainArgumentsAreTheSourceAndTheTarget) {
+    for (const auto& arguments : std::vector<std::vector<std::string>>{
+             {tree / "a", tree / "b", "/D:FDNZ", "/N"},
+             {"/D:FDNZ", "/T:" + tree / "b", "/N", tree / "a"},
+         }) {
+        const ProgramResult result = Run(arguments);
+        EXPECT_EQ(result.exitCode, 3) << result.output;
+        EXPECT_NE(result.output.find(tree / "b/only.txt\r\n Target File Not Found\r\n"),
+                  std::string::npos)
+            << result.output;
+    }
 }
 
 TEST_F(ConsoleRun, IdenticalTreesExitWithOne) {
