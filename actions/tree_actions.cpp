@@ -113,7 +113,7 @@ ErrorCode TreeActions::CopyFile(FolderHandle& from, const std::string& name,
         return Fail(fromPath, code);
     }
     if (after.kind != EntryKind::File || after.size != status.size ||
-        after.modifiedNs != status.modifiedNs || copied != status.size) {
+        after.modified != status.modified || copied != status.size) {
         return Fail(fromPath, ERROR_INVALID_DATA, kSourceChanged);
     }
     if (const ErrorCode code = output->SetTimesAndMode(after); code != ERROR_SUCCESS) {
@@ -306,7 +306,7 @@ bool TreeActions::SameTree(FolderHandle& from, const std::string& name, FolderHa
     }
     switch (source.kind) {
         case EntryKind::File:
-            return source.size == copy.size && source.modifiedNs == copy.modifiedNs;
+            return source.size == copy.size && source.modified == copy.modified;
         case EntryKind::Link: {
             std::string a;
             std::string b;

@@ -14,6 +14,7 @@
 #include "engine/event_flags.h"
 #include "engine/headless_host.h"
 #include "engine/session.h"
+#include "platform/visible_name.h"
 #include "results/csv_writer.h"
 #include "results/finish_run.h"
 #include "results/json_lines_writer.h"
@@ -56,7 +57,7 @@ RunEnding HowTheRunEnded(const Session& session) {
         std::string message = error->message;
         message.erase(0, message.find_first_not_of(' '));
         message.erase(message.find_last_not_of(' ') + 1);
-        return {true, error->path + ": " + message};
+        return {true, VisibleName(error->path, VisibleFor::Text) + ": " + message};
     }
     if (session.flags.listLimited) {
         const int limit = session.stats.messageLimit;
@@ -204,8 +205,17 @@ int RunConsole(const std::vector<std::string>& arguments, const LongOptionsResul
         return kExitFailedStart;
     }
 
-    if (FinishRun(ctx, &commandLine).log == ReportOutcome::Failed) {
-        std::cerr << "The log could not be written: " << session.settings.LogPath << '\n';
+    const std::string logPath = session.settings.LogPath;
+    const ReportOutcome log = FinishRun(ctx, &commandLine).log;
+    if (log == ReportOutcome::Failed) {
+        std::cerr << "The log could not be written: "
+                  << VisibleName(session.settings.LogPath, VisibleFor::Text) << '\n';
+    } else if (log == ReportOutcome::WrittenToDumpFile) {
+        // A script reads the log it named: it must learn that this report is elsewhere.
+        std::cerr << "quillstead-cli: the log could not be opened: "
+                  << VisibleName(logPath, VisibleFor::Text)
+                  << "; the report was appended to the dump file: "
+                  << VisibleName(session.settings.LogPath, VisibleFor::Text) << '\n';
     }
     SayWhatWasPassedOver(session.stats);
     const RunEnding ending = HowTheRunEnded(session);

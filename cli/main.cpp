@@ -18,6 +18,7 @@
 #include "config/command_line.h"
 #include "platform/clock.h"
 #include "platform/real_file_system.h"
+#include "platform/visible_name.h"
 #include "settings/settings.h"
 
 namespace {
@@ -48,7 +49,9 @@ int main(int argc, char** argv) {
     qs::LongOptionsResult given;
     if (!qs::ParseLongOptions(arguments, given)) {
         std::fputs(qs::kUsageText, stdout);
-        std::fprintf(stderr, "quillstead-cli: %s\n", given.error.c_str());
+        // The reason quotes the argument, which may hold control characters.
+        std::fprintf(stderr, "quillstead-cli: %s\n",
+                     qs::VisibleName(given.error, qs::VisibleFor::Text).c_str());
         return qs::kExitFailedStart;
     }
     if (given.remaining.empty() || !NamesSourceAndTarget(given.remaining)) {

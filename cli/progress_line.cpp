@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/visible_name.h"
+
 namespace qs {
 
 namespace {
@@ -17,22 +19,37 @@ bool IsContinuationByte(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-// The path as shown: control characters become "?"; a character is a lead byte with the
-// continuation bytes after it.
-std::vector<std::string> ShownCharacters(std::string_view path) {
-    std::vector<std::string> characters;
-    for (char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            characters.emplace_back("?");
-        } else if (IsContinuationByte(c) && !characters.empty() && characters.back().size() < 4 &&
-                   static_cast<unsigned char>(characters.back()[0]) >= 0xC0) {
-            characters.back() += c;
-        } else {
-            characters.emplace_back(1, c);
+// One piece of the shown path that a cut keeps or drops whole, and its columns.
+struct Shown {
+    std::string text;
+    std::size_t columns = 1;
+};
+
+// The path in its visible form, in pieces: an escape ("\x1b", or a doubled backslash) or
+// a character (a lead byte with the continuation bytes after it), so that a cut splits
+// neither.
+std::vector<Shown> ShownPieces(std::string_view path) {
+    const std::string visible = VisibleName(path, VisibleFor::Text);
+    std::vector<Shown> pieces;
+    for (std::size_t at = 0; at < visible.size();) {
+        std::size_t length = 1;
+        if (visible[at] == '\\' && at + 1 < visible.size()) {
+            if (visible[at + 1] == '\\') {
+                length = 2;
+            } else if (visible[at + 1] == 'x' && at + 3 < visible.size()) {
+                length = 4;
+            }
+        } else if (static_cast<unsigned char>(visible[at]) >= 0xC0) {
+            while (at + length < visible.size() && length < 4 &&
+                   IsContinuationByte(visible[at + length])) {
+                ++length;
+            }
         }
+        const bool escape = visible[at] == '\\' && length > 1;
+        pieces.push_back({visible.substr(at, length), escape ? length : 1});
+        at += length;
     }
-    return characters;
+    return pieces;
 }
 
 }  // namespace
@@ -63,23 +80,34 @@ std::string FormatProgressLine(uint64_t entriesChecked, uint64_t bytesCompared, 
         line.resize(columns);
         return line;
     }
-    const std::vector<std::string> characters = ShownCharacters(path);
+    const std::vector<Shown> pieces = ShownPieces(path);
     std::size_t room = columns - line.size();
-    if (characters.empty() || room <= 2) {
+    if (pieces.empty() || room <= 2) {
         return line;
     }
-    line += "  ";
     room -= 2;
-    std::size_t first = 0;
-    if (characters.size() > room) {
-        if (room <= 3) {
-            return line.substr(0, line.size() - 2);
-        }
-        line += "...";
-        first = characters.size() - (room - 3);
+    std::size_t total = 0;
+    for (const Shown& piece : pieces) {
+        total += piece.columns;
     }
-    for (std::size_t i = first; i < characters.size(); ++i) {
-        line += characters[i];
+    // The end of the path that fits, after "..." when the whole does not.
+    std::size_t first = 0;
+    if (total > room) {
+        if (room <= 3) {
+            return line;
+        }
+        std::size_t used = 0;
+        first = pieces.size();
+        while (first > 0 && used + pieces[first - 1].columns <= room - 3) {
+            used += pieces[--first].columns;
+        }
+    }
+    line += "  ";
+    if (first > 0) {
+        line += "...";
+    }
+    for (std::size_t i = first; i < pieces.size(); ++i) {
+        line += pieces[i].text;
     }
     return line;
 }

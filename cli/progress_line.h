@@ -15,9 +15,10 @@
 namespace qs {
 
 // The line for `width` columns: counts first, then as much of the end of `path` as fits
-// ("..." in front when it was cut). Control characters in the path are shown as "?", and
-// a cut never splits a UTF-8 sequence. Never longer than `width` columns (`width` - 1, so
-// that the terminal does not wrap), counting one column per character.
+// ("..." in front when it was cut). The path is shown in its visible form
+// (platform/visible_name.h), and a cut never splits an escape or a UTF-8 sequence. Never longer
+// than `width` columns (`width` - 1, so that the terminal does not wrap), counting one column per
+// character.
 [[nodiscard]] std::string FormatProgressLine(uint64_t entriesChecked, uint64_t bytesCompared,
                                              uint32_t elapsedMs, std::string_view path,
                                              std::size_t width);

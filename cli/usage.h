@@ -5,11 +5,12 @@ namespace qs {
 
 inline constexpr const char* kUsageText =
     "Usage: quillstead-cli /S:source /T:target [options]\n"
+    "       quillstead-cli [options] source target\n"
     "\n"
     "Compares the Source with the Target (two folders or two files), prints the report\n"
     "of the run and exits with the number of messages written plus one (at most 254;\n"
-    "255 when the run could not start). /S: and /T: are both required; each option is\n"
-    "one argument, and the rest of that argument is its value.\n"
+    "255 when the run could not start). Both are required, as /S: and /T: or as plain\n"
+    "arguments; each option is one argument, and the rest of that argument is its value.\n"
     "\n"
     "  /S:path      the Source folder or file (quote a path that holds spaces)\n"
     "  /T:path      the Target folder or file\n"

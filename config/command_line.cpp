@@ -15,6 +15,8 @@ constexpr std::size_t npos = std::string_view::npos;
 constexpr std::string_view kReportLetters = "FDNZBELMUCTIfdnzbelmucti";
 constexpr std::size_t kReportLetterWindow = 12;
 constexpr std::size_t kLimitDigits = 4;
+constexpr std::string_view kSwitchLetters = "RXQN";
+constexpr std::string_view kValueLetters = "STFUDMWA";
 
 char UpperAscii(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -177,10 +179,51 @@ void ApplyMessageLimit(const Arguments& arguments, Settings& settings) {
     }
 }
 
+bool IsBlank(std::string_view argument) {
+    return argument.find_first_not_of(' ') == npos;
+}
+
 bool HoldsAnything(const Arguments& arguments) {
-    return std::any_of(arguments.begin(), arguments.end(), [](const std::string& argument) {
-        return argument.find_first_not_of(' ') != std::string::npos;
-    });
+    return !std::all_of(arguments.begin(), arguments.end(), IsBlank);
+}
+
+// The shape of an option, whatever its value: a switch alone ("/R"), or a value option's
+// letter and colon ("/S:..."), the letter in either case. The shape alone decides, so that
+// "/home/me" or "/Rx" is never mistaken for an option and "/U:YES" never for a path.
+bool HasOptionForm(std::string_view argument) {
+    if (argument.size() < 2 || argument[0] != '/') {
+        return false;
+    }
+    const char letter = UpperAscii(argument[1]);
+    if (argument.size() == 2) {
+        return kSwitchLetters.find(letter) != npos;
+    }
+    return argument[2] == ':' && kValueLetters.find(letter) != npos;
+}
+
+// Plain arguments, as a file manager passes the folders it opens with the program, fill
+// the Source and then the Target that no option gave. With more of them than open places
+// none is taken: which ones were meant cannot be told, and a guess would verify the wrong
+// pair.
+void TakePlainArguments(const Arguments& arguments, CommandLineResult& result) {
+    std::vector<std::optional<std::string>*> open;
+    for (std::optional<std::string>* place : {&result.source, &result.target}) {
+        if (!place->has_value()) {
+            open.push_back(place);
+        }
+    }
+    std::vector<std::string_view> plain;
+    for (const std::string& argument : arguments) {
+        if (!IsBlank(argument) && !HasOptionForm(argument)) {
+            plain.emplace_back(argument);
+        }
+    }
+    if (plain.size() > open.size()) {
+        return;
+    }
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        *open[i] = std::string(plain[i].substr(0, kPathMaxChars));
+    }
 }
 
 }  // namespace
@@ -197,6 +240,7 @@ int ParseCommandLine(const std::vector<std::string>& options, Settings& settings
     // The order matters: /X needs /R, and /W: needs to know whether /M: was accepted.
     result.source = FindValue(options, "/S:");
     result.target = FindValue(options, "/T:");
+    TakePlainArguments(options, result);
     result.filter = FindValue(options, "/F:");
     if (FindSwitch(options, "/R")) {
         switches.StartOnLaunch = 1;

@@ -15,6 +15,13 @@
 // with an acceptable value wins. A path value may be wrapped in double quotes, and is cut
 // to kPathMaxChars characters.
 //
+// An argument is an option only in an option's form: /R, /X, /Q or /N alone, or /S:, /T:,
+// /F:, /U:, /D:, /M:, /W: or /A: and its value (the letter in either case); an option
+// with a value it cannot take counts for nothing. Every other argument that is not blank
+// is a plain argument, taken whole: one or two of them fill the Source and then the
+// Target that no accepted /S: or /T: gave, so that `quillstead /data /backup` compares
+// the two. With more plain arguments than places to fill none is taken.
+//
 // ParseCommandLine needs no window: it changes `settings` and `switches` directly and
 // hands back in `result` what the caller shows: the accepted box texts (the caller puts
 // them into the edit fields without adding list entries) and an accepted /U: value (the

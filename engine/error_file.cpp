@@ -6,13 +6,15 @@
 #include "engine/system_error.h"
 #include "platform/date_time_text.h"
 #include "platform/file_system.h"
+#include "platform/open_when_free.h"
 
 namespace qs {
 namespace {
 
-// Opens the error file at its end; the failing call's code otherwise.
+// Opens the error file at its end, once another run writing an entry has let go of it;
+// the failing call's code otherwise.
 ErrorCode OpenErrorFileAtEnd(FileSystem& fs, std::unique_ptr<OutputFile>& file) {
-    ErrorCode code = fs.OpenForWriting(kErrorFileName, WriteMode::OpenAlways, file);
+    ErrorCode code = OpenForWritingWhenFree(fs, kErrorFileName, WriteMode::OpenAlways, file);
     if (code == 0) {
         code = file->SeekToEnd();
         if (code != 0) {

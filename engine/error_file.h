@@ -1,6 +1,7 @@
 // The error file "qs_error.txt": a time-stamped, append-only record of problems met
 // without asking the user. Called from the window thread and the comparison thread; takes
-// no lock (a second writer at the same moment fails to open the file and is offered Retry).
+// no lock (a second writer at the same moment waits a few seconds for the file, then fails
+// to open it and is offered Retry).
 #pragma once
 
 #include <string>

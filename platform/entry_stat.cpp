@@ -17,6 +17,10 @@ FileTime FromStatx(const statx_timestamp& stamp) {
 
 }  // namespace
 
+EntryTime EntryTimeOf(const timespec& time) {
+    return EntryTime{int64_t{time.tv_sec}, static_cast<uint32_t>(time.tv_nsec)};
+}
+
 uint32_t AttributeWord(mode_t mode, std::string_view name) {
     uint32_t word = 0;
     if ((mode & S_IWUSR) == 0) {

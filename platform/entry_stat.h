@@ -5,9 +5,11 @@
 
 #include <sys/types.h>
 
+#include <ctime>
 #include <string_view>
 
 #include "platform/error_codes.h"
+#include "platform/file_system.h"
 #include "platform/find_data.h"
 
 namespace qs {
@@ -19,6 +21,9 @@ namespace qs {
 // directory) without following a final symbolic link. `name` is the entry's own name, which
 // decides the hidden bit. Returns 0 or the mapped errno.
 ErrorCode StatEntry(int dirFd, const char* path, std::string_view name, EntryData& data);
+
+// A stat time as it is, whatever its year.
+[[nodiscard]] EntryTime EntryTimeOf(const timespec& time);
 
 // As StatEntry, but follows symbolic links (the attribute word of what the path reaches).
 ErrorCode StatFollowing(const char* path, std::string_view name, uint32_t& attributes);

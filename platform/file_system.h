@@ -37,11 +37,21 @@ class Listing {
     }
 };
 
+// A time to the nanosecond as the system keeps it: seconds since 1970 UTC (negative
+// before) and the nanoseconds into that second. Every time a file system stores fits,
+// also past 2262, where 64 bits of nanoseconds end.
+struct EntryTime {
+    int64_t seconds = 0;
+    uint32_t nanoseconds = 0;
+
+    bool operator==(const EntryTime&) const = default;
+};
+
 // What a file held when it was looked at: a write in between changes one of these.
 struct FileStamp {
     uint64_t size = 0;
-    int64_t modifiedNs = 0;  // last modification, ns since 1970
-    int64_t changedNs = 0;   // last status change, ns since 1970
+    EntryTime modified;  // last modification
+    EntryTime changed;   // last status change
 
     bool operator==(const FileStamp&) const = default;
 };
@@ -55,8 +65,8 @@ struct EntryStatus {
     uint32_t mode = 0;  // permission bits, mode & 07777
     uint64_t size = 0;
     uint64_t device = 0;  // the file system it lies on
-    int64_t accessNs = 0;
-    int64_t modifiedNs = 0;
+    EntryTime access;
+    EntryTime modified;
 };
 
 // A file opened for reading contents, sequentially.
@@ -198,6 +208,9 @@ enum class WriteMode {
     // (keeping the old file's permissions). Until then the file keeps its old contents;
     // a file not committed is removed when closed, so a failed write leaves no trace. In a
     // folder that takes no new file, an existing file is truncated and written in place.
+    // The temporary files that writers of the same file left when they were killed are
+    // removed first (platform/aside_file.h), here and in every mode below that uses a
+    // temporary name.
     ReplaceOnCommit,
     // ReplaceOnCommit without the writing in place: in a folder that takes no new file the
     // open fails, so the file keeps its old contents whatever happens (a file the user

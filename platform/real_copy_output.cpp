@@ -57,7 +57,7 @@ class CopyOutputFile final : public DescriptorOutputFile {
         if (!Usable()) {
             return ERROR_INVALID_HANDLE;
         }
-        const timespec times[2] = {TimespecOf(like.accessNs), TimespecOf(like.modifiedNs)};
+        const timespec times[2] = {TimespecOf(like.access), TimespecOf(like.modified)};
         if (::fchmod(fd_.Get(), static_cast<mode_t>(like.mode & 07777)) != 0 ||
             ::futimens(fd_.Get(), times) != 0) {
             return LastError();

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/descriptor_calls.h"
+#include "platform/entry_stat.h"
 #include "platform/real_copy_output.h"
 #include "platform/real_files.h"
 #include "platform/unique_fd.h"
@@ -16,10 +17,6 @@
 namespace qs {
 
 namespace {
-
-int64_t Nanoseconds(const timespec& time) {
-    return int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec;
-}
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
@@ -196,7 +193,7 @@ class RealFolder final : public FolderHandle {
         if (!entry.Valid() || ::fstat(entry.Get(), &info) != 0) {
             return LastError();
         }
-        const timespec times[2] = {TimespecOf(like.accessNs), TimespecOf(like.modifiedNs)};
+        const timespec times[2] = {TimespecOf(like.access), TimespecOf(like.modified)};
         if (S_ISLNK(info.st_mode)) {
             // Set on the link itself, by its name in this folder.
             return ::utimensat(fd_.Get(), name.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0
@@ -212,7 +209,7 @@ class RealFolder final : public FolderHandle {
         return ERROR_SUCCESS;
     }
     [[nodiscard]] ErrorCode SetOwnTimesAndMode(const EntryStatus& like) override {
-        const timespec times[2] = {TimespecOf(like.accessNs), TimespecOf(like.modifiedNs)};
+        const timespec times[2] = {TimespecOf(like.access), TimespecOf(like.modified)};
         if (::fchmod(fd_.Get(), static_cast<mode_t>(like.mode & 07777)) != 0 ||
             ::futimens(fd_.Get(), times) != 0) {
             return LastError();
@@ -230,15 +227,11 @@ class RealFolder final : public FolderHandle {
 
 }  // namespace
 
-timespec TimespecOf(int64_t ns) {
-    timespec time{};
-    time.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
-    time.tv_nsec = static_cast<long>(ns % 1'000'000'000);
-    if (time.tv_nsec < 0) {
-        time.tv_sec -= 1;
-        time.tv_nsec += 1'000'000'000;
-    }
-    return time;
+timespec TimespecOf(const EntryTime& time) {
+    timespec converted{};
+    converted.tv_sec = static_cast<time_t>(time.seconds);
+    converted.tv_nsec = static_cast<long>(time.nanoseconds);
+    return converted;
 }
 
 EntryStatus EntryStatusFrom(const struct stat& info) {
@@ -255,8 +248,8 @@ EntryStatus EntryStatusFrom(const struct stat& info) {
     status.mode = static_cast<uint32_t>(info.st_mode & 07777);
     status.size = static_cast<uint64_t>(info.st_size);
     status.device = static_cast<uint64_t>(info.st_dev);
-    status.accessNs = Nanoseconds(info.st_atim);
-    status.modifiedNs = Nanoseconds(info.st_mtim);
+    status.access = EntryTimeOf(info.st_atim);
+    status.modified = EntryTimeOf(info.st_mtim);
     return status;
 }
 

@@ -15,7 +15,7 @@
 namespace qs {
 
 [[nodiscard]] EntryStatus EntryStatusFrom(const struct stat& info);
-[[nodiscard]] timespec TimespecOf(int64_t ns);
+[[nodiscard]] timespec TimespecOf(const EntryTime& time);
 
 // lstat of `path`.
 [[nodiscard]] ErrorCode RealStatusOf(const std::string& path, EntryStatus& status);

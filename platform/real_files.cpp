@@ -1,6 +1,5 @@
 #include "platform/real_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,13 +9,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string_view>
 
+#include "platform/aside_file.h"
 #include "platform/descriptor_calls.h"
+#include "platform/entry_stat.h"
 #include "platform/page_cache.h"
 #include "platform/unique_fd.h"
 
@@ -50,8 +50,8 @@ constexpr uintptr_t kDirectAlignment = 4096;
 FileStamp StampOf(const struct stat& info) {
     FileStamp stamp;
     stamp.size = static_cast<uint64_t>(info.st_size);
-    stamp.modifiedNs = int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec;
-    stamp.changedNs = int64_t{info.st_ctim.tv_sec} * 1'000'000'000 + info.st_ctim.tv_nsec;
+    stamp.modified = EntryTimeOf(info.st_mtim);
+    stamp.changed = EntryTimeOf(info.st_ctim);
     return stamp;
 }
 
@@ -407,11 +407,11 @@ ErrorCode OpenAside(const std::string& path, UniqueFd old, bool inPlace,
     struct stat info {};
     const mode_t mode = old.Valid() && ::fstat(old.Get(), &info) == 0 ? (info.st_mode & 07777)
                                                                       : (0666 & ~CurrentUmask());
-    std::string temp = target + ".XXXXXX";
-    UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (!fd.Valid()) {
+    std::string temp;
+    UniqueFd fd;
+    if (const ErrorCode code = CreateAsideFile(target, fd, temp); code != ERROR_SUCCESS) {
         if ((errno != EACCES && errno != EPERM) || !old.Valid() || !inPlace) {
-            return LastError();
+            return code;
         }
         // A writable file in a folder that takes no new file is written in place, as
         // before: its writer cuts it back should the writing fail.
@@ -532,64 +532,14 @@ ErrorCode ReadRealFile(const std::string& path, std::string& contents) {
     return ReadAll(fd.Get(), contents);
 }
 
-namespace {
-
-// The temporary names below: the file's name, ".", and six letters or digits.
-constexpr std::size_t kTemporarySuffix = 6;
-// A replacement running in another process at the same moment keeps its temporary file.
-constexpr std::time_t kLeftOverAge = 60;
-
-bool IsTemporaryNameOf(std::string_view name, std::string_view fileName) {
-    if (name.size() != fileName.size() + 1 + kTemporarySuffix || !name.starts_with(fileName) ||
-        name[fileName.size()] != '.') {
-        return false;
-    }
-    return std::all_of(name.end() - kTemporarySuffix, name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    });
-}
-
-// A replacement killed between creating its temporary file and renaming it leaves that
-// file behind; the next replacement of the same file removes such files: regular files
-// of this user, untouched for a while, whose names follow the pattern exactly.
-void RemoveLeftOverTemporaries(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const std::string_view fileName =
-        std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
-    struct CloseDir {
-        void operator()(DIR* open) const { ::closedir(open); }
-    };
-    const std::unique_ptr<DIR, CloseDir> dir(::opendir(folder.c_str()));
-    if (!dir) {
-        return;
-    }
-    const std::time_t now = std::time(nullptr);
-    while (const dirent* entry = ::readdir(dir.get())) {
-        if (!IsTemporaryNameOf(entry->d_name, fileName)) {
-            continue;
-        }
-        struct stat data {};
-        if (::fstatat(::dirfd(dir.get()), entry->d_name, &data, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(data.st_mode) && data.st_uid == ::geteuid() &&
-            data.st_mtime <= now - kLeftOverAge) {
-            ::unlinkat(::dirfd(dir.get()), entry->d_name, 0);
-        }
-    }
-}
-
-}  // namespace
-
 ErrorCode ReplaceRealFile(const std::string& linkOrPath, const std::string& contents) {
     // A settings file kept elsewhere and linked into place stays linked: the file the link
     // leads to is the one replaced. A link that leads nowhere is replaced itself.
     const std::string path = ReplacedPath(linkOrPath);
-    RemoveLeftOverTemporaries(path);
-    std::string temp = path + ".XXXXXX";
-    UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (!fd.Valid()) {
-        return LastError();
+    std::string temp;
+    UniqueFd fd;
+    if (const ErrorCode code = CreateAsideFile(path, fd, temp); code != ERROR_SUCCESS) {
+        return code;
     }
     struct stat old {};
     const mode_t mode =

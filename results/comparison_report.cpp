@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/error_file.h"
+#include "platform/open_when_free.h"
 #include "results/file_sink.h"
 #include "results/report_text.h"
 
@@ -24,7 +25,7 @@ std::unique_ptr<OutputFile> OpenDumpFile(ComparisonContext& ctx, std::string& fi
     fileName = dumpPath;
 
     std::unique_ptr<OutputFile> file;
-    if (ctx.fs.OpenForWriting(fileName, WriteMode::OpenAlways, file) != 0) {
+    if (OpenForWritingWhenFree(ctx.fs, fileName, WriteMode::OpenAlways, file) != 0) {
         WriteErrorEntry(ctx, " Unable to open dump file: ", fileName);
         return nullptr;
     }
@@ -81,7 +82,12 @@ ReportOutcome WriteComparisonReport(ComparisonContext& ctx, std::string& fileNam
                            : request.callerReportsFailure ? WriteMode::ReplaceWholeOnCommit
                                                           : WriteMode::ReplaceOnCommit;
     bool dumped = false;
-    if (const ErrorCode code = ctx.fs.OpenForWriting(fileName, mode, file); code != 0) {
+    // Another run that writes the same log holds it only while it writes its report. A
+    // file named in a save dialog is not waited for: its user is told at once.
+    const std::chrono::milliseconds wait =
+        request.callerReportsFailure ? std::chrono::milliseconds{0} : kWriterWait;
+    if (const ErrorCode code = OpenForWritingWhenFree(ctx.fs, fileName, mode, file, wait);
+        code != 0) {
         if (request.callerReportsFailure) {
             return fail(code);
         }

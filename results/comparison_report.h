@@ -39,8 +39,9 @@ enum class ReportOutcome {
 // replaces its file, whatever it names). A report is written whole or not at all: a file
 // it replaces is written aside and renamed into place, so a failed write leaves the old
 // file as it was; a file it appends to is cut back to its length before the report.
-// Failures end in error file entries (unless the caller reports them) and the outcome
-// Failed.
+// A log or dump file that another writer holds is waited for, a few seconds at most
+// (platform/open_when_free.h); a file named in a save dialog is not. Failures end in error
+// file entries (unless the caller reports them) and the outcome Failed.
 [[nodiscard]] ReportOutcome WriteComparisonReport(ComparisonContext& ctx, std::string& fileName,
                                                   MessageScope scope, bool includeSummary,
                                                   const ReportRequest& request);

@@ -15,7 +15,13 @@ constexpr std::string_view kHeader =
     "sourceCreationTimeNs,"
     "targetSize,targetMode,targetAttributes,targetModificationTimeNs,targetAccessTimeNs,"
     "targetCreationTimeNs,"
-    "errorCode,errorText,damageKind,damageOffset\r\n";
+    "errorCode,errorText,damageKind,damageOffset,"
+    "sourceModificationTimeSeconds,sourceModificationTimeNanoseconds,"
+    "sourceAccessTimeSeconds,sourceAccessTimeNanoseconds,"
+    "sourceCreationTimeSeconds,sourceCreationTimeNanoseconds,"
+    "targetModificationTimeSeconds,targetModificationTimeNanoseconds,"
+    "targetAccessTimeSeconds,targetAccessTimeNanoseconds,"
+    "targetCreationTimeSeconds,targetCreationTimeNanoseconds\r\n";
 
 void AppendField(std::string& row, std::string_view field) {
     if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
@@ -70,6 +76,22 @@ void AppendEntry(std::string& row, const EntryData& data) {
     AppendNumber(row, fields->creationNs);
 }
 
+// One side's times as seconds and nanoseconds, two columns each, empty where unknown.
+void AppendTimes(std::string& row, const EntryData& data) {
+    const EntryFields fields = EntryOf(data).value_or(EntryFields{});
+    for (const std::optional<UnixTime>* time :
+         {&fields.modification, &fields.access, &fields.creation}) {
+        row += ',';
+        if (*time) {
+            row += std::to_string((*time)->seconds);
+            row += ',';
+            row += std::to_string((*time)->nanoseconds);
+        } else {
+            row += ',';
+        }
+    }
+}
+
 void AppendRow(std::string& row, const MessageRecord& record) {
     AppendText(row, record.path);
     row += ',';
@@ -105,6 +127,9 @@ void AppendRow(std::string& row, const MessageRecord& record) {
     } else {
         row += ',';
     }
+    // After the older columns, which keep their places for readers that count them.
+    AppendTimes(row, record.source);
+    AppendTimes(row, record.target);
     row += "\r\n";
 }
 

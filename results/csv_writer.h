@@ -1,9 +1,10 @@
 // The messages as CSV (RFC 4180): a header row, then one row per message in list order,
-// with the fields of the JSON Lines output (the damage as its kind and offset, the last
-// two columns); CRLF ends every row, a field that holds a comma, a double quote, CR or LF
-// is quoted with its quotes doubled, and an unknown value is an empty field. A path or
-// text that is not valid UTF-8 has a display form in its own column and its exact bytes in
-// base64 in the column after it (empty when valid).
+// with the fields of the JSON Lines output (the damage as its kind and offset; after them
+// each side's three times as seconds and nanoseconds apart, which hold the times past 2262
+// that the nanosecond columns leave empty); CRLF ends every row, a field that holds a comma, a
+// double quote, CR or LF is quoted with its quotes doubled, and an unknown value is an empty field.
+// A path or text that is not valid UTF-8 has a display form in its own column and its exact bytes
+// in base64 in the column after it (empty when valid).
 //
 // Errors: none reported; the sink keeps the first failed write for the caller to check.
 // Threads: the thread that owns the store, after the run.

@@ -78,6 +78,18 @@ void AppendNullable(std::string& line, const std::optional<int64_t>& value) {
     }
 }
 
+void AppendTime(std::string& line, const std::optional<UnixTime>& time) {
+    if (!time) {
+        line += "null";
+        return;
+    }
+    line += "{\"seconds\":";
+    AppendNumber(line, time->seconds);
+    line += ",\"nanoseconds\":";
+    AppendNumber(line, time->nanoseconds);
+    line += '}';
+}
+
 void AppendEntry(std::string& line, std::string_view key, const EntryData& data) {
     line += ",\"";
     line.append(key);
@@ -99,6 +111,12 @@ void AppendEntry(std::string& line, std::string_view key, const EntryData& data)
     AppendNullable(line, fields->accessNs);
     line += ",\"creationTimeNs\":";
     AppendNullable(line, fields->creationNs);
+    line += ",\"modificationTime\":";
+    AppendTime(line, fields->modification);
+    line += ",\"accessTime\":";
+    AppendTime(line, fields->access);
+    line += ",\"creationTime\":";
+    AppendTime(line, fields->creation);
     line += '}';
 }
 

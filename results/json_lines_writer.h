@@ -2,11 +2,14 @@
 // comparison's switches as the run used them, checks, start time, command line, the
 // console options given), one object per message in list order (with where a contents
 // difference is, or null), and a last object with every counter of the summary. Each
-// object is one line ending in LF. A text that is not valid UTF-8 is given in a display
-// form (U+FFFD for each bad byte) with its exact bytes in base64 under the same key with
-// "Base64" appended. The run and summary objects are built with the JSON library; the
-// message lines, which are nearly all of the output, are laid out directly and use the
-// library for every text that needs escaping.
+// object is one line ending in LF. A message gives each side's times twice: in nanoseconds
+// since 1970 ("modificationTimeNs" and so on; null where unknown or outside 1677 to 2262,
+// which 64 bits of nanoseconds cannot hold) and as {"seconds", "nanoseconds"} objects
+// ("modificationTime" and so on; null only where unknown), which hold every file time. A
+// text that is not valid UTF-8 is given in a display form (U+FFFD for each bad byte) with
+// its exact bytes in base64 under the same key with "Base64" appended. The run and summary
+// objects are built with the JSON library; the message lines, which are nearly all of the
+// output, are laid out directly and use the library for every text that needs escaping.
 //
 // Errors: the writer reports nothing; the sink keeps the first failed write, and the caller
 // must check it before it calls the output complete. Threads: the thread that owns the

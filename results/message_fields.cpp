@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/event_flags.h"
+#include "platform/utf8.h"
 
 namespace qs {
 
@@ -43,43 +44,6 @@ std::string_view Trimmed(std::string_view text) {
 
 // Ticks of 100 ns from 1601 to 1970.
 constexpr int64_t kUnixEpochTicks = 116444736000000000;
-
-// The length of the valid UTF-8 sequence at `at`, or 0 when none starts there.
-std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    if (lead < 0x80) {
-        return 1;
-    }
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;   // no overlong forms
-        high = lead == 0xED ? 0x9F : 0xBF;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;  // nothing past U+10FFFF
-    } else {
-        return 0;
-    }
-    if (at + length > text.size()) {
-        return 0;
-    }
-    if (byte(at + 1) < low || byte(at + 1) > high) {
-        return 0;
-    }
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) {
-            return 0;
-        }
-    }
-    return length;
-}
 
 }  // namespace
 
@@ -139,6 +103,22 @@ std::optional<int64_t> FileTimeToUnixNs(FileTime time) {
     return static_cast<int64_t>(ticks) * 100;
 }
 
+std::optional<UnixTime> FileTimeToUnixTime(FileTime time) {
+    if (time == 0) {
+        return std::nullopt;
+    }
+    constexpr int64_t kTicksPerSecond = 10'000'000;
+    // Every uint64 tick count fits: 2^64 ticks are fewer than 2^41 seconds.
+    const __int128 ticks = static_cast<__int128>(time) - kUnixEpochTicks;
+    __int128 seconds = ticks / kTicksPerSecond;
+    __int128 rest = ticks % kTicksPerSecond;
+    if (rest < 0) {
+        seconds -= 1;
+        rest += kTicksPerSecond;
+    }
+    return UnixTime{static_cast<int64_t>(seconds), static_cast<uint32_t>(rest) * 100};
+}
+
 std::optional<EntryFields> EntryOf(const EntryData& data) {
     if (data == EntryData{}) {
         return std::nullopt;
@@ -150,6 +130,9 @@ std::optional<EntryFields> EntryOf(const EntryData& data) {
     fields.modificationNs = FileTimeToUnixNs(data.writeTime);
     fields.accessNs = FileTimeToUnixNs(data.accessTime);
     fields.creationNs = FileTimeToUnixNs(data.creationTime);
+    fields.modification = FileTimeToUnixTime(data.writeTime);
+    fields.access = FileTimeToUnixTime(data.accessTime);
+    fields.creation = FileTimeToUnixTime(data.creationTime);
     return fields;
 }
 

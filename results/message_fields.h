@@ -1,6 +1,7 @@
 // The fields of a message as the machine-readable outputs (JSON Lines, CSV) give them:
 // event kinds by name, an error's code and text, where a contents difference is, entry
-// data with times in nanoseconds since 1970 (null where unknown), and texts that may not
+// data with times in nanoseconds since 1970 and in seconds and nanoseconds apart (null
+// where unknown), and texts that may not
 // be UTF-8 in a display form with their exact bytes in base64 beside it. Pure functions;
 // no errors, any thread.
 #pragma once
@@ -48,7 +49,18 @@ struct DamageFields {
 };
 [[nodiscard]] std::optional<DamageFields> DamageOf(const MessageRecord& record);
 
-// One side's entry data; null fields where the record holds nothing.
+// A file time as seconds since 1970 UTC (negative before) and the nanoseconds into that
+// second (0 to 999,999,900: file times count in 100 ns), as the system's own time records
+// hold it: every file time fits, past 2262 too.
+struct UnixTime {
+    int64_t seconds = 0;
+    uint32_t nanoseconds = 0;
+
+    bool operator==(const UnixTime&) const = default;
+};
+
+// One side's entry data; null fields where the record holds nothing. Each time twice: in
+// nanoseconds since 1970, where 64 signed bits hold it (1677 to 2262), and as a UnixTime.
 struct EntryFields {
     uint64_t size = 0;
     uint32_t mode = 0;  // the permission bits
@@ -56,6 +68,9 @@ struct EntryFields {
     std::optional<int64_t> modificationNs;
     std::optional<int64_t> accessNs;
     std::optional<int64_t> creationNs;
+    std::optional<UnixTime> modification;
+    std::optional<UnixTime> access;
+    std::optional<UnixTime> creation;
 };
 // Nothing when the message has no data for that side (a target that was not found).
 [[nodiscard]] std::optional<EntryFields> EntryOf(const EntryData& data);
@@ -63,6 +78,8 @@ struct EntryFields {
 // A file time in nanoseconds since 1970 UTC; nothing for 0 (unknown) and for a time that
 // does not fit in 64 signed bits of nanoseconds.
 [[nodiscard]] std::optional<int64_t> FileTimeToUnixNs(FileTime time);
+// A file time as a UnixTime; nothing for 0 (unknown).
+[[nodiscard]] std::optional<UnixTime> FileTimeToUnixTime(FileTime time);
 
 [[nodiscard]] bool IsValidUtf8(std::string_view text);
 // `text` with every byte that is not part of a valid UTF-8 sequence replaced by U+FFFD.

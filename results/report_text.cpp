@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/date_time_text.h"
+#include "platform/visible_name.h"
 
 namespace qs {
 namespace {
@@ -21,13 +22,23 @@ struct Blanks {
 };
 constexpr Blanks kBlanks;
 
+// A name's control characters would split the report's lines (and act on a terminal that
+// shows it), so a name is written in its visible form; nearly every name is its own.
+void WriteName(ReportSink& sink, std::string_view name) {
+    if (IsShownAsIs(name, VisibleFor::Text)) {
+        sink.Write(name);
+    } else {
+        sink.Write(VisibleName(name, VisibleFor::Text));
+    }
+}
+
 // One summary line: the label padded with blanks to column 60, the value, CRLF CRLF.
 void WriteLine(ReportSink& sink, std::string_view label, std::string_view value) {
     sink.Write(label);
     if (label.size() < kLabelWidth) {
         sink.Write(std::string_view(kBlanks.text, kLabelWidth - label.size()));
     }
-    sink.Write(value);
+    WriteName(sink, value);
     sink.Write(kCrlfCrlf);
 }
 
@@ -158,7 +169,7 @@ void WriteMessages(ReportSink& sink, MessageScope scope, const ReportInput& inpu
         if (record == nullptr) {
             continue;
         }
-        sink.Write(record->path);
+        WriteName(sink, record->path);
         sink.Write("\r\n");
         sink.Write(record->message);
         sink.Write(kCrlfCrlf);
@@ -179,7 +190,7 @@ void WriteReportText(ReportSink& sink, MessageScope scope, bool includeSummary, 
 
     sink.Write("Command-line used at program startup: ");
     const bool hasCommandLine = input.commandLine != nullptr && !input.commandLine->empty();
-    sink.Write(hasCommandLine ? std::string_view(*input.commandLine) : "None");
+    WriteName(sink, hasCommandLine ? std::string_view(*input.commandLine) : "None");
     sink.Write(kCrlfCrlf);
 
     if (includeSummary) {

@@ -9,8 +9,8 @@ packages+=(nlohmann-json3-dev)
 # The window program and its tests (offscreen and under a virtual display).
 packages+=(qt6-base-dev qt6-svg-dev xvfb xdotool imagemagick fonts-dejavu-core librsvg2-bin)
 packages+=(libcanberra-dev pkg-config)
-# The check of the installed launcher.
-packages+=(desktop-file-utils groff-base)
+# The check of the installed files: launcher, metainfo, man pages, bash completion.
+packages+=(desktop-file-utils appstream groff-base man-db bash-completion)
 if [ "${1:-}" = bench ]; then
     packages+=(rsync diffutils hyperfine)
 fi

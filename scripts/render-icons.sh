@@ -3,7 +3,6 @@
 # the sizes of a freedesktop icon theme, and builds contact sheets to look at them:
 #   build/icons/<group>/<name>.png and <name>@2x.png
 #   build/icons/app/quillstead-<size>.png  16, 22, 24, 32, 48, 64, 128 and 256
-#   build/icons/hicolor/                   the same laid out as an icon theme, to install
 #   build/icons/sheet.png       toolbar images in a row on a light and on a dark
 #                               background, 1x and 2x, then the tray frames and the
 #                               button pictures the same way
@@ -11,7 +10,8 @@
 #   build/icons/app-sheet.png   the program icon at every size on light and dark
 # Usage: scripts/render-icons.sh [output folder]   (default: build/icons)
 # Needs rsvg-convert (Debian: librsvg2-bin) or ImageMagick's convert for the PNGs, and
-# ImageMagick's convert for the sheets.
+# ImageMagick's convert for the sheets. The icons that are installed do not come from here:
+# the build renders them (resources/CMakeLists.txt).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -61,12 +61,6 @@ convert "$out/app/quillstead-24.png" -shave 1x1 +repage "$out/app/quillstead-22.
 for size in 32 48 64 128 256; do
     render "$icons/app/quillstead.svg" "$out/app/quillstead-$size.png" "$size"
 done
-for size in 16 22 24 32 48 64 128 256; do
-    mkdir -p "$out/hicolor/${size}x$size/apps"
-    cp "$out/app/quillstead-$size.png" "$out/hicolor/${size}x$size/apps/quillstead.png"
-done
-mkdir -p "$out/hicolor/scalable/apps"
-cp "$icons/app/quillstead.svg" "$out/hicolor/scalable/apps/quillstead.svg"
 
 # row BACKGROUND PNG...: the pictures side by side, each with a margin, on the background
 row() {

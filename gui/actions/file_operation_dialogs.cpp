@@ -18,6 +18,7 @@
 #include "gui/common/control_id.h"
 #include "gui/prompts/show_prompt.h"
 #include "platform/date_time_text.h"
+#include "platform/visible_name.h"
 
 namespace qs {
 
@@ -38,6 +39,13 @@ std::string Plural(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+// A path as a question shows it: two names that differ must look different (a byte that
+// is not UTF-8 is not shown as U+FFFD), and a line end in a name must not split the text.
+std::string Shown(const std::string& path) {
+    return VisibleName(path, VisibleFor::Screen);
+}
+
+// `paths` are shown already.
 std::string ListOf(const std::vector<std::string>& paths) {
     std::string list;
     for (const std::string& path : paths) {
@@ -46,12 +54,21 @@ std::string ListOf(const std::vector<std::string>& paths) {
     return list;
 }
 
+std::vector<std::string> ShownAll(const std::vector<std::string>& paths) {
+    std::vector<std::string> shown;
+    shown.reserve(paths.size());
+    for (const std::string& path : paths) {
+        shown.push_back(Shown(path));
+    }
+    return shown;
+}
+
 std::string DeleteItemText(const DeleteItem& item) {
     if (item.kind != EntryKind::Folder) {
-        return item.path;
+        return Shown(item.path);
     }
-    return item.path + " (a folder holding " + Plural(item.files, "file", "files") + " and " +
-           Plural(item.folders, "folder", "folders") + ")";
+    return Shown(item.path) + " (a folder holding " + Plural(item.files, "file", "files") +
+           " and " + Plural(item.folders, "folder", "folders") + ")";
 }
 
 // The Cancel of the progress dialog, also on Escape and the close box.
@@ -107,23 +124,23 @@ int DialogFileOperationUi::Ask(const std::string& text, const std::string& detai
 bool DialogFileOperationUi::ConfirmReplace(FileOperation operation,
                                            const std::vector<std::string>& destinations) {
     const std::string verb = operation == FileOperation::Copy ? "copied" : "moved";
-    const std::string text = destinations.size() == 1
-                                 ? "The destination already exists:\r\n" + destinations.front() +
-                                       "\r\nReplace it with the " + verb + " item?"
-                                 : Plural(destinations.size(), "destination", "destinations") +
-                                       " already exist.\r\nReplace them with the " + verb +
-                                       " items?";
-    return Ask(text, ListOf(destinations), PromptYes | PromptNo | PromptDetails,
+    const std::string text =
+        destinations.size() == 1
+            ? "The destination already exists:\r\n" + Shown(destinations.front()) +
+                  "\r\nReplace it with the " + verb + " item?"
+            : Plural(destinations.size(), "destination", "destinations") +
+                  " already exist.\r\nReplace them with the " + verb + " items?";
+    return Ask(text, ListOf(ShownAll(destinations)), PromptYes | PromptNo | PromptDetails,
                "Quillstead - " + action_) == PromptYes;
 }
 
 bool DialogFileOperationUi::ConfirmCreateFolders(const std::vector<std::string>& folders) {
     const std::string text =
-        folders.size() == 1
-            ? "The destination folder does not exist:\r\n" + folders.front() + "\r\nCreate it?"
-            : Plural(folders.size(), "destination folder", "destination folders") +
-                  " do not exist.\r\nCreate them?";
-    return Ask(text, ListOf(folders), PromptYes | PromptNo | PromptDetails,
+        folders.size() == 1 ? "The destination folder does not exist:\r\n" +
+                                  Shown(folders.front()) + "\r\nCreate it?"
+                            : Plural(folders.size(), "destination folder", "destination folders") +
+                                  " do not exist.\r\nCreate them?";
+    return Ask(text, ListOf(ShownAll(folders)), PromptYes | PromptNo | PromptDetails,
                "Quillstead - " + action_) == PromptYes;
 }
 
@@ -151,7 +168,7 @@ void DialogFileOperationUi::ReportError(const OperationError& error) {
     // Yes goes on with the rest of the batch; No stops it before its next step, so that a
     // full disk does not ask once for every file left.
     const int answer =
-        Ask("Unable to " + error.action + "\r\n" + error.path + "\r\n" + reason +
+        Ask("Unable to " + error.action + "\r\n" + Shown(error.path) + "\r\n" + reason +
                 "\r\n\r\nContinue with the other items?",
             std::string(), PromptYes | PromptNo, "Quillstead - '" + action_ + "' Error");
     if (answer == PromptNo) {
@@ -212,7 +229,8 @@ void DialogFileOperationUi::RefreshProgress() {
         now = latest_;
     }
     // Shown for reading only: a name that is not UTF-8 keeps its bytes everywhere else.
-    const QString path = QString::fromUtf8(now.current.data(), qsizetype(now.current.size()));
+    const std::string shown = Shown(now.current);
+    const QString path = QString::fromUtf8(shown.data(), qsizetype(shown.size()));
     progressPath_->setText(
         progressPath_->fontMetrics().elidedText(path, Qt::ElideMiddle, progressPath_->width()));
     progressBar_->setRange(0, static_cast<int>(std::max<std::size_t>(now.itemsTotal, 1)));

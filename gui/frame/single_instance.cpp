@@ -1,14 +1,18 @@
 #include "gui/frame/single_instance.h"
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QDataStream>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QStandardPaths>
 #include <QTimer>
+#include <string>
+
+#include "platform/private_folder.h"
 
 namespace qs {
 
@@ -24,6 +28,40 @@ QString DisplaySession() {
         }
     }
     return QStringLiteral("nodisplay");
+}
+
+// Whether the process at the other end of a connected local socket runs as this user, by
+// the credentials the kernel recorded when it connected or listened.
+bool PeerIsThisUser(qintptr descriptor) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return descriptor >= 0 &&
+           ::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+           size == sizeof peer && peer.uid == ::geteuid();
+}
+
+// What is wrong with a folder that failed the check, in words for the user.
+QString FolderFault(const PrivateFolderOutcome& outcome) {
+    switch (outcome.state) {
+        case PrivateFolderState::NotAFolder:
+            return QStringLiteral("is not a folder");
+        case PrivateFolderState::ALink:
+            return QStringLiteral("is a symbolic link");
+        case PrivateFolderState::NotOwned:
+            return QStringLiteral("belongs to another user");
+        case PrivateFolderState::OpenToOthers:
+            return QStringLiteral("can be reached by other users (mode %1)")
+                .arg(outcome.mode, 4, 8, QLatin1Char('0'));
+        case PrivateFolderState::Ready:
+        case PrivateFolderState::Missing:
+        case PrivateFolderState::CannotCreate:
+            break;
+    }
+    std::string reason;
+    if (!SystemErrorText(outcome.error, reason)) {
+        reason = "System Error " + std::to_string(outcome.error);
+    }
+    return QStringLiteral("could not be made: ") + QString::fromStdString(reason).trimmed();
 }
 
 }  // namespace
@@ -48,16 +86,26 @@ QString SingleInstance::SocketName(const QString& windowClass, const QString& us
     return name;
 }
 
-QString SingleInstance::DefaultSocketPath() {
-    // The runtime folder is the user's own (mode 0700); Qt falls back to a private
-    // folder under the temporary folder when XDG_RUNTIME_DIR is not set.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) {
-        folder = QDir::tempPath();
+SingleInstance::Location SingleInstance::DefaultLocation() {
+    const QString name = SocketName(QString::fromLatin1(kWindowClass), QString::number(::getuid()),
+                                    DisplaySession());
+    // A runtime folder that is not the user's own (su keeps the caller's) is passed over.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && CheckPrivateFolder(QFile::encodeName(runtime).toStdString()).state ==
+                                  PrivateFolderState::Ready) {
+        return {runtime + QLatin1Char('/') + name, {}};
     }
-    return folder + QLatin1Char('/') +
-           SocketName(QString::fromLatin1(kWindowClass), QString::number(::getuid()),
-                      DisplaySession());
+    const QString folder =
+        QDir::tempPath() + QStringLiteral("/quillstead-") + QString::number(::geteuid());
+    const PrivateFolderOutcome outcome = MakePrivateFolder(QFile::encodeName(folder).toStdString());
+    if (outcome.state == PrivateFolderState::Ready) {
+        return {folder + QLatin1Char('/') + name, {}};
+    }
+    return {{},
+            QStringLiteral("Quillstead cannot make sure that it runs only once: the folder %1 "
+                           "%2.\nA further start of Quillstead is not refused while this one "
+                           "runs.")
+                .arg(folder, FolderFault(outcome))};
 }
 
 QByteArray SingleInstance::HandShake() {
@@ -69,6 +117,9 @@ QByteArray SingleInstance::HandShake() {
 }
 
 SingleInstance::Claim SingleInstance::ClaimInstance() {
+    if (socketPath_.isEmpty()) {
+        return Claim::First;
+    }
     // Held while looking and listening, so that of two processes starting together one
     // listens and the other finds it.
     QLockFile lock(socketPath_ + QStringLiteral(".lock"));
@@ -90,6 +141,11 @@ bool SingleInstance::NotifyRunningInstance() {
     if (!socket.waitForConnected(kConnectTimeoutMs)) {
         return false;
     }
+    // Another user's listener is no instance of ours, and hears nothing of this start.
+    if (!PeerIsThisUser(socket.socketDescriptor())) {
+        socket.abort();
+        return false;
+    }
     socket.write(HandShake());
     socket.waitForBytesWritten(kConnectTimeoutMs);
     socket.disconnectFromServer();
@@ -100,7 +156,8 @@ void SingleInstance::Listen() {
     delete server_;
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
-    // Nobody answered on the name, so a socket file there is a crashed instance's.
+    // No instance of this user answered on the name, so a socket file there is a crashed
+    // instance's, or another user's that has no place in this user's folder.
     QLocalServer::removeServer(socketPath_);
     if (!server_->listen(socketPath_)) {
         delete server_;
@@ -112,6 +169,11 @@ void SingleInstance::Listen() {
 
 void SingleInstance::Accept() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        if (!PeerIsThisUser(socket->socketDescriptor())) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Read(socket); });
         auto* timer = new QTimer(socket);

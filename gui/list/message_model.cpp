@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/visible_name.h"
+
 namespace qs {
 
 namespace {
@@ -74,7 +76,11 @@ void MessageModel::SetColumnTitles(const QString& fileTitle, const QString& resu
 }
 
 QString MessageModel::DisplayText(const std::string& bytes) {
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    if (IsShownAsIs(bytes, VisibleFor::Screen)) {
+        return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    }
+    const std::string shown = VisibleName(bytes, VisibleFor::Screen);
+    return QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
 }
 
 void MessageModel::Poll() {

@@ -46,7 +46,9 @@ class MessageModel : public QAbstractTableModel {
     // gives its own).
     void SetColumnTitles(const QString& fileTitle, const QString& resultTitle);
 
-    // Decodes a record's text for display; invalid UTF-8 becomes U+FFFD.
+    // A record's text for display, in its visible form (platform/visible_name.h): control
+    // characters and bytes that are not UTF-8 are shown as \xHH, so that two names that
+    // differ look different and none can split its row.
     [[nodiscard]] static QString DisplayText(const std::string& bytes);
 
   public Q_SLOTS:

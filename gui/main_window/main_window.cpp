@@ -115,7 +115,10 @@ class MainWindow::WindowSettingsSteps final : public SettingsApplySteps {
 };
 
 MainWindow::MainWindow(Session& session, std::unique_ptr<TrayBackend> tray, QWidget* parent)
-    : QMainWindow(parent), session_(session), prompts_(std::make_unique<WindowPrompts>(*this)) {
+    : QMainWindow(parent),
+      session_(session),
+      prompts_(std::make_unique<WindowPrompts>(*this)),
+      notice_(*prompts_) {
     tray_ = std::make_unique<TrayIcon>(tray ? std::move(tray) : MakeSystemTrayBackend(), this);
     RegisterRunEvents();
     setObjectName(QStringLiteral("mainWindow"));
@@ -621,7 +624,7 @@ void MainWindow::ShowContextMenu(const QPoint& globalPosition) {
 }
 
 void MainWindow::AnotherInstance() {
-    ShowOneInstanceNotice(*prompts_, session_.switches.QuietMode != 0);
+    notice_.Refused(session_.switches.QuietMode != 0);
 }
 
 void MainWindow::Restore() {

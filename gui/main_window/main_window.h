@@ -31,6 +31,7 @@
 #include "gui/common/prompt_context.h"
 #include "gui/frame/command_table.h"
 #include "gui/frame/explore.h"
+#include "gui/prompts/show_prompt.h"
 #include "gui/run/completion_sound.h"
 #include "gui/tray/tray_icon.h"
 
@@ -160,6 +161,8 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
 
     Session& session_;
     std::unique_ptr<WindowPrompts> prompts_;
+    // One notice for the refused second starts, however many come.
+    OneInstanceNotice notice_;
     std::string commandText_;
     // Where the last save went: the next save dialog opens there.
     std::string saveFolder_;

@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QTimer>
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "gui/frame/single_instance.h"
 #include "gui/list/message_list_view.h"
 #include "gui/main_window/main_window.h"
+#include "gui/prompts/show_prompt.h"
 #include "platform/clock.h"
 #include "platform/real_file_system.h"
 
@@ -44,7 +46,11 @@ int RunWindowProgram(int argc, char** argv) {
     const std::vector<std::string> arguments = ProgramArguments(argc, argv);
     const bool shiftHeld = ShiftHeldNow();
 
-    SingleInstance instance(SingleInstance::DefaultSocketPath());
+    const SingleInstance::Location location = SingleInstance::DefaultLocation();
+    if (!location.problem.isEmpty()) {
+        std::fprintf(stderr, "quillstead: %s\n", qUtf8Printable(location.problem));
+    }
+    SingleInstance instance(location.path);
     if (instance.ClaimInstance() == SingleInstance::Claim::AnotherRuns) {
         return kExitStartRefused;
     }
@@ -93,9 +99,14 @@ int RunWindowProgram(int argc, char** argv) {
         } else {
             window.show();
         }
-        // Once the window has its size on screen: the columns, then a run with /R.
-        QTimer::singleShot(0, &window, [&window, &start] {
+        // Once the window has its size on screen: the columns, why this instance runs
+        // without the one-instance rule, then a run with /R.
+        QTimer::singleShot(0, &window, [&window, &start, &location, &session] {
             window.List().FitColumns();
+            if (!location.problem.isEmpty() && session.switches.QuietMode == 0) {
+                ShowPrompt(window.Prompts(), location.problem.toStdString(), nullptr, &window,
+                           PromptOk, "");
+            }
             if (start.startOnLaunch) {
                 window.Compare();
             }

@@ -82,6 +82,18 @@ bool PromptDialog::DetailsShown() const {
     return detailsBox_ != nullptr && !detailsBox_->isHidden();
 }
 
+void PromptDialog::ShowRefusedStarts(int count) {
+    if (refusedStarts_ == nullptr) {
+        return;
+    }
+    const QString text = QStringLiteral("%1 starts were refused.").arg(count);
+    refusedStarts_->setText(text);
+    refusedStarts_->setAccessibleName(text);
+    refusedStarts_->setVisible(count > 1);
+    // The notice grows by the line at once.
+    layout()->activate();
+}
+
 void PromptDialog::reject() {
     // Escape does not end a prompt: only its buttons do.
 }
@@ -181,6 +193,12 @@ void PromptDialog::BuildNotice() {
     text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     text->setMinimumHeight(text->heightForWidth(text->width()));
     body->addWidget(text);
+    refusedStarts_ = AddText(NoticeCountId, QString(), UnitsX(204));
+    refusedStarts_->setObjectName(QStringLiteral("refusedStarts"));
+    refusedStarts_->setAccessibleName(QStringLiteral("Refused starts"));
+    refusedStarts_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    refusedStarts_->hide();
+    body->addWidget(refusedStarts_);
     QPushButton* ok = AddButton(NoticeOk, QStringLiteral("OK"), QStringLiteral("okButton"));
     ok->setMinimumWidth(UnitsX(50));
     body->addWidget(ok, 0, Qt::AlignHCenter);

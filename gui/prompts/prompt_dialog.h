@@ -29,6 +29,7 @@ inline constexpr int PromptDetailsBoxId = 1108;
 inline constexpr int MessageTextId = 1170;
 inline constexpr int ErrorTextId = 1105;
 inline constexpr int NoticeTextId = 1103;
+inline constexpr int NoticeCountId = 1106;
 
 // What a prompt shows. An empty text or caption keeps the template's; an empty details
 // text means none.
@@ -47,6 +48,9 @@ class PromptDialog : public PromptWindow {
                  QWidget* owner);
 
     [[nodiscard]] bool DetailsShown() const;
+    // The one-instance notice's count of the starts refused while it is open, shown below
+    // its text from the second on.
+    void ShowRefusedStarts(int count);
 
   public Q_SLOTS:
     void reject() override;
@@ -67,6 +71,7 @@ class PromptDialog : public PromptWindow {
     PromptPicture* picture_ = nullptr;
     QPushButton* details_ = nullptr;
     QPlainTextEdit* detailsBox_ = nullptr;
+    QLabel* refusedStarts_ = nullptr;
 };
 
 }  // namespace qs

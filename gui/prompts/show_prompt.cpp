@@ -91,16 +91,26 @@ int ShowErrorPrompt(PromptContext& context, const std::string& text, const std::
     return dialog.exec();
 }
 
-void ShowOneInstanceNotice(PromptContext& context, bool quietMode) {
-    RestoreMainWindow(context);
-    BringForward(context.MainWindow());
+void OneInstanceNotice::Refused(bool quietMode) {
+    RestoreMainWindow(context_);
+    BringForward(context_.MainWindow());
     if (quietMode) {
+        return;
+    }
+    ++counted_;
+    if (open_ != nullptr) {
+        open_->ShowRefusedStarts(counted_);
+        BringForward(open_);
         return;
     }
     PromptRequest request;
     request.bitmap = PromptBitmap::Exclamation;
-    PromptDialog dialog(PromptTemplate::OneInstance, request, context, NoticeOwner(context));
-    dialog.exec();
+    // On the heap: the status window that owns it during a run goes when the run ends,
+    // perhaps while the notice is open, and takes the notice with it.
+    open_ = new PromptDialog(PromptTemplate::OneInstance, request, context_, NoticeOwner(context_));
+    open_->exec();
+    delete open_;
+    counted_ = 0;
 }
 
 }  // namespace qs

@@ -6,9 +6,11 @@
 // the call over and waits.
 #pragma once
 
+#include <QPointer>
 #include <string>
 
 #include "gui/common/prompt_context.h"
+#include "gui/prompts/prompt_dialog.h"
 
 class QWidget;
 
@@ -26,8 +28,25 @@ int ShowPrompt(PromptContext& context, const std::string& text, const std::strin
 int ShowErrorPrompt(PromptContext& context, const std::string& text, const std::string& details,
                     bool offerSkip, QWidget* owner);
 
-// Tells that a second start of the program was refused. In quiet mode only the main
-// window is restored and brought forward. Owned by the status window when one exists.
-void ShowOneInstanceNotice(PromptContext& context, bool quietMode);
+// Tells that second starts of the program were refused, one notice at a time: a start
+// refused while the notice is open brings it forward and is counted into it, so that a
+// stream of starts never stacks notices. The notice is owned by the status window when one
+// exists, and goes with it. In quiet mode only the main window is restored and brought
+// forward.
+class OneInstanceNotice {
+  public:
+    explicit OneInstanceNotice(PromptContext& context) : context_(context) {}
+    OneInstanceNotice(const OneInstanceNotice&) = delete;
+    OneInstanceNotice& operator=(const OneInstanceNotice&) = delete;
+
+    // One more start was refused. Returns when the notice it opened is closed, at once
+    // when a notice is open already or in quiet mode.
+    void Refused(bool quietMode);
+
+  private:
+    PromptContext& context_;
+    QPointer<PromptDialog> open_;
+    int counted_ = 0;  // the starts refused since the open notice appeared
+};
 
 }  // namespace qs

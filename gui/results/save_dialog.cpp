@@ -70,6 +70,35 @@ void ShowSaveError(PromptContext& prompts, const std::string& path, ErrorCode co
                kSaveErrorCaption);
 }
 
+// The folder a path names its file in ("/" for a file at the root).
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// Why a file cannot go into `folder`; empty when the folder is there.
+std::string MissingFolderText(FileSystem& fs, const std::string& folder) {
+    uint32_t attributes = 0;
+    const ErrorCode code = fs.GetAttributes(folder, attributes);
+    const std::string named = "The folder " + Utf8DisplayForm(folder);
+    if (code == ERROR_SUCCESS) {
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                   ? std::string()
+                   : named + " does not exist: a file has that name.";
+    }
+    if (IsNotFound(code)) {
+        return named + " does not exist.";
+    }
+    std::string reason;
+    if (!SystemErrorText(code, reason)) {
+        reason = "System Error " + std::to_string(code);
+    }
+    return named + " cannot be reached.\r\n" + reason;
+}
+
 // The save dialog shows itself modally over its owner and gives the confirmed path.
 bool RunSaveDialog(SaveFileDialog& dialog, const SaveRequest& request, std::string& path) {
     if (request.prompts.WindowMinimised()) {
@@ -87,8 +116,7 @@ bool RunSaveDialog(SaveFileDialog& dialog, const SaveRequest& request, std::stri
         return false;
     }
     if (request.lastFolder != nullptr) {
-        const std::size_t slash = path.rfind('/');
-        *request.lastFolder = slash == 0 ? std::string("/") : path.substr(0, slash);
+        *request.lastFolder = FolderOf(path);
     }
     return true;
 }
@@ -180,6 +208,17 @@ std::string SaveFileDialog::ChosenPath() const {
 
 void SaveFileDialog::accept() {
     const std::string path = ChosenPath();
+    // The folder must be there before the dialog closes: the user can still correct the
+    // name, and nothing is ever made on the way to it.
+    if (!path.empty()) {
+        if (const std::string missing = MissingFolderText(request_.ctx.fs, FolderOf(path));
+            !missing.empty()) {
+            ShowPrompt(request_.prompts,
+                       "Unable to save to " + Utf8DisplayForm(path) + "\r\n" + missing, nullptr,
+                       this, PromptOk, kSaveErrorCaption);
+            return;
+        }
+    }
     const TargetKind kind = path.empty() ? TargetKind::None : KindAt(request_.ctx.fs, path);
     if (kind == TargetKind::Special) {
         // Never written to, and the user may choose another name at once.

@@ -11,9 +11,11 @@
 // A save replaces the chosen file as a whole (written aside, synced and renamed into
 // place; never written in place) and leaves the process's current directory alone. A FIFO,
 // socket or device is never opened: named in the dialog, it is refused there, and the
-// dialog stays open. A save that fails (a folder, a FIFO, a folder that takes no file, a
-// read-only or full disk) is put to the user with the system's error text; then nothing
-// was written: no dump file, no error file entry, an existing file unchanged.
+// dialog stays open. So is a name whose folder is not there (missing, a file, or out of
+// reach): the error names the folder, and nothing is made on the way to it. A save that
+// fails (a folder, a FIFO, a folder that takes no file, a read-only or full disk) is put to
+// the user with the system's error text; then nothing was written: no dump file, no error
+// file entry, an existing file unchanged.
 //
 // Threads: GUI thread only.
 #pragma once

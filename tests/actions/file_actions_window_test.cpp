@@ -175,6 +175,7 @@ class FileActionsWindowTest : public QObject {
 
   private Q_SLOTS:
     void deletingAsksNamingWhatGoesAndNoKeepsIt();
+    void questionsTellApartNamesThatShowAlike();
     void refusedMessagesAreNamedAndNoStopsTheCommand();
     void onlyRefusedMessagesGiveOkAndDetailsAndDoNothing();
     void copyingBackAsksBeforeReplacingAndLeavesNoDifference();
@@ -201,6 +202,35 @@ void FileActionsWindowTest::deletingAsksNamingWhatGoesAndNoKeepsIt() {
         QCOMPARE(Exists(rig.tree / "target/changed.txt"), !agree);
         QVERIFY(Exists(rig.tree / "source/changed.txt"));
         QCOMPARE(rig.window.List().Model().rowCount(), rows);  // the list stays as it was
+    }
+}
+
+// A name that is not UTF-8 and one that holds U+FFFD, or one with a line end, would read
+// alike in a question: each is shown in its visible form, so the user sees which one goes.
+void FileActionsWindowTest::questionsTellApartNamesThatShowAlike() {
+    struct Case {
+        std::string name;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"x\xff.txt", "x\\xff.txt"},
+        {"x\xef\xbf\xbd.txt", "x\xef\xbf\xbd.txt"},
+        {"two\nlines.txt", "two\\x0alines.txt"},
+    };
+    Rig rig;
+    for (const Case& c : cases) {
+        rig.tree.WriteFile("source/" + c.name, "a");
+        rig.tree.WriteFile("target/" + c.name, "b");
+    }
+    QVERIFY(rig.Run());
+    for (const Case& c : cases) {
+        rig.Select({"/" + c.name});
+        Answers answers({Press(PromptNo)});
+        QVERIFY(rig.window.Command(kCmdDeleteTarget));
+        QCOMPARE(answers.seen.size(), std::size_t{1});
+        QCOMPARE(answers.seen[0].text, Q("Permanently delete " + rig.tree / "target/" + c.shown +
+                                         "?\nIt cannot be restored."));
+        QVERIFY(Exists(rig.tree / "target/" + c.name));
     }
 }
 
@@ -304,7 +334,9 @@ void FileActionsWindowTest::aFailedFileIsReportedWithTheSystemsText() {
         QVERIFY(rig.window.Command(kCmdCopySourceToTarget));
         QCOMPARE(answers.seen.size(), std::size_t{1});
         QCOMPARE(answers.seen[0].caption, QStringLiteral("Quillstead - 'Copy' Error"));
-        QCOMPARE(answers.seen[0].text, Q("Unable to copy\n" + rig.tree / "target/" + first +
+        // The byte that is not UTF-8 is shown escaped.
+        const std::string shown = first == "only.txt" ? first : "-odd \\xff name";
+        QCOMPARE(answers.seen[0].text, Q("Unable to copy\n" + rig.tree / "target/" + shown +
                                          "\nAccess is denied.\n\nContinue with the other items?"));
         QCOMPARE(answers.seen[0].buttons, (QList<int>{PromptYes, PromptNo}));
         QVERIFY(!Exists(rig.tree / "target/" + first));

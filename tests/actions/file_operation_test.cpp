@@ -86,6 +86,34 @@ TEST(FileOperation, ACopyHasTheSourcesBytesTimesAndModeAndLeavesNothingElse) {
     }
 }
 
+// Times past 2262 do not fit in 64 bits of nanoseconds; a copy keeps them exactly all the
+// same, and so does a copy of a time before 1970.
+TEST(FileOperation, ACopyKeepsTimesOfAnyYear) {
+    const struct {
+        int64_t access;
+        int64_t modified;
+    } cases[] = {
+        {10413792000, 10413878400},  // 2300
+        {-1000000, -2000000},        // 1969
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.modified);
+        Fixture f;
+        f.tree.WriteFile("S/f", "x");
+        f.tree.SetTimes("S/f", c.access, c.modified, 250'000'000);
+        const struct stat source = LStat(f.S("f"));
+        if (source.st_mtim.tv_sec != c.modified) {
+            GTEST_SKIP() << "this file system keeps no such time";
+        }
+        ASSERT_TRUE(f.Copy({f.S("f")}, {f.T("f")}));
+        const struct stat copy = LStat(f.T("f"));
+        EXPECT_EQ(copy.st_mtim.tv_sec, source.st_mtim.tv_sec);
+        EXPECT_EQ(copy.st_mtim.tv_nsec, source.st_mtim.tv_nsec);
+        EXPECT_EQ(copy.st_atim.tv_sec, source.st_atim.tv_sec);
+        EXPECT_EQ(copy.st_atim.tv_nsec, source.st_atim.tv_nsec);
+    }
+}
+
 TEST(FileOperation, OddNamesAreMovedAndDeletedByTheirBytes) {
     for (const char* name : kOddNames) {
         SCOPED_TRACE(name);

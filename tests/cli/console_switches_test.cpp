@@ -17,6 +17,7 @@
 
 #include "cli/usage.h"
 #include "machine_output_lines.h"
+#include "platform/visible_name.h"
 #include "results/message_fields.h"
 #include "run_program.h"
 #include "support/temp_tree.h"
@@ -156,7 +157,9 @@ TEST_F(ConsoleSwitches, JsonLinesDescribeTheRunEveryMessageAndTheSummary) {
         ASSERT_EQ(message["type"], "message");
         const std::string path =
             message.contains("pathBase64") ? tree / odd : message["path"].get<std::string>();
-        const std::size_t at = report.output.find(path + "\r\n", reportAt);
+        // The report shows a name's control characters escaped; JSON keeps its bytes.
+        const std::size_t at =
+            report.output.find(VisibleName(path, VisibleFor::Text) + "\r\n", reportAt);
         ASSERT_NE(at, std::string::npos) << path;
         reportAt = at;
     }
@@ -200,13 +203,57 @@ TEST_F(ConsoleSwitches, CsvHoldsTheSameFieldsAsQuotedColumns) {
     ASSERT_EQ(rows.size(), 5u) << result.output;
     const std::vector<std::string>& header = rows.front();
     EXPECT_EQ(header[0], "path");
-    EXPECT_EQ(header.back(), "damageOffset");
+    // The columns added later follow the older ones, which keep their places.
+    EXPECT_EQ(header[21], "damageOffset");
+    EXPECT_EQ(header.back(), "targetCreationTimeNanoseconds");
     bool sawQuoted = false;
     for (std::size_t i = 1; i < rows.size(); ++i) {
         ASSERT_EQ(rows[i].size(), header.size()) << i;
         sawQuoted |= rows[i][0] == tree / "b/with, comma \"and\" quote";
     }
     EXPECT_TRUE(sawQuoted) << result.output;
+}
+
+// Times past 2262 do not fit in 64 bits of nanoseconds: a difference between two of them
+// is given with both times, as seconds and nanoseconds, in JSON and in CSV.
+TEST_F(ConsoleSwitches, TimesPast2262AreGivenInSecondsAndNanoseconds) {
+    const int64_t year2300 = 10413792000;  // 2300-01-01 00:00:00 UTC
+    tree.Build("far-a/f=x\nfar-b/f=x\n");
+    tree.SetTimes("far-a/f", year2300, year2300, 500'000'000);
+    tree.SetTimes("far-b/f", year2300 + 86400, year2300 + 86400);
+    struct stat info {};
+    ASSERT_EQ(::stat((tree / "far-a/f").c_str(), &info), 0);
+    if (info.st_mtim.tv_sec != year2300) {
+        GTEST_SKIP() << "this file system keeps no time past 2262";
+    }
+    const std::vector<std::string> pair{"/S:" + tree / "far-a", "/T:" + tree / "far-b", "/D:M",
+                                        "/N"};
+    std::vector<std::string> json = pair;
+    json.push_back("--format=json");
+    const std::vector<nlohmann::json> lines = JsonLines(Run(json).output);
+    ASSERT_EQ(lines.size(), 3u);
+    const nlohmann::json& message = lines[1];
+    EXPECT_EQ(message["events"], nlohmann::json::parse(R"(["MOD_TIME"])"));
+    EXPECT_EQ(message["source"]["modificationTimeNs"], nullptr);
+    EXPECT_EQ(message["source"]["modificationTime"],
+              (nlohmann::json{{"seconds", year2300}, {"nanoseconds", 500'000'000}}));
+    EXPECT_EQ(message["target"]["modificationTime"],
+              (nlohmann::json{{"seconds", year2300 + 86400}, {"nanoseconds", 0}}));
+
+    std::vector<std::string> csv = pair;
+    csv.push_back("--format=csv");
+    const auto rows = CsvRows(Run(csv).output);
+    ASSERT_EQ(rows.size(), 2u);
+    const auto column = [&](const std::string& name) {
+        const auto at = std::find(rows[0].begin(), rows[0].end(), name);
+        EXPECT_NE(at, rows[0].end()) << name;
+        return at == rows[0].end() ? std::string() : rows[1][at - rows[0].begin()];
+    };
+    EXPECT_EQ(column("sourceModificationTimeNs"), "");
+    EXPECT_EQ(column("sourceModificationTimeSeconds"), std::to_string(year2300));
+    EXPECT_EQ(column("sourceModificationTimeNanoseconds"), "500000000");
+    EXPECT_EQ(column("targetModificationTimeSeconds"), std::to_string(year2300 + 86400));
+    EXPECT_EQ(column("targetModificationTimeNanoseconds"), "0");
 }
 
 // An output that cannot be written whole never passes for complete.
@@ -390,7 +437,9 @@ TEST_F(ConsoleSwitches, ProgressOnATerminalIsOneLineClearedAtTheEnd) {
     if (child == 0) {
         const int devnull = ::open("/dev/null", O_WRONLY);
         ::dup2(devnull, STDOUT_FILENO);
-        ::chdir((work / "start").c_str());
+        if (::chdir((work / "start").c_str()) != 0) {
+            ::_exit(127);
+        }
         const std::string s = "/S:" + tree / "a/big";
         const std::string t = "/T:" + tree / "b/big";
         ::execl(kCli.c_str(), kCli.c_str(), s.c_str(), t.c_str(), "/D:N", "/N", "--progress",

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
+#include "platform/real_file_system.h"
 #include "run_program.h"
 #include "support/temp_tree.h"
 
@@ -71,6 +74,9 @@ TEST_F(ConsoleRun, WithoutSourceAndTargetPrintsUsageAndFailsTheStart) {
         {"/S:\"" + tree / "a", b},
         {a, "/T:"},
         {a + " " + b},
+        {tree / "a", "/D:N"},
+        {tree / "a", tree / "b", tree / "b"},
+        {a, tree / "b", tree / "b"},
     };
     for (const auto& arguments : cases) {
         const std::string shown = ::testing::PrintToString(arguments);
@@ -158,6 +164,20 @@ TEST_F(ConsoleRun, PrintsTheReportAndExitsWithMessagesPlusOne) {
     EXPECT_EQ(result.output.rfind("End Of Quillstead Comparison Info - ", std::string::npos) !=
                   std::string::npos,
               true);
+}
+
+// As a file manager passes two folders, and as other comparison programs are called.
+TEST_F(ConsoleRun, PlainArgumentsAreTheSourceAndTheTarget) {
+    for (const auto& arguments : std::vector<std::vector<std::string>>{
+             {tree / "a", tree / "b", "/D:FDNZ", "/N"},
+             {"/D:FDNZ", "/T:" + tree / "b", "/N", tree / "a"},
+         }) {
+        const ProgramResult result = Run(arguments);
+        EXPECT_EQ(result.exitCode, 3) << result.output;
+        EXPECT_NE(result.output.find(tree / "b/only.txt\r\n Target File Not Found\r\n"),
+                  std::string::npos)
+            << result.output;
+    }
 }
 
 TEST_F(ConsoleRun, IdenticalTreesExitWithOne) {
@@ -306,6 +326,107 @@ TEST_F(ConsoleRun, ASecondRunOfAnIdenticalPairFindsNothingEither) {
     EXPECT_EQ(Run(arguments).exitCode, 1);
     const ProgramResult second = Run(arguments);
     EXPECT_EQ(second.exitCode, 1) << second.output;
+}
+
+// Nothing that a terminal would act on: no C0 control but the line ends (CRLF in a report,
+// LF on standard error), no DEL, no C1 control.
+bool OnlyPlainLines(const std::string& text, bool crlf = true) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        const bool lineEnd =
+            crlf ? (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ||
+                       (text[at] == '\n' && at > 0 && text[at - 1] == '\r')
+                 : text[at] == '\n';
+        if (((byte < 0x20 || byte == 0x7F) && !lineEnd) ||
+            (byte == 0xC2 && at + 1 < text.size() &&
+             static_cast<unsigned char>(text[at + 1]) >= 0x80 &&
+             static_cast<unsigned char>(text[at + 1]) <= 0x9F)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A name with a line end, terminal sequences or a C1 control neither splits a line of the
+// report and the log nor reaches the terminal: each such byte is written as \xHH, and a
+// name that is not UTF-8 keeps its bytes.
+TEST_F(ConsoleRun, ControlCharactersOfNamesAreWrittenEscaped) {
+    const std::string names[] = {"new\nline\x1b[2J.txt",
+                                 "csi\xc2\x9b"
+                                 "31m.txt",
+                                 "latin\xe9.txt"};
+    // The source folder's name reaches the command line and the summary.
+    const std::string source = "names\x1b[0m\n-a";
+    for (const std::string& name : names) {
+        tree.WriteFile(source + "/" + name, "x");
+    }
+    tree.MakeDir("names-b");
+    const ProgramResult result =
+        Run({"/S:" + tree / source, "/T:" + tree / "names-b", "/D:F", "/W:run.log", "/M:R", "/N"});
+    EXPECT_EQ(result.exitCode, 4) << result.output;
+    const std::string log = ReadFile(work / "start/run.log");
+    for (const std::string* text : {&result.output, &log}) {
+        EXPECT_TRUE(OnlyPlainLines(*text)) << *text;
+        EXPECT_NE(text->find("/names\\x1b[0m\\x0a-a\r\n"), std::string::npos) << *text;
+        for (const char* shown : {"/names-b/new\\x0aline\\x1b[2J.txt\r\n Target File Not Found\r\n",
+                                  "/names-b/csi\\xc2\\x9b31m.txt\r\n Target File Not Found\r\n",
+                                  "/names-b/latin\xe9.txt\r\n Target File Not Found\r\n"}) {
+            EXPECT_NE(text->find(shown), std::string::npos) << shown;
+        }
+    }
+}
+
+// The lines on standard error quote names and arguments in the same visible form.
+TEST_F(ConsoleRun, StandardErrorShowsNamesEscaped) {
+    const std::vector<std::vector<std::string>> cases{
+        {"/S:" + tree / "gone\x1b]0;owned\x07", "/T:" + tree / "b", "/N"},
+        {"--\x1b[2Jquiet", "/S:" + tree / "a", "/T:" + tree / "b", "/N"},
+    };
+    for (const auto& arguments : cases) {
+        const ProgramResult result = Run(arguments);
+        EXPECT_EQ(result.errors.rfind("quillstead-cli: ", 0), 0u) << result.errors;
+        EXPECT_EQ(Count(result.errors, "\n"), 1) << result.errors;
+        EXPECT_TRUE(OnlyPlainLines(result.errors, false)) << result.errors;
+        EXPECT_NE(result.errors.find("\\x1b"), std::string::npos) << result.errors;
+    }
+}
+
+// Two runs logging to one file: the second waits while the first holds the log, and a
+// report that still went to the dump file is said on standard error, with both names.
+TEST_F(ConsoleRun, ALogHeldByAnotherRunIsWaitedForOrTheDumpFileIsNamed) {
+    const std::vector<std::string> arguments{
+        "/S:" + tree / "a", "/T:" + tree / "b", "/D:FDNZ", "/W:run.log", "/M:A", "/N"};
+    work.WriteFile("start/run.log", "the other run's report");
+    RealFileSystem fs;
+    for (const bool letGo : {true, false}) {
+        SCOPED_TRACE(letGo);
+        std::unique_ptr<OutputFile> other;
+        ASSERT_EQ(fs.OpenForWriting(work / "start/run.log", WriteMode::OpenAlways, other), 0u);
+        std::thread release([&] {
+            if (letGo) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                other.reset();
+            }
+        });
+        const ProgramResult result = Run(arguments);
+        release.join();
+        other.reset();
+        EXPECT_EQ(result.exitCode, 3);
+        const std::string log = ReadFile(work / "start/run.log");
+        const std::string dump = ReadFile(work / "start/qs_dump.txt");
+        if (letGo) {
+            EXPECT_EQ(result.errors, "");
+            EXPECT_EQ(Count(log, "Start Of Quillstead Comparison Info - "), 1) << log;
+            EXPECT_EQ(dump, "");
+        } else {
+            EXPECT_EQ(result.errors,
+                      "quillstead-cli: the log could not be opened: run.log; the "
+                      "report was appended to the dump file: " +
+                          work / "start/qs_dump.txt\n");
+            EXPECT_EQ(Count(log, "Start Of Quillstead Comparison Info - "), 1) << log;
+            EXPECT_EQ(Count(dump, "Start Of Quillstead Comparison Info - "), 1) << dump;
+        }
+    }
 }
 
 TEST_F(ConsoleRun, NoSaveLeavesNoIniFile) {

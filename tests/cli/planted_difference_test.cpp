@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/visible_name.h"
 #include "run_program.h"
 #include "support/temp_tree.h"
 
@@ -98,9 +99,10 @@ TEST(PlantedDifference, EveryPlantedDifferenceIsReportedAndNoneElse) {
                 EXPECT_EQ(result.exitCode, 1) << result.output;
             } else {
                 EXPECT_EQ(result.exitCode, 2) << result.output;
-                EXPECT_NE(result.output.find(dir / "b/" + tree.files[chosen] + "\r\n "),
-                          std::string::npos)
-                    << result.output;
+                // The report shows the name in its visible form (the line break escaped).
+                const std::string shown =
+                    VisibleName(dir / "b/" + tree.files[chosen], VisibleFor::Text);
+                EXPECT_NE(result.output.find(shown + "\r\n "), std::string::npos) << result.output;
             }
         }
     }

@@ -17,7 +17,18 @@ TEST(ProgressLine, FitsTheWidthAndKeepsTheEndOfThePath) {
     const Case cases[] = {
         {"/a/b", 80, counts + "  /a/b"},
         {"/very/long/path/name.txt", 50, counts + "  ...e.txt"},
-        {"/x/new\nline\ttab", 80, counts + "  /x/new?line?tab"},
+        {"/x/new\nline\ttab", 80, counts + "  /x/new\\x0aline\\x09tab"},
+        // An escape is kept or dropped whole, four columns wide: a terminal control of the
+        // C1 range never reaches the terminal either.
+        {"/x\xC2\x9B"
+         "2J",
+         54, counts + "  /x\\xc2\\x9b2J"},
+        {"/x\xC2\x9B"
+         "2J",
+         51, counts + "  ...\\x9b2J"},
+        {"/x\xC2\x9B"
+         "2J",
+         50, counts + "  ...2J"},
         // A cut never splits a character: two columns left after "...", both é.
         {"/\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 47,
          counts + "  ..."

@@ -97,7 +97,7 @@ const LineCase kLineCases[] = {
          e.saves = 0;
          e.result.held = false;
      }},
-    {"UnknownTextStillSaves", {"hello"}, [](Expected&) {}},
+    {"PlainTextStillSaves", {"hello"}, [](Expected& e) { e.result.source = "hello"; }},
 
     // Path values.
     {"QuotedSourceKeepsSpaces",
@@ -132,11 +132,14 @@ const LineCase kLineCases[] = {
     {"ValueAtEndSkipped", {"/S:"}, [](Expected&) {}},
     {"UnclosedQuoteSkipped", {"/S:\"/a b", "/S:/c"}, [](Expected& e) { e.result.source = "/c"; }},
     {"EmptyQuotesSkipped", {"/S:\"\"", "/S:/c"}, [](Expected& e) { e.result.source = "/c"; }},
-    {"GluedOptionIsNoOption", {"x/S:/a"}, [](Expected&) {}},
+    {"GluedOptionIsNoOption", {"x/S:/a"}, [](Expected& e) { e.result.source = "x/S:/a"; }},
     {"LowerBeforeInvalidUpperNotFound", {"/s:/low", "/S:"}, [](Expected&) {}},
     {"LowerAfterAllUpperInvalid",
      {"/S:", "x/S:/up", "/s:/low"},
-     [](Expected& e) { e.result.source = "/low"; }},
+     [](Expected& e) {
+         e.result.source = "/low";
+         e.result.target = "x/S:/up";
+     }},
     {"UpperPreferredOverEarlierLower",
      {"/s:/low", "/S:/up"},
      [](Expected& e) { e.result.source = "/up"; }},
@@ -171,6 +174,54 @@ const LineCase kLineCases[] = {
      {"/S:/data", "  ", ""},
      [](Expected& e) { e.result.source = "/data"; }},
 
+    // Plain arguments: the Source and the Target, as a file manager passes them.
+    {"TwoPlainArgumentsAreSourceAndTarget",
+     {"/home/me/photos", "/media/backup/photos"},
+     [](Expected& e) {
+         e.result.source = "/home/me/photos";
+         e.result.target = "/media/backup/photos";
+     }},
+    {"OnePlainArgumentIsTheSource",
+     {"", "/home/me/photos", "  "},
+     [](Expected& e) { e.result.source = "/home/me/photos"; }},
+    {"PlainArgumentsAmongOptions",
+     {"/R", "/data", "/f:*.c", "/backup"},
+     [](Expected& e) {
+         e.switches.StartOnLaunch = 1;
+         e.result.source = "/data";
+         e.result.target = "/backup";
+         e.result.filter = "*.c";
+     }},
+    {"PlainArgumentFillsThePlaceNoOptionGave",
+     {"/T:/backup", "/data"},
+     [](Expected& e) {
+         e.result.source = "/data";
+         e.result.target = "/backup";
+     }},
+    {"RefusedSourceOptionLeavesItsPlaceOpen",
+     {"/S:", "/data", "/backup"},
+     [](Expected& e) {
+         e.result.source = "/data";
+         e.result.target = "/backup";
+     }},
+    {"PathsBeginningWithAnOptionLetterArePaths",
+     {"/r/photos", "/Q"},
+     [](Expected& e) {
+         e.switches.QuietMode = 1;
+         e.result.source = "/r/photos";
+     }},
+    {"OptionFormWithABadValueIsNoPath", {"/U:YES", "/D:FDQ", "/a:x"}, [](Expected&) {}},
+    {"MorePlainArgumentsThanPlacesTakeNone", {"/a", "/b", "/c"}, [](Expected&) {}},
+    {"PlainArgumentBesideBothOptionsIsNotTaken",
+     {"/S:/a", "/T:/b", "/c"},
+     [](Expected& e) {
+         e.result.source = "/a";
+         e.result.target = "/b";
+     }},
+    {"LongPlainArgumentCut",
+     {kLong},
+     [](Expected& e) { e.result.source = std::string(kPathMaxChars, 'a'); }},
+
     // Switches.
     {"RunAndExit",
      {"/X", "/R"},
@@ -180,11 +231,24 @@ const LineCase kLineCases[] = {
      }},
     {"ExitWithoutRun", {"/X"}, [](Expected&) {}},
     {"RunLowerCase", {"/r"}, [](Expected& e) { e.switches.StartOnLaunch = 1; }},
-    {"SwitchMustEndTheWord", {"/Rx", "/Quiet"}, [](Expected&) {}},
+    {"SwitchMustEndTheWord",
+     {"/Rx", "/Quiet"},
+     [](Expected& e) {
+         e.result.source = "/Rx";
+         e.result.target = "/Quiet";
+     }},
     {"LowerSwitchAfterGluedUpper",
      {"/Rx", "/r"},
-     [](Expected& e) { e.switches.StartOnLaunch = 1; }},
-    {"LowerSwitchBeforeInvalidUpperNotFound", {"/r", "/Rx", "x/R"}, [](Expected&) {}},
+     [](Expected& e) {
+         e.switches.StartOnLaunch = 1;
+         e.result.source = "/Rx";
+     }},
+    {"LowerSwitchBeforeInvalidUpperNotFound",
+     {"/r", "/Rx", "x/R"},
+     [](Expected& e) {
+         e.result.source = "/Rx";
+         e.result.target = "x/R";
+     }},
     {"Quiet", {"/Q"}, [](Expected& e) { e.switches.QuietMode = 1; }},
     {"EveryOptionLowerCase",
      {"/r", "/x", "/q", "/n", "/u:n", "/d:z", "/m:a", "/w:l.log", "/a:12"},
@@ -288,7 +352,7 @@ const LineCase kLineCases[] = {
          e.settings.report.CheckFileNotFound = 1;
      }},
     {"ReportLettersStartWithBadLetter", {"/D:QF"}, [](Expected&) {}},
-    {"ReportLettersEmpty", {"/D:", "F", "/D: F"}, [](Expected&) {}},
+    {"ReportLettersEmpty", {"/D:", "F", "/D: F"}, [](Expected& e) { e.result.source = "F"; }},
 
     // Log mode and log path.
     {"LogAppend",

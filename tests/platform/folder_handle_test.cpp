@@ -49,8 +49,8 @@ TEST_F(FolderHandleTest, ALinkIsNeverOpenedOrChangedThrough) {
     const struct stat before = LStat(tree / "out/kept");
     EntryStatus like;
     like.mode = 0600;
-    like.accessNs = 1'000'000'000'000'000'000;
-    like.modifiedNs = 1'100'000'000'000'000'000;
+    like.access = EntryTime{1'000'000'000, 0};
+    like.modified = EntryTime{1'100'000'000, 0};
     ASSERT_EQ(folder->SetTimesAndMode("file", like), ERROR_SUCCESS);
     EXPECT_EQ(LStat(tree / "in/file").st_mtim.tv_sec, 1'100'000'000);
     const struct stat after = LStat(tree / "out/kept");

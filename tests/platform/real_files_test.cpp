@@ -3,13 +3,16 @@
 // atomic replacement.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <dirent.h>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <thread>
@@ -403,6 +406,53 @@ TEST(RealOutputFile, AReplacementTakesEffectOnlyWhenCommitted) {
     ASSERT_EQ(::lstat((dir / "link").c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
     EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"fresh", "link", "log", "real"}));
+}
+
+// A writer killed while it writes aside leaves its temporary file; the next file written
+// aside under the same name removes it once it is a minute old, and also the aged file of
+// no writer, but not one that a writer still holds nor a fresh one.
+TEST(RealOutputFile, AWriterKilledBeforeItsRenameLeavesNoFileForLong) {
+    const std::int64_t old = std::time(nullptr) - 120;
+    for (const WriteMode mode : {WriteMode::ReplaceOnCommit, WriteMode::ReplaceWholeOnCommit}) {
+        TempDir dir;
+        dir.WriteFile("run.log", "old");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            RealFileSystem fs;
+            std::unique_ptr<OutputFile> file;
+            const std::string report(1 << 20, 'r');
+            if (fs.OpenForWriting(dir / "run.log", mode, file) == ERROR_SUCCESS) {
+                static_cast<void>(file->Write(report.data(), report.size()));
+            }
+            ::kill(::getpid(), SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        std::vector<std::string> names = NamesIn(dir.Path());
+        ASSERT_EQ(names.size(), 2u);
+        const std::string killed = names[0] == "run.log" ? names[1] : names[0];
+        dir.SetTimes(killed, old, old);
+
+        dir.WriteFile("run.log.Aged01", "");
+        dir.SetTimes("run.log.Aged01", old, old);
+        dir.WriteFile("run.log.Fresh1", "");
+        dir.WriteFile("run.log.Held01", "");
+        dir.SetTimes("run.log.Held01", old, old);
+        const UniqueFd held(::open((dir / "run.log.Held01").c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(::flock(held.Get(), LOCK_EX), 0);
+
+        RealFileSystem fs;
+        std::unique_ptr<OutputFile> file;
+        ASSERT_EQ(fs.OpenForWriting(dir / "run.log", mode, file), ERROR_SUCCESS);
+        ASSERT_EQ(file->Write("new", 3), ERROR_SUCCESS);
+        ASSERT_EQ(file->Commit(), ERROR_SUCCESS);
+        file.reset();
+        EXPECT_EQ(NamesIn(dir.Path()),
+                  (std::vector<std::string>{"run.log", "run.log.Fresh1", "run.log.Held01"}))
+            << killed;
+    }
 }
 
 // In a folder that takes no new file a log may still be written in place, but a file

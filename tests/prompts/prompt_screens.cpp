@@ -108,5 +108,8 @@ int main(int argc, char** argv) {
 
     qs::PromptDialog notice(PromptTemplate::OneInstance, PromptRequest{}, context, nullptr);
     ok = Save(notice, folder, QStringLiteral("one-instance"), suffix) && ok;
+    qs::PromptDialog counted(PromptTemplate::OneInstance, PromptRequest{}, context, nullptr);
+    counted.ShowRefusedStarts(3506);
+    ok = Save(counted, folder, QStringLiteral("one-instance-counted"), suffix) && ok;
     return ok ? 0 : 1;
 }

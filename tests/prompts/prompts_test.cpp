@@ -55,7 +55,7 @@ int ShowKind(Kind kind, TestPromptContext& context, const std::string& details =
         case Kind::Error:
             return ShowErrorPrompt(context, "text", details, true, context.MainWindow());
         case Kind::Notice:
-            ShowOneInstanceNotice(context, false);
+            OneInstanceNotice(context).Refused(false);
             return 0;
         case Kind::Confirm:
             return ConfirmStop(context) ? 1 : 0;
@@ -422,7 +422,7 @@ void PromptsTest::quietNoticeOnlyRestores() {
     TestPromptContext context;
     context.SetMinimised(true);
     PromptAnswerer answerer([](QDialog* dialog) { dialog->done(0); });
-    ShowOneInstanceNotice(context, true);
+    OneInstanceNotice(context).Refused(true);
     QCoreApplication::processEvents();
     QVERIFY(!answerer.Seen());
     QCOMPARE(context.restores, 1);
@@ -486,7 +486,7 @@ void PromptsTest::everyControlIsNamed_data() {
     QTest::addColumn<IdList>("ids");
     QTest::newRow("message") << Kind::Message << IdList{32, 64, 128, 256, 1104, 1108, 1170};
     QTest::newRow("error") << Kind::Error << IdList{16, 32, 64, 128, 1104, 1105, 1108};
-    QTest::newRow("notice") << Kind::Notice << IdList{1, 1103, 1104};
+    QTest::newRow("notice") << Kind::Notice << IdList{1, 1103, 1104, 1106};
     QTest::newRow("confirm") << Kind::Confirm << IdList{6, 7, 1103, 1104};
 }
 

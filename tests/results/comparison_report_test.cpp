@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <filesystem>
@@ -161,7 +163,7 @@ TEST(ComparisonReport, AnUnwritableErrorFileStillLetsTheReportFallBack) {
         ReportFixture f(FileSystemKind::Faulty);
         f.switches.QuietMode = c.quiet ? 1 : 0;
         f.faultFs.FailCall(FsOp::OpenForWriting, f.InFolder("qs_error.txt"), c.nth,
-                           ERROR_SHARING_VIOLATION);
+                           ERROR_ACCESS_DENIED);
         for (int answer : c.answers) {
             f.host.ScriptAnswers({answer});
         }
@@ -215,6 +217,32 @@ TEST(ComparisonReport, DumpFileWithoutAFullPathKeepsItsName) {
     EXPECT_EQ(f.Contents(f.DumpPath()), f.Expected(true) + f.Expected(true));
 }
 
+// Another run writing the same log holds it for a moment: the report waits for it, in
+// append and in replace mode, and goes where it was asked to, with nothing in the error file.
+TEST(ComparisonReport, ALogHeldForAMomentByAnotherWriterTakesTheReport) {
+    for (const int appendLog : {1, 0}) {
+        SCOPED_TRACE(appendLog);
+        ReportFixture f;
+        f.settings.AppendLog = appendLog;
+        f.dir.WriteFile("quillstead.log", "the other run's report");
+        std::unique_ptr<OutputFile> other;
+        ASSERT_EQ(f.realFs.OpenForWriting(f.dir / "quillstead.log", WriteMode::OpenAlways, other),
+                  0u);
+        std::thread letGo([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            other.reset();
+        });
+        const ReportOutcome outcome = f.Log();
+        letGo.join();
+        EXPECT_EQ(outcome, ReportOutcome::Written);
+        EXPECT_EQ(f.Contents(f.dir / "quillstead.log"),
+                  appendLog ? "the other run's report" + f.Expected(true) : f.Expected(false));
+        EXPECT_FALSE(f.Exists(f.DumpPath()));
+        EXPECT_FALSE(f.Exists(f.dir / "qs_error.txt"));
+    }
+}
+
+// Held for longer than the wait, the log gets no report: it goes to the dump file.
 TEST(ComparisonReport, AFileHeldByAnotherWriterGoesToTheDumpFile) {
     ReportFixture f;
     f.dir.WriteFile("quillstead.log", "held by someone else");

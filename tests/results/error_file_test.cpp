@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/system_error.h"
@@ -49,6 +51,8 @@ struct FailureCase {
     int expectedSystemErrors;
 };
 
+// A file held by another writer is waited for (below); every other failure is asked
+// about at once.
 TEST(ErrorFile, FailedOpenOrPositionAsksRetryOrAbort) {
     const FailureCase cases[] = {
         {"open, retry", FsOp::OpenForWriting, 1, {PromptRetry}, false, 1, true, 0, 0},
@@ -70,7 +74,7 @@ TEST(ErrorFile, FailedOpenOrPositionAsksRetryOrAbort) {
         SCOPED_TRACE(c.name);
         ResultsFixture f(FileSystemKind::Faulty);
         f.switches.QuietMode = c.quiet ? 1 : 0;
-        f.faultFs.FailCall(c.op, f.InFolder("qs_error.txt"), c.nth, ERROR_SHARING_VIOLATION);
+        f.faultFs.FailCall(c.op, f.InFolder("qs_error.txt"), c.nth, ERROR_ACCESS_DENIED);
         for (int answer : c.answers) {
             f.host.ScriptAnswers({answer});
         }
@@ -90,10 +94,10 @@ TEST(ErrorFile, FailedOpenOrPositionAsksRetryOrAbort) {
         const std::vector<ShownPrompt> prompts = f.host.Prompts();
         ASSERT_EQ(static_cast<int>(prompts.size()), c.expectedPrompts);
         std::string systemText;
-        SystemErrorText(ERROR_SHARING_VIOLATION, systemText);
+        SystemErrorText(ERROR_ACCESS_DENIED, systemText);
         for (const ShownPrompt& prompt : prompts) {
             EXPECT_TRUE(prompt.errorPrompt);
-            EXPECT_EQ(prompt.text, "System Error 32:\r\n" + systemText);
+            EXPECT_EQ(prompt.text, "System Error 5:\r\n" + systemText);
             EXPECT_EQ(prompt.details, systemText + "\r\nqs_error.txt");
             EXPECT_EQ(prompt.buttons & PromptSkip, 0);
             EXPECT_EQ(prompt.owner, PromptOwner::MainWindow);
@@ -142,8 +146,8 @@ TEST(ErrorFile, AnEntryIsWrittenWholeOrNotAtAll) {
     EXPECT_EQ(f.host.Prompts().size(), 1u);
 }
 
-// A second writer holding the error file: the exclusive open refuses and the user is asked;
-// once the other writer has let go, the entry goes in.
+// A second writer holding the error file past the wait: the exclusive open refuses and the
+// user is asked; once the other writer has let go, the entry goes in.
 TEST(ErrorFile, ASecondWriterHoldingTheFileIsAskedAndMayTryLater) {
     ResultsFixture f;
     {
@@ -160,6 +164,28 @@ TEST(ErrorFile, ASecondWriterHoldingTheFileIsAskedAndMayTryLater) {
     EXPECT_EQ(f.Contents(f.dir / "qs_error.txt"),
               ResultsFixture::Entry(" Unable to play sound file ", "b.wav"));
     EXPECT_EQ(f.host.Prompts().size(), 1u);
+}
+
+// Another run writing an entry holds the error file for a moment: the entry waits for it
+// instead of asking or, in quiet mode, being dropped.
+TEST(ErrorFile, AnEntryWaitsForAnotherWriterThatLetsGo) {
+    for (const bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet);
+        ResultsFixture f;
+        f.switches.QuietMode = quiet ? 1 : 0;
+        std::unique_ptr<OutputFile> other;
+        ASSERT_EQ(f.realFs.OpenForWriting(f.dir / "qs_error.txt", WriteMode::OpenAlways, other),
+                  0u);
+        std::thread letGo([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            other.reset();
+        });
+        WriteErrorEntry(f.ctx, " Unable to play sound file ", "a.wav");
+        letGo.join();
+        EXPECT_EQ(f.Contents(f.dir / "qs_error.txt"),
+                  ResultsFixture::Entry(" Unable to play sound file ", "a.wav"));
+        EXPECT_TRUE(f.host.Prompts().empty());
+    }
 }
 
 // A FIFO standing where the error file goes is a file that cannot be opened: asked about

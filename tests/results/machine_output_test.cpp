@@ -93,6 +93,29 @@ TEST(MachineOutputFields, FileTimesBecomeUnixNanoseconds) {
     EXPECT_EQ(FileTimeToUnixNs(116444735999999999ULL), -100);
 }
 
+// Seconds and nanoseconds apart hold every file time, before 1678 and past 2262 too, with
+// the nanoseconds always counted forward from the second's start.
+TEST(MachineOutputFields, FileTimesBecomeSecondsAndNanoseconds) {
+    constexpr FileTime kEpoch = 116444736000000000ULL;
+    constexpr FileTime kYear2300 = kEpoch + 10413792000ULL * 10'000'000 + 5'000'000;
+    const struct {
+        FileTime time;
+        std::optional<UnixTime> expected;
+    } cases[] = {
+        {0, std::nullopt},
+        {kEpoch, UnixTime{0, 0}},
+        {kEpoch + 1, UnixTime{0, 100}},
+        {kEpoch - 1, UnixTime{-1, 999'999'900}},
+        {1, UnixTime{-11644473600, 100}},
+        {kYear2300, UnixTime{10413792000, 500'000'000}},
+        {~FileTime{0}, UnixTime{1833029933770, 955'161'500}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileTimeToUnixTime(c.time), c.expected) << c.time;
+    }
+    EXPECT_EQ(FileTimeToUnixNs(kYear2300), std::nullopt);
+}
+
 class MachineOutputStore : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -141,6 +164,9 @@ TEST_F(MachineOutputStore, JsonLinesParseBackToTheRecords) {
     EXPECT_EQ(objects[1]["source"]["mode"], 0640);
     EXPECT_EQ(objects[1]["source"]["modificationTimeNs"], 1000);
     EXPECT_EQ(objects[1]["source"]["creationTimeNs"], nullptr);
+    EXPECT_EQ(objects[1]["source"]["modificationTime"],
+              nlohmann::json::parse(R"({"seconds":0,"nanoseconds":1000})"));
+    EXPECT_EQ(objects[1]["source"]["accessTime"], nullptr);
     EXPECT_EQ(objects[2]["path"], "/t/bad\xEF\xBF\xBD");
     EXPECT_EQ(objects[2]["pathBase64"], "L3QvYmFk/w==");
     EXPECT_EQ(objects[2]["target"], nullptr);
@@ -197,30 +223,55 @@ TEST_F(MachineOutputStore, TheRunObjectNamesTheSwitchesAsTheRunUsedThem) {
         "IncludeDotNames":false})"));
 }
 
+// A CSV row (its CR kept) without the twelve time columns at its end, which never hold a
+// comma of their own: the older columns keep their places.
+std::string WithoutTimeColumns(const std::string& row, std::string* times = nullptr) {
+    std::size_t at = row.size();
+    for (int commas = 0; commas < 12 && at != std::string::npos; ++commas) {
+        at = row.rfind(',', at - 1);
+    }
+    if (times != nullptr) {
+        *times = row.substr(at + 1);
+    }
+    return row.substr(0, at) + "\r";
+}
+
 TEST_F(MachineOutputStore, CsvQuotesOnlyWhatNeedsIt) {
     StringSink sink;
     WriteCsv(sink, store);
     std::istringstream rows(sink.text);
     std::string header;
     std::getline(rows, header);
+    EXPECT_TRUE(header.ends_with(",targetCreationTimeSeconds,targetCreationTimeNanoseconds\r"))
+        << header;
+    header = WithoutTimeColumns(header);
     std::string row;
     std::getline(rows, row);
+    std::string times;
+    row = WithoutTimeColumns(row, &times);
+    EXPECT_EQ(times, "0,1000,,,,,0,1000,,,,\r");
     EXPECT_TRUE(
         row.starts_with("\"/t/quote\"\"back\\slash\ttab\",, Contents Different,,CONTENTS,"
                         "file,12,416,"))
         << row;
     std::getline(rows, row);
+    row = WithoutTimeColumns(row);
     EXPECT_TRUE(row.starts_with("/t/bad\xEF\xBF\xBD,L3QvYmFk/w==, Target File Not Found,,")) << row;
     EXPECT_TRUE(row.ends_with(",,,,,,,,\r")) << row;
     std::getline(rows, row);
+    row = WithoutTimeColumns(row);
     EXPECT_TRUE(row.ends_with(",5,Access is denied.,,\r")) << row;
     std::getline(rows, row);
+    row = WithoutTimeColumns(row);
     EXPECT_TRUE(row.ends_with(",,,differs,5000000000\r")) << row;
     std::getline(rows, row);
+    row = WithoutTimeColumns(row);
     EXPECT_TRUE(row.ends_with(",,,targetEndsEarly,0\r")) << row;
     std::getline(rows, row);
+    row = WithoutTimeColumns(row);
     EXPECT_TRUE(row.ends_with(",,,targetRunsOn,12\r")) << row;
     std::getline(rows, row);
+    row = WithoutTimeColumns(row);
     EXPECT_TRUE(
         row.starts_with("/t/extra,, Source File Not Found,,SOURCE_FILE_NOT_FOUND,file,,,,,,,"))
         << row;

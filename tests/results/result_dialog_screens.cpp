@@ -1,16 +1,28 @@
-// Renders the summary dialog and the sort's wait window, as a person would see them, to PNG
-// files for a look by eye:
+// Renders the summary dialog, the sort's wait window and a save refused for its missing
+// folder, as a person would see them, to PNG files for a look by eye:
 //   result_dialog_screens OUTPUT_FOLDER SUFFIX
 // Run it with QT_QPA_PLATFORM=offscreen, and QT_SCALE_FACTOR=2 for the 2x pictures.
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <future>
 
 #include "engine/comparison_stats.h"
+#include "engine/session.h"
+#include "gui/common/control_id.h"
+#include "gui/results/save_dialog.h"
 #include "gui/results/sort_dialog.h"
 #include "gui/results/summary_dialog.h"
+#include "platform/clock.h"
+#include "platform/real_file_system.h"
 #include "screen_files.h"
+#include "support/scripted_host.h"
+#include "tests/prompts/prompt_answerer.h"
 #include "tests/prompts/test_prompt_context.h"
 
 namespace {
@@ -58,6 +70,38 @@ qs::ComparisonStats FilePair() {
     return stats;
 }
 
+// Save List with a name in a folder that is not there: the dialog and the error over it.
+bool SaveIntoAMissingFolder(qs::test::TestPromptContext& context, const QString& folder,
+                            const QString& suffix) {
+    QTemporaryDir start;
+    qs::RealFileSystem fs;
+    qs::RealClock clock;
+    qs::Session session(fs, clock, QFile::encodeName(start.path()).toStdString());
+    qs::ScriptedHost host(session.settings);
+    qs::ComparisonContext ctx = session.Context(host);
+    qs::SaveRequest request{ctx, context};
+    bool saved = false;
+    qs::test::PromptAnswerer files(
+        [](QDialog* dialog) { return qobject_cast<QFileDialog*>(dialog) != nullptr; },
+        [&](QDialog* dialog) {
+            qs::test::PromptAnswerer error(
+                [dialog](QDialog* shown) { return shown != dialog; },
+                [&](QDialog* prompt) {
+                    saved = Save(*dialog, folder, QStringLiteral("save-missing-folder-dialog"),
+                                 suffix) &&
+                            Save(*prompt, folder, QStringLiteral("save-missing-folder"), suffix);
+                    prompt->done(qs::PromptOk);
+                });
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                ->setText(start.filePath(QStringLiteral("reports/2024/list.txt")));
+            auto* box = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            box->button(QDialogButtonBox::Save)->click();
+            dialog->reject();
+        });
+    qs::SaveList(request, {}, false, context.MainWindow());
+    return saved;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,5 +133,6 @@ int main(int argc, char** argv) {
             saved = Save(dialog, folder, QStringLiteral("sorting"), suffix) && saved;
             release.set_value();
         });
+    saved = SaveIntoAMissingFolder(context, folder, suffix) && saved;
     return saved ? 0 : 1;
 }

@@ -203,6 +203,7 @@ class SaveDialogTest : public QObject {
     void aFailedSaveTellsTheUserAndWritesNothing_data();
     void aFailedSaveTellsTheUserAndWritesNothing();
     void aFolderNameOpensTheFolder();
+    void aNameInAMissingFolderKeepsTheDialogOpen();
     void cancellingWritesNothing();
     void theDialogStaysOnTheScreenOverALowMainWindow();
     void helpOpensTheContents();
@@ -412,9 +413,16 @@ void SaveDialogTest::aFailedSaveTellsTheUserAndWritesNothing_data() {
     QTest::newRow("a FIFO") << QStringLiteral("fifo") << special << true;
     QTest::newRow("a link to a FIFO with a reader")
         << QStringLiteral("fifo link") << special << true;
+    // "{out}" stands for the folder the test saves in.
+    QTest::newRow("a folder that does not exist")
+        << QStringLiteral("missing folder")
+        << QStringLiteral("The folder {out}/missing does not exist.") << true;
+    QTest::newRow("a folder that cannot be looked at")
+        << QStringLiteral("unreachable folder")
+        << QStringLiteral("The folder {out}/locked cannot be reached.\nAccess is denied.") << true;
     QTest::newRow("a path under a regular file")
         << QStringLiteral("under file")
-        << QStringLiteral("The system cannot find the path specified.") << false;
+        << QStringLiteral("The folder {out}/old.txt does not exist: a file has that name.") << true;
     QTest::newRow("a folder that takes no file") << QStringLiteral("unwritable") << denied << false;
     QTest::newRow("a read-only file system")
         << QStringLiteral("read-only") << QStringLiteral("The media is write protected.") << false;
@@ -428,6 +436,7 @@ void SaveDialogTest::aFailedSaveTellsTheUserAndWritesNothing() {
     QFETCH(QString, reason);
     QFETCH(bool, dialogStaysOpen);
     SaveRig rig;
+    reason.replace(QStringLiteral("{out}"), QString::fromStdString(rig.tree / "out"));
     rig.EndRun();
     rig.tree.WriteFile("out/old.txt", "old contents");
     std::string path = rig.Out("old.txt");
@@ -444,6 +453,13 @@ void SaveDialogTest::aFailedSaveTellsTheUserAndWritesNothing() {
         reader.Reset(::open(rig.Out("pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
         QVERIFY(reader.Valid());
         path = rig.Out("link.txt");
+    } else if (kind == QStringLiteral("missing folder")) {
+        path = rig.Out("missing/list.txt");
+    } else if (kind == QStringLiteral("unreachable folder")) {
+        rig.tree.MakeDir("out/locked");
+        path = rig.Out("locked/list.txt");
+        // What a user without search access to the folder above gets.
+        rig.fs.FailCall(FsOp::GetAttributes, rig.Out("locked"), 0, ERROR_ACCESS_DENIED);
     } else if (kind == QStringLiteral("under file")) {
         path = rig.Out("old.txt/list.txt");
     } else if (kind == QStringLiteral("unwritable")) {
@@ -516,6 +532,34 @@ void SaveDialogTest::aFolderNameOpensTheFolder() {
     QCOMPARE(opened, QString::fromStdString(rig.Out("inner")));
     QCOMPARE(NamesIn(rig.tree / "out"), std::set<std::string>{"inner"});
     QVERIFY(std::filesystem::is_empty(rig.Out("inner")));
+}
+
+// A name in a folder that is not there is refused while the dialog is open, with the folder
+// named, so that the user can correct it; nothing is made on the way.
+void SaveDialogTest::aNameInAMissingFolderKeepsTheDialogOpen() {
+    SaveRig rig;
+    rig.EndRun();
+    QString error;
+    bool openDuringError = false;
+    PromptAnswerer dialog(IsFileDialog, [&](QDialog* shown) {
+        PromptAnswerer refusal(IsSaveError, [&](QDialog* prompt) {
+            error = PromptText(prompt);
+            openDuringError = prompt->parentWidget() == shown && shown->isVisible();
+            Press(prompt, PromptOk);
+        });
+        TypeAndSave(shown, QString::fromStdString(rig.Out("missing/deeper/list.txt")));
+        QVERIFY(refusal.Seen());
+        QVERIFY2(shown->isVisible(), "the dialog stays open for another name");
+        TypeAndSave(shown, QString::fromStdString(rig.Out("list.txt")));
+    });
+    QCOMPARE(SaveList(rig.request, {}, true, rig.prompts.MainWindow()), SaveOutcome::Saved);
+    QVERIFY(openDuringError);
+    QVERIFY2(error.contains(QStringLiteral("The folder %1 does not exist.")
+                                .arg(QString::fromStdString(rig.Out("missing/deeper")))),
+             qPrintable(error));
+    QVERIFY(ReadFile(rig.Out("list.txt")).find("gamma.txt") != std::string::npos);
+    QCOMPARE(NamesIn(rig.tree / "out"), std::set<std::string>{"list.txt"});
+    QVERIFY(rig.NothingElseWritten());
 }
 
 void SaveDialogTest::cancellingWritesNothing() {

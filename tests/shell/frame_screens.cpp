@@ -1,6 +1,9 @@
-// Renders the menus, as a person would see them, to PNG files for a look by eye:
+// Renders the menus, and the word that the one-instance rule is off, as a person would see
+// them, to PNG files for a look by eye:
 //   frame_screens OUTPUT_FOLDER SUFFIX
 // Run it with QT_QPA_PLATFORM=offscreen, and QT_SCALE_FACTOR=2 for the 2x pictures.
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -8,12 +11,17 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include "engine/event_flags.h"
+#include "engine/host.h"
 #include "gui/frame/command_table.h"
 #include "gui/frame/main_menu.h"
+#include "gui/frame/single_instance.h"
+#include "gui/prompts/prompt_dialog.h"
 #include "screen_files.h"
+#include "test_prompt_context.h"
 
 namespace {
 
@@ -93,5 +101,19 @@ int main(int argc, char** argv) {
     state = {};
     const auto idle = menu.BuildContextMenu(state, qs::kCmdSortEventTime, &window);
     ok &= SaveMenu(idle.get(), at, folder, QStringLiteral("context-empty"), suffix);
+
+    // Without a runtime folder, where the user's folder in the temporary folder is open to
+    // others: the prompt the program shows at its start.
+    QTemporaryDir temporary;
+    const QString own = temporary.filePath(QStringLiteral("quillstead-%1").arg(::geteuid()));
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    ok &= QDir().mkdir(own) && ::chmod(QFile::encodeName(own).constData(), 0755) == 0;
+    qs::PromptRequest request;
+    request.text = qs::SingleInstance::DefaultLocation().problem;
+    request.buttons = qs::PromptOk;
+    qs::test::TestPromptContext prompts;
+    qs::PromptDialog unchecked(qs::PromptTemplate::Message, request, prompts, nullptr);
+    ok &= !request.text.isEmpty() && Save(unchecked, folder, QStringLiteral("unchecked"), suffix);
     return ok ? 0 : 1;
 }

@@ -18,11 +18,13 @@
 #include "gui/common/control_id.h"
 #include "gui/frame/main_dialog.h"
 #include "gui/frame/path_box.h"
+#include "gui/frame/single_instance.h"
 #include "gui/frame/status_bar.h"
 #include "gui/list/message_list_view.h"
 #include "gui/list/message_model.h"
 #include "gui/main_window/main_window.h"
 #include "gui/prompts/confirm_quit.h"
+#include "gui/prompts/prompt_dialog.h"
 #include "gui/results/save_dialog.h"
 #include "gui/results/summary_dialog.h"
 #include "gui/run/status_window.h"
@@ -111,6 +113,19 @@ struct WindowRig {
     MainWindow window;
 };
 
+// The one-instance notices on the screen.
+QList<QDialog*> VisibleNotices() {
+    QList<QDialog*> notices;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(widget);
+        if (dialog != nullptr && dialog->isVisible() &&
+            dialog->objectName() == QStringLiteral("ONEINSTANCEDIALOG")) {
+            notices.append(dialog);
+        }
+    }
+    return notices;
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -128,6 +143,8 @@ class MainWindowTest : public QObject {
     void sortCommandsAndColumnClicksReorderTheList();
     void summaryFollowsTheFinishedRunAndItsOwnSwitches();
     void saveListAndSaveSummaryWriteWhatTheWindowShows();
+    void refusedStartsShareOneNotice();
+    void aNoticeOverTheStatusWindowGoesWithIt();
 };
 
 void MainWindowTest::ctrlCInAPathBoxComparesAndLogsAsTheConsoleDoes() {
@@ -438,6 +455,107 @@ void MainWindowTest::withoutATrayTheWindowStaysOnTheTaskBar() {
     QVERIFY(!log.visible);
     QVERIFY(rig.window.isMinimized());
     QVERIFY(rig.session.status.WindowMinimised());
+}
+
+// Second starts keep coming while the first instance shows its notice (a script that
+// starts the program in a loop): the window shows one notice that counts them, however
+// many come, and the next start after it is closed opens a fresh one.
+void MainWindowTest::refusedStartsShareOneNotice() {
+    constexpr int kLaterStarts = 20;
+    WindowRig rig;
+    SingleInstance first(QString::fromStdString(rig.tree / "instance"));
+    QObject::connect(&first, &SingleInstance::anotherInstance, &rig.window,
+                     [&rig] { rig.window.AnotherInstance(); });
+    QCOMPARE(first.ClaimInstance(), SingleInstance::Claim::First);
+
+    int sent = 0;
+    int mostAtOnce = 0;
+    QString count;
+    int waits = 0;
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        const QList<QDialog*> notices = VisibleNotices();
+        mostAtOnce = std::max(mostAtOnce, static_cast<int>(notices.size()));
+        if (notices.isEmpty()) {
+            return;
+        }
+        if (sent < kLaterStarts) {
+            SingleInstance later(QString::fromStdString(rig.tree / "instance"));
+            QCOMPARE(later.ClaimInstance(), SingleInstance::Claim::AnotherRuns);
+            ++sent;
+            return;
+        }
+        auto* line = qobject_cast<QLabel*>(FindControl(notices.back(), NoticeCountId));
+        const QString expected = QStringLiteral("%1 starts were refused.").arg(kLaterStarts + 1);
+        if (line != nullptr && line->isVisible() && line->text() == expected) {
+            count = line->text();
+        } else if (++waits < 50) {
+            return;  // the last hand-shakes may still be on their way
+        }
+        for (QDialog* notice : notices) {
+            notice->done(NoticeOk);
+        }
+        driver.stop();
+    });
+    driver.start();
+    SingleInstance second(QString::fromStdString(rig.tree / "instance"));
+    QCOMPARE(second.ClaimInstance(), SingleInstance::Claim::AnotherRuns);
+    QTRY_VERIFY_WITH_TIMEOUT(!driver.isActive(), 20000);
+    QTRY_VERIFY(VisibleNotices().isEmpty());
+    QCOMPARE(sent, kLaterStarts);
+    QCOMPARE(mostAtOnce, 1);
+    QCOMPARE(count, QStringLiteral("%1 starts were refused.").arg(kLaterStarts + 1));
+
+    // The count begins again with the next notice, which shows no count line.
+    bool lineShown = true;
+    PromptAnswerer next([](QDialog* dialog) { return VisibleNotices().contains(dialog); },
+                        [&](QDialog* notice) {
+                            lineShown = FindControl(notice, NoticeCountId)->isVisible();
+                            notice->done(NoticeOk);
+                        });
+    SingleInstance third(QString::fromStdString(rig.tree / "instance"));
+    QCOMPARE(third.ClaimInstance(), SingleInstance::Claim::AnotherRuns);
+    QTRY_VERIFY(next.Seen());
+    QVERIFY(!lineShown);
+}
+
+// During a run the notice is owned by the status window, which goes when the run ends,
+// perhaps while the notice is still open: the notice goes with it, and the next refused
+// start opens a fresh one.
+void MainWindowTest::aNoticeOverTheStatusWindowGoesWithIt() {
+    WindowRig rig;
+    for (const char* side : {"source/big.img", "target/big.img"}) {
+        rig.tree.WriteFile(side, "");
+        std::filesystem::resize_file(rig.tree / side, 3ull << 30);
+    }
+    rig.window.Compare();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        rig.window.RunWindow() != nullptr && rig.window.RunWindow()->isVisible(), kRunTimeoutMs);
+    QVERIFY(rig.window.Runner().Pause());
+    QString owner;
+    QSignalSpy finished(&rig.window, &MainWindow::runFinished);
+    QTimer::singleShot(0, &rig.window, [&] {
+        const QList<QDialog*> notices = VisibleNotices();
+        owner = notices.size() == 1 ? notices.front()->parentWidget()->objectName() : QString();
+        rig.window.Runner().Stop();
+        rig.window.Runner().Resume();
+    });
+    // Returns when the notice has gone, with the status window at the run's end.
+    rig.window.AnotherInstance();
+    QVERIFY(finished.count() > 0 || finished.wait(kRunTimeoutMs));
+    QCOMPARE(owner, QStringLiteral("statusWindow"));
+    QTRY_VERIFY(VisibleNotices().isEmpty());
+
+    bool lineShown = true;
+    PromptAnswerer next([](QDialog* dialog) { return VisibleNotices().contains(dialog); },
+                        [&](QDialog* notice) {
+                            lineShown = FindControl(notice, NoticeCountId)->isVisible();
+                            notice->done(NoticeOk);
+                        });
+    rig.window.AnotherInstance();
+    QVERIFY(next.Seen());
+    QVERIFY(!lineShown);
 }
 
 }  // namespace qs::test

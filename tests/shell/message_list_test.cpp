@@ -58,8 +58,8 @@ class MessageListTest : public QObject {
     void enterAndEscapeStayInTheList();
     void columnClickLeavesTheSortMarkToTheOwner();
     void iconCacheLooksUpEachTypeOnce();
-    void invalidUtf8IsShownReplacedAndKeptInTheRecord_data();
-    void invalidUtf8IsShownReplacedAndKeptInTheRecord();
+    void namesAreShownInTheirVisibleFormAndKeptInTheRecord_data();
+    void namesAreShownInTheirVisibleFormAndKeptInTheRecord();
     void longTextIsCutInsideItsColumn();
 };
 
@@ -440,18 +440,24 @@ void MessageListTest::iconCacheLooksUpEachTypeOnce() {
     QVERIFY(icons.Icon(icons.IconCount()).isNull());
 }
 
-void MessageListTest::invalidUtf8IsShownReplacedAndKeptInTheRecord_data() {
+void MessageListTest::namesAreShownInTheirVisibleFormAndKeptInTheRecord_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("shown");
+    // A byte that is not UTF-8 is not U+FFFD, which a name may hold itself.
     QTest::newRow("Latin-1 byte") << QByteArray("/t/caf\xe9.txt")
-                                  << QStringLiteral("/t/caf\uFFFD.txt");
-    QTest::newRow("lone continuation") << QByteArray("/t/\x80x") << QStringLiteral("/t/\uFFFDx");
+                                  << QStringLiteral("/t/caf\\xe9.txt");
+    QTest::newRow("U+FFFD itself")
+        << QByteArray("/t/caf\xef\xbf\xbd.txt") << QStringLiteral("/t/caf\uFFFD.txt");
+    QTest::newRow("lone continuation") << QByteArray("/t/\x80x") << QStringLiteral("/t/\\x80x");
     QTest::newRow("cut sequence at end")
-        << QByteArray("/t/a\xe2\x82") << QStringLiteral("/t/a\uFFFD\uFFFD");
+        << QByteArray("/t/a\xe2\x82") << QStringLiteral("/t/a\\xe2\\x82");
+    QTest::newRow("line end and escape")
+        << QByteArray("/t/a\nb\x1b[1m") << QStringLiteral("/t/a\\x0ab\\x1b[1m");
+    QTest::newRow("C1 control") << QByteArray("/t/a\xc2\x85") << QStringLiteral("/t/a\\xc2\\x85");
     QTest::newRow("valid UTF-8") << QByteArray("/t/caf\xc3\xa9") << QStringLiteral("/t/caf\u00e9");
 }
 
-void MessageListTest::invalidUtf8IsShownReplacedAndKeptInTheRecord() {
+void MessageListTest::namesAreShownInTheirVisibleFormAndKeptInTheRecord() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, shown);
     const std::string path = bytes.toStdString();
