@@ -39,6 +39,22 @@ TEST(ErrorFile, KeepsWhatTheFileAlreadyHolds) {
         "earlier entries" + ResultsFixture::Entry(" Memory allocation failure: ", "Filter string"));
 }
 
+// A name that holds a line break or a terminal control is quoted in its visible form, so
+// that the entry stays one entry and no name passes for another.
+TEST(ErrorFile, NamesAreQuotedInTheirVisibleForm) {
+    ResultsFixture f;
+    WriteErrorEntry(f.ctx, " Unable to open requested file: ",
+                    "/logs/run\r\nFriday, 3 May 2024 05:14:30 PM\r\n Forged\x1b[2J.log");
+    WriteErrorEntry(f.ctx, " Unable to open requested file: ", "/logs/back\\slash\\x41.log");
+    EXPECT_EQ(
+        f.Contents(f.dir / "qs_error.txt"),
+        ResultsFixture::Entry(
+            " Unable to open requested file: ",
+            "/logs/run\\x0d\\x0aFriday, 3 May 2024 05:14:30 PM\\x0d\\x0a Forged\\x1b[2J.log") +
+            ResultsFixture::Entry(" Unable to open requested file: ",
+                                  "/logs/back\\slash\\\\x41.log"));
+}
+
 struct FailureCase {
     const char* name;
     FsOp op;
