@@ -167,7 +167,8 @@ class FolderHandle {
     [[nodiscard]] virtual ErrorCode OpenForReading(const std::string& name,
                                                    std::unique_ptr<InputFile>& file) = 0;
     // A file for copying into place: written to a new, unnamed file in this folder (a
-    // temporary name where the file system has no unnamed files), which Commit links in at
+    // temporary name where the file system has no unnamed files, which first removes what
+    // killed writers of `name` left, platform/aside_file.h), which Commit links in at
     // `name`. Without `replace` Commit fails with ERROR_FILE_EXISTS when something stands
     // there by then; with it, Commit syncs the file to the device and renames it over
     // whatever stands there (a link is replaced, never followed), so that a crash leaves
