@@ -15,7 +15,9 @@ namespace {
 // Opens the error file at its end, once another run writing an entry has let go of it;
 // the failing call's code otherwise.
 ErrorCode OpenErrorFileAtEnd(FileSystem& fs, std::unique_ptr<OutputFile>& file) {
-    ErrorCode code = OpenForWritingWhenFree(fs, kErrorFileName, WriteMode::OpenAlways, file);
+    // The folder the program was started in may be one that others write to.
+    ErrorCode code =
+        OpenForWritingWhenFree(fs, kErrorFileName, WriteMode::OpenAlways, LinkOwner::OwnOnly, file);
     if (code == 0) {
         code = file->SeekToEnd();
         if (code != 0) {

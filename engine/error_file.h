@@ -17,7 +17,8 @@ inline constexpr const char* kErrorFileName = "qs_error.txt";
 // control): the whole entry or, when the write fails part-way (a full disk), nothing, the
 // file cut back to its old end. When the file
 // cannot be opened, positioned or written, PromptSystemError offers Retry (not in quiet
-// mode); any other answer drops the entry.
+// mode); any other answer drops the entry. Another user's symbolic link where the file
+// goes is such a file (LinkOwner::OwnOnly): the folder may be one that others write to.
 void WriteErrorEntry(ComparisonContext& ctx, const std::string& text, const std::string& detail);
 
 }  // namespace qs

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -17,6 +18,7 @@ namespace {
 
 using test::FileSystemKind;
 using test::ResultsFixture;
+using test::TempDir;
 
 TEST(ErrorFile, EntriesAppendInTheCurrentDirectoryWithTheirExactBytes) {
     ResultsFixture f;
@@ -201,6 +203,32 @@ TEST(ErrorFile, AnEntryWaitsForAnotherWriterThatLetsGo) {
         EXPECT_EQ(f.Contents(f.dir / "qs_error.txt"),
                   ResultsFixture::Entry(" Unable to play sound file ", "a.wav"));
         EXPECT_TRUE(f.host.Prompts().empty());
+    }
+}
+
+// Another user's link where the error file goes (the folder the program was started in may
+// be one that others write to) is a file that cannot be opened: asked about, or dropped in
+// quiet mode, and the file it names is never appended to. The user's own link is followed.
+TEST(ErrorFile, AnotherUsersLinkInItsPlaceIsAnOpenFailure) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to give a link another owner";
+    }
+    const std::string entry = ResultsFixture::Entry(" Unable to play sound file ", "/snd/done.wav");
+    for (const uid_t owner : {uid_t{65534}, ::geteuid()}) {
+        for (const bool quiet : {false, true}) {
+            SCOPED_TRACE(std::to_string(owner) + (quiet ? ", quiet" : ""));
+            TempDir elsewhere;
+            elsewhere.WriteFile("victim", "mine");
+            ResultsFixture f;
+            f.switches.QuietMode = quiet ? 1 : 0;
+            f.host.ScriptAnswers({PromptAbort});
+            f.dir.Symlink(elsewhere / "victim", "qs_error.txt");
+            ASSERT_EQ(::lchown((f.dir / "qs_error.txt").c_str(), owner, owner), 0);
+            WriteErrorEntry(f.ctx, " Unable to play sound file ", "/snd/done.wav");
+            const bool own = owner == ::geteuid();
+            EXPECT_EQ(f.Contents(elsewhere / "victim"), own ? "mine" + entry : "mine");
+            EXPECT_EQ(f.host.Prompts().size(), own || quiet ? 0u : 1u);
+        }
     }
 }
 
