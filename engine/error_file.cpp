@@ -7,6 +7,7 @@
 #include "platform/date_time_text.h"
 #include "platform/file_system.h"
 #include "platform/open_when_free.h"
+#include "platform/visible_name.h"
 
 namespace qs {
 namespace {
@@ -14,7 +15,9 @@ namespace {
 // Opens the error file at its end, once another run writing an entry has let go of it;
 // the failing call's code otherwise.
 ErrorCode OpenErrorFileAtEnd(FileSystem& fs, std::unique_ptr<OutputFile>& file) {
-    ErrorCode code = OpenForWritingWhenFree(fs, kErrorFileName, WriteMode::OpenAlways, file);
+    // The folder the program was started in may be one that others write to.
+    ErrorCode code =
+        OpenForWritingWhenFree(fs, kErrorFileName, WriteMode::OpenAlways, LinkOwner::OwnOnly, file);
     if (code == 0) {
         code = file->SeekToEnd();
         if (code != 0) {
@@ -52,8 +55,10 @@ void WriteErrorEntry(ComparisonContext& ctx, const std::string& text, const std:
             std::string entry = "\r\n";
             entry += FormatDateTimeText(ctx.clock.LocalTime(), date);
             entry += "\r\n";
-            entry += text;
-            entry += detail;
+            // A name with a line break of its own would split the entry and could pass
+            // for another one.
+            entry += VisibleName(text, VisibleFor::Text);
+            entry += VisibleName(detail, VisibleFor::Text);
             code = AppendWhole(*file, entry);
             if (code == 0) {
                 return;

@@ -3,13 +3,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <ctime>
 #include <memory>
-#include <string_view>
 
 #include "platform/descriptor_calls.h"
 
@@ -18,18 +20,21 @@ namespace qs {
 namespace {
 
 constexpr std::size_t kTemporarySuffix = 6;
+constexpr std::string_view kSuffixLetters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 // A writer that holds no lock (a program of an older build) but still writes keeps its
 // file's time fresh.
 constexpr std::time_t kLeftOverAge = 60;
+// Each try draws a new name; so many names all taken means something else is wrong.
+constexpr int kCreateAttempts = 100;
 
 bool IsTemporaryNameOf(std::string_view name, std::string_view fileName) {
     if (name.size() != fileName.size() + 1 + kTemporarySuffix || !name.starts_with(fileName) ||
         name[fileName.size()] != '.') {
         return false;
     }
-    return std::all_of(name.end() - kTemporarySuffix, name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    });
+    return std::all_of(name.end() - kTemporarySuffix, name.end(),
+                       [](char c) { return kSuffixLetters.find(c) != std::string_view::npos; });
 }
 
 // Whether a writer still holds the file open for writing it: its lock cannot be had.
@@ -40,23 +45,45 @@ bool HeldByAWriter(int folder, const char* name) {
 
 }  // namespace
 
-void RemoveLeftOverTemporaries(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const std::string_view fileName =
-        std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+std::string NewTemporaryName(std::string_view name) {
+    unsigned char bytes[kTemporarySuffix] = {};
+    if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+        // Without the system's random bytes (very early in boot) the clock still varies;
+        // the exclusive create keeps even a repeated name safe.
+        auto seed = static_cast<unsigned long long>(
+            std::chrono::steady_clock::now().time_since_epoch().count());
+        seed ^= static_cast<unsigned long long>(::getpid()) << 32;
+        for (unsigned char& byte : bytes) {
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+            byte = static_cast<unsigned char>(seed >> 56);
+        }
+    }
+    std::string temp(name);
+    temp += '.';
+    for (const unsigned char byte : bytes) {
+        temp += kSuffixLetters[byte % kSuffixLetters.size()];
+    }
+    return temp;
+}
+
+void RemoveLeftOverTemporariesIn(int folderFd, std::string_view name) {
+    // A listing of its own: the caller's descriptor may be a path-only one, and its
+    // position is not this listing's to move.
+    UniqueFd listed(::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!listed.Valid()) {
+        return;
+    }
     struct CloseDir {
         void operator()(DIR* open) const { ::closedir(open); }
     };
-    const std::unique_ptr<DIR, CloseDir> dir(::opendir(folder.c_str()));
+    const std::unique_ptr<DIR, CloseDir> dir(::fdopendir(listed.Get()));
     if (!dir) {
         return;
     }
-    const int dirFd = ::dirfd(dir.get());
+    const int dirFd = listed.Release();
     const std::time_t now = std::time(nullptr);
     while (const dirent* entry = ::readdir(dir.get())) {
-        if (!IsTemporaryNameOf(entry->d_name, fileName)) {
+        if (!IsTemporaryNameOf(entry->d_name, name)) {
             continue;
         }
         struct stat data {};
@@ -68,16 +95,43 @@ void RemoveLeftOverTemporaries(const std::string& path) {
     }
 }
 
-ErrorCode CreateAsideFile(const std::string& path, UniqueFd& fd, std::string& tempPath) {
-    RemoveLeftOverTemporaries(path);
-    tempPath = path + ".XXXXXX";
-    fd.Reset(::mkostemp(tempPath.data(), O_CLOEXEC));
-    if (!fd.Valid()) {
-        return LastError();
+ErrorCode CreateAsideFileIn(int folderFd, std::string_view name, UniqueFd& fd,
+                            std::string& tempName) {
+    RemoveLeftOverTemporariesIn(folderFd, name);
+    for (int attempt = 1;; ++attempt) {
+        tempName = NewTemporaryName(name);
+        fd.Reset(::openat(folderFd, tempName.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (fd.Valid()) {
+            break;
+        }
+        if (errno != EEXIST || attempt == kCreateAttempts) {
+            return LastError();
+        }
     }
     // A new file of this writer alone: the lock is always had, and keeps a clean-up by
     // another writer of the same name from taking it while it is written.
     static_cast<void>(::flock(fd.Get(), LOCK_EX | LOCK_NB));
+    return ERROR_SUCCESS;
+}
+
+ErrorCode CreateAsideFile(const std::string& path, UniqueFd& fd, std::string& tempPath) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    // A folder that may not be listed may still take a new file.
+    const UniqueFd folderFd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd.Valid()) {
+        return LastError();
+    }
+    std::string tempName;
+    const ErrorCode code = CreateAsideFileIn(
+        folderFd.Get(), std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1),
+        fd, tempName);
+    if (code != ERROR_SUCCESS) {
+        return code;
+    }
+    tempPath = path.substr(0, slash == std::string::npos ? 0 : slash + 1) + tempName;
     return ERROR_SUCCESS;
 }
 

@@ -167,7 +167,8 @@ class FolderHandle {
     [[nodiscard]] virtual ErrorCode OpenForReading(const std::string& name,
                                                    std::unique_ptr<InputFile>& file) = 0;
     // A file for copying into place: written to a new, unnamed file in this folder (a
-    // temporary name where the file system has no unnamed files), which Commit links in at
+    // temporary name where the file system has no unnamed files, which first removes what
+    // killed writers of `name` left, platform/aside_file.h), which Commit links in at
     // `name`. Without `replace` Commit fails with ERROR_FILE_EXISTS when something stands
     // there by then; with it, Commit syncs the file to the device and renames it over
     // whatever stands there (a link is replaced, never followed), so that a crash leaves
@@ -216,6 +217,17 @@ enum class WriteMode {
     // open fails, so the file keeps its old contents whatever happens (a file the user
     // named in a save dialog).
     ReplaceWholeOnCommit,
+};
+
+// Whose symbolic link a file opened for writing may be reached through.
+enum class LinkOwner {
+    // A file the user named: a link at its path is followed wherever it leads.
+    Anyone,
+    // A file at a fixed name in a folder others may share (the error and dump files, a
+    // log at a relative path): a link at its path is followed only when it belongs to the
+    // user the program runs as, as another user's link could lead the writes into any
+    // file of the user's own.
+    OwnOnly,
 };
 
 // Whether a file holds what the user the program runs as put there: a file that another
@@ -295,9 +307,16 @@ class FileSystem {
 
     // Opens (creating when missing) a regular file for exclusive writing. Anything else
     // standing at `path` (a FIFO, socket, device or folder) is refused with
-    // ERROR_ACCESS_DENIED without waiting for a peer.
+    // ERROR_ACCESS_DENIED without waiting for a peer, and so is a link that `links` does
+    // not let the file be reached through.
     [[nodiscard]] virtual ErrorCode OpenForWriting(const std::string& path, WriteMode mode,
+                                                   LinkOwner links,
                                                    std::unique_ptr<OutputFile>& file) = 0;
+    // A file the user named, reached through any link.
+    [[nodiscard]] ErrorCode OpenForWriting(const std::string& path, WriteMode mode,
+                                           std::unique_ptr<OutputFile>& file) {
+        return OpenForWriting(path, mode, LinkOwner::Anyone, file);
+    }
 
     // Reads a whole file into `contents` (used for small files such as the INI file).
     [[nodiscard]] virtual ErrorCode ReadWholeFile(const std::string& path,

@@ -12,11 +12,11 @@ constexpr std::chrono::milliseconds kRetryInterval{20};
 }  // namespace
 
 ErrorCode OpenForWritingWhenFree(FileSystem& fs, const std::string& path, WriteMode mode,
-                                 std::unique_ptr<OutputFile>& file,
+                                 LinkOwner links, std::unique_ptr<OutputFile>& file,
                                  std::chrono::milliseconds wait) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
-        const ErrorCode code = fs.OpenForWriting(path, mode, file);
+        const ErrorCode code = fs.OpenForWriting(path, mode, links, file);
         if (code != ERROR_SHARING_VIOLATION || std::chrono::steady_clock::now() >= deadline) {
             return code;
         }

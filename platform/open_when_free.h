@@ -20,7 +20,8 @@ namespace qs {
 inline constexpr std::chrono::milliseconds kWriterWait{5000};
 
 [[nodiscard]] ErrorCode OpenForWritingWhenFree(FileSystem& fs, const std::string& path,
-                                               WriteMode mode, std::unique_ptr<OutputFile>& file,
+                                               WriteMode mode, LinkOwner links,
+                                               std::unique_ptr<OutputFile>& file,
                                                std::chrono::milliseconds wait = kWriterWait);
 
 }  // namespace qs

@@ -82,6 +82,37 @@ FileTrust TrustOf(const struct stat& info) {
 
 }  // namespace
 
+ErrorCode ReachThroughOwnLink(const std::string& path, std::string& reached, bool& followLink) {
+    reached = path;
+    followLink = false;
+    struct stat before {};
+    // Anything but a link is for the open to judge, a missing file too.
+    if (::lstat(path.c_str(), &before) != 0 || !S_ISLNK(before.st_mode)) {
+        return ERROR_SUCCESS;
+    }
+    const uid_t user = ::geteuid();
+    if (before.st_uid != user) {
+        return ERROR_ACCESS_DENIED;
+    }
+    std::string text;
+    if (const ErrorCode code = ReadLinkText(path, text); code != ERROR_SUCCESS) {
+        return code;
+    }
+    // The text read is the checked link's only while that link still stands there: in a
+    // folder others may write, another user may have put a link of theirs in its place.
+    struct stat after {};
+    if (::lstat(path.c_str(), &after) != 0 || !S_ISLNK(after.st_mode) || after.st_uid != user ||
+        after.st_ino != before.st_ino || after.st_dev != before.st_dev) {
+        return ERROR_ACCESS_DENIED;
+    }
+    const std::size_t slash = path.rfind('/');
+    reached = text.starts_with('/') || slash == std::string::npos
+                  ? text
+                  : path.substr(0, slash + 1) + text;
+    followLink = true;
+    return ERROR_SUCCESS;
+}
+
 ErrorCode ReadRealOwnFile(const std::string& path, std::size_t maxBytes, std::string& contents,
                           FileTrust& trust) {
     contents.clear();

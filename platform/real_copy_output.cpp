@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/aside_file.h"
 #include "platform/descriptor_calls.h"
 #include "platform/real_entry_actions.h"
 #include "platform/unique_fd.h"
@@ -14,12 +16,6 @@
 namespace qs {
 
 namespace {
-
-// A name beside `name` that nothing holds yet, from the descriptor number and a counter.
-std::string SpareName(const std::string& name, int fd, unsigned attempt) {
-    return name + ".qs" + std::to_string(::getpid()) + "-" + std::to_string(fd) + "-" +
-           std::to_string(attempt);
-}
 
 // Renames without replacing; where the file system has no such rename, a hard link fails
 // when the name is taken, and only then is the old name removed.
@@ -96,8 +92,10 @@ class CopyOutputFile final : public DescriptorOutputFile {
                        ? LastError()
                        : ERROR_SUCCESS;
         }
+        // Linked in under a temporary name first, as a file written aside: a writer killed
+        // before the rename leaves a name that the next one removes.
         for (unsigned attempt = 0;; ++attempt) {
-            const std::string spare = SpareName(name_, fd_.Get(), attempt);
+            const std::string spare = NewTemporaryName(name_);
             if (::linkat(AT_FDCWD, self.c_str(), folder, spare.c_str(), AT_SYMLINK_FOLLOW) != 0) {
                 if (errno == EEXIST && attempt < 100) {
                     continue;
@@ -133,7 +131,7 @@ class CopyOutputFile final : public DescriptorOutputFile {
 }  // namespace
 
 ErrorCode OpenRealCopyOutput(int folderFd, const std::string& name, bool replace,
-                             std::unique_ptr<OutputFile>& file) {
+                             std::unique_ptr<OutputFile>& file, CopyFileForm form) {
     file.reset();
     UniqueFd folder(::fcntl(folderFd, F_DUPFD_CLOEXEC, 0));
     if (!folder.Valid()) {
@@ -142,29 +140,27 @@ ErrorCode OpenRealCopyOutput(int folderFd, const std::string& name, bool replace
     // Linking an unnamed file in goes through /proc; without it, a temporary name. Whether
     // /proc is there does not change while the program runs.
     static const bool procMounted = ::access("/proc/self/fd", X_OK) == 0;
-    UniqueFd fd(procMounted ? ::openat(folder.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)
-                            : -1);
+    const bool unnamed = procMounted && form == CopyFileForm::UnnamedWherePossible;
+    UniqueFd fd(unnamed ? ::openat(folder.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1);
     if (fd.Valid()) {
+        // Held like any file written aside, so that its temporary name, while it has one,
+        // is never taken for a killed writer's.
+        static_cast<void>(::flock(fd.Get(), LOCK_EX | LOCK_NB));
         file = std::make_unique<CopyOutputFile>(std::move(folder), std::move(fd), name,
                                                 std::string(), replace);
         return ERROR_SUCCESS;
     }
-    if (procMounted && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    if (unnamed && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
         return LastError();
     }
-    for (unsigned attempt = 0;; ++attempt) {
-        std::string temp = SpareName(name, folder.Get(), attempt);
-        fd.Reset(::openat(folder.Get(), temp.c_str(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (fd.Valid()) {
-            file = std::make_unique<CopyOutputFile>(std::move(folder), std::move(fd), name,
-                                                    std::move(temp), replace);
-            return ERROR_SUCCESS;
-        }
-        if (errno != EEXIST || attempt >= 100) {
-            return LastError();
-        }
+    std::string temp;
+    if (const ErrorCode code = CreateAsideFileIn(folder.Get(), name, fd, temp);
+        code != ERROR_SUCCESS) {
+        return code;
     }
+    file = std::make_unique<CopyOutputFile>(std::move(folder), std::move(fd), name, std::move(temp),
+                                            replace);
+    return ERROR_SUCCESS;
 }
 
 }  // namespace qs

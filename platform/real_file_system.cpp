@@ -89,9 +89,9 @@ ErrorCode RealFileSystem::FindNames(const std::string& folder, const std::string
     return ListRealNames(folder, pattern, names);
 }
 
-ErrorCode RealFileSystem::OpenForWriting(const std::string& path, WriteMode mode,
+ErrorCode RealFileSystem::OpenForWriting(const std::string& path, WriteMode mode, LinkOwner links,
                                          std::unique_ptr<OutputFile>& file) {
-    return OpenRealOutput(path, mode, file);
+    return OpenRealOutput(path, mode, links, file);
 }
 
 ErrorCode RealFileSystem::ReadWholeFile(const std::string& path, std::string& contents) {

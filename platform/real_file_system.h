@@ -25,7 +25,8 @@ class RealFileSystem final : public FileSystem {
                                                    std::unique_ptr<InputFile>& file) override;
     [[nodiscard]] ErrorCode OpenForReading(const std::string& path,
                                            std::unique_ptr<InputFile>& file) override;
-    [[nodiscard]] ErrorCode OpenForWriting(const std::string& path, WriteMode mode,
+    using FileSystem::OpenForWriting;
+    [[nodiscard]] ErrorCode OpenForWriting(const std::string& path, WriteMode mode, LinkOwner links,
                                            std::unique_ptr<OutputFile>& file) override;
     [[nodiscard]] ErrorCode ReadWholeFile(const std::string& path, std::string& contents) override;
     [[nodiscard]] ErrorCode ReadOwnFile(const std::string& path, std::size_t maxBytes,

@@ -17,6 +17,7 @@
 #include "platform/aside_file.h"
 #include "platform/descriptor_calls.h"
 #include "platform/entry_stat.h"
+#include "platform/own_file.h"
 #include "platform/page_cache.h"
 #include "platform/unique_fd.h"
 
@@ -271,22 +272,6 @@ class AsideOutputFile final : public DescriptorOutputFile {
     bool committed_ = false;
 };
 
-ErrorCode ReadLinkText(const std::string& path, std::string& text) {
-    std::string buffer(256, '\0');
-    for (;;) {
-        const ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size());
-        if (length < 0) {
-            return LastError();
-        }
-        if (static_cast<std::size_t>(length) < buffer.size()) {
-            buffer.resize(static_cast<std::size_t>(length));
-            text = std::move(buffer);
-            return ERROR_SUCCESS;
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
 // Opens without following a final link and without waiting on a FIFO; keeps the access
 // time unchanged where this user may ask for that, and says in `keepsAccessTime` whether
 // it could.
@@ -362,11 +347,15 @@ mode_t CurrentUmask() {
 // file. O_NONBLOCK keeps the open itself from waiting for a FIFO's reader (with none, the
 // open fails at once); the type is then checked on the descriptor, so nothing that changed
 // in between can slip through, and the flag is cleared for the writes.
-ErrorCode OpenRegularForWriting(const std::string& path, bool create, UniqueFd& fd) {
-    const int flags = O_WRONLY | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0);
+// Without `followLink` a link at `path` is refused like anything but a regular file.
+ErrorCode OpenRegularForWriting(const std::string& path, bool create, bool followLink,
+                                UniqueFd& fd) {
+    const int flags =
+        O_WRONLY | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0) | (followLink ? 0 : O_NOFOLLOW);
     fd.Reset(::open(path.c_str(), flags, 0666));
     if (!fd.Valid()) {
-        return errno == ENXIO ? ERROR_ACCESS_DENIED : LastError();
+        return errno == ENXIO || (errno == ELOOP && !followLink) ? ERROR_ACCESS_DENIED
+                                                                 : LastError();
     }
     struct stat info {};
     if (::fstat(fd.Get(), &info) != 0) {
@@ -401,9 +390,10 @@ std::string ReplacedPath(const std::string& linkOrPath) {
 // Starts a replacement of `path` (held open and locked in `old`, when it exists): a new
 // file beside it, with the old file's permissions or the usual ones for a new file.
 // `inPlace` lets an existing file in a folder that takes no new file be written in place.
-ErrorCode OpenAside(const std::string& path, UniqueFd old, bool inPlace,
+// Without `followLink` a link at `path`, planted since it was opened, is replaced itself.
+ErrorCode OpenAside(const std::string& path, UniqueFd old, bool inPlace, bool followLink,
                     std::unique_ptr<OutputFile>& file) {
-    const std::string target = ReplacedPath(path);
+    const std::string target = followLink ? ReplacedPath(path) : path;
     struct stat info {};
     const mode_t mode = old.Valid() && ::fstat(old.Get(), &info) == 0 ? (info.st_mode & 07777)
                                                                       : (0666 & ~CurrentUmask());
@@ -427,6 +417,22 @@ ErrorCode OpenAside(const std::string& path, UniqueFd old, bool inPlace,
 }
 
 }  // namespace
+
+ErrorCode ReadLinkText(const std::string& path, std::string& text) {
+    std::string buffer(256, '\0');
+    for (;;) {
+        const ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size());
+        if (length < 0) {
+            return LastError();
+        }
+        if (static_cast<std::size_t>(length) < buffer.size()) {
+            buffer.resize(static_cast<std::size_t>(length));
+            text = std::move(buffer);
+            return ERROR_SUCCESS;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
 
 ErrorCode OpenRealInput(const std::string& path, std::unique_ptr<InputFile>& file, bool fromDisk) {
     file.reset();
@@ -494,14 +500,22 @@ ErrorCode OpenRealInputIn(int folderFd, const std::string& name, std::unique_ptr
     return ERROR_SUCCESS;
 }
 
-ErrorCode OpenRealOutput(const std::string& path, WriteMode mode,
+ErrorCode OpenRealOutput(const std::string& linkOrPath, WriteMode mode, LinkOwner links,
                          std::unique_ptr<OutputFile>& file) {
     file.reset();
+    std::string path = linkOrPath;
+    bool followLink = true;
+    if (links == LinkOwner::OwnOnly) {
+        if (const ErrorCode code = ReachThroughOwnLink(linkOrPath, path, followLink);
+            code != ERROR_SUCCESS) {
+            return code;
+        }
+    }
     const bool aside =
         mode == WriteMode::ReplaceOnCommit || mode == WriteMode::ReplaceWholeOnCommit;
     // A file replaced aside is created by the rename, not before it.
     UniqueFd fd;
-    const ErrorCode openCode = OpenRegularForWriting(path, !aside, fd);
+    const ErrorCode openCode = OpenRegularForWriting(path, !aside, followLink, fd);
     if (openCode != ERROR_SUCCESS && !(aside && openCode == ERROR_FILE_NOT_FOUND)) {
         return openCode;
     }
@@ -509,7 +523,7 @@ ErrorCode OpenRealOutput(const std::string& path, WriteMode mode,
         return errno == EWOULDBLOCK ? ERROR_SHARING_VIOLATION : LastError();
     }
     if (aside) {
-        return OpenAside(path, std::move(fd), mode == WriteMode::ReplaceOnCommit, file);
+        return OpenAside(path, std::move(fd), mode == WriteMode::ReplaceOnCommit, followLink, file);
     }
     // Truncating only once the lock is held leaves another writer's file intact.
     if (mode == WriteMode::CreateAlways && ::ftruncate(fd.Get(), 0) != 0) {

@@ -55,8 +55,9 @@ ErrorCode StartDirectoryFileSystem::OpenForReading(const std::string& path,
 }
 
 ErrorCode StartDirectoryFileSystem::OpenForWriting(const std::string& path, WriteMode mode,
+                                                   LinkOwner links,
                                                    std::unique_ptr<OutputFile>& file) {
-    return inner_.OpenForWriting(Resolve(path), mode, file);
+    return inner_.OpenForWriting(Resolve(path), mode, links, file);
 }
 
 ErrorCode StartDirectoryFileSystem::ReadWholeFile(const std::string& path, std::string& contents) {

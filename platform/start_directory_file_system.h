@@ -36,7 +36,8 @@ class StartDirectoryFileSystem final : public FileSystem {
     ErrorCode OpenForReading(const std::string& path, std::unique_ptr<InputFile>& file) override;
     ErrorCode OpenForReadingFromDisk(const std::string& path,
                                      std::unique_ptr<InputFile>& file) override;
-    ErrorCode OpenForWriting(const std::string& path, WriteMode mode,
+    using FileSystem::OpenForWriting;
+    ErrorCode OpenForWriting(const std::string& path, WriteMode mode, LinkOwner links,
                              std::unique_ptr<OutputFile>& file) override;
     ErrorCode ReadWholeFile(const std::string& path, std::string& contents) override;
     ErrorCode ReadOwnFile(const std::string& path, std::size_t maxBytes, std::string& contents,

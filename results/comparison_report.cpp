@@ -25,7 +25,8 @@ std::unique_ptr<OutputFile> OpenDumpFile(ComparisonContext& ctx, std::string& fi
     fileName = dumpPath;
 
     std::unique_ptr<OutputFile> file;
-    if (OpenForWritingWhenFree(ctx.fs, fileName, WriteMode::OpenAlways, file) != 0) {
+    if (OpenForWritingWhenFree(ctx.fs, fileName, WriteMode::OpenAlways, LinkOwner::OwnOnly, file) !=
+        0) {
         WriteErrorEntry(ctx, " Unable to open dump file: ", fileName);
         return nullptr;
     }
@@ -86,7 +87,14 @@ ReportOutcome WriteComparisonReport(ComparisonContext& ctx, std::string& fileNam
     // file named in a save dialog is not waited for: its user is told at once.
     const std::chrono::milliseconds wait =
         request.callerReportsFailure ? std::chrono::milliseconds{0} : kWriterWait;
-    if (const ErrorCode code = OpenForWritingWhenFree(ctx.fs, fileName, mode, file, wait);
+    // A log at a relative path, as the dump file, lies in the folder the program was
+    // started in, which others may write to; a path the user gave in full, or picked in a
+    // save dialog, leads where the user chose.
+    const LinkOwner links =
+        !request.callerReportsFailure && (!fileName.starts_with('/') || IsDumpFile(ctx, fileName))
+            ? LinkOwner::OwnOnly
+            : LinkOwner::Anyone;
+    if (const ErrorCode code = OpenForWritingWhenFree(ctx.fs, fileName, mode, links, file, wait);
         code != 0) {
         if (request.callerReportsFailure) {
             return fail(code);

@@ -40,8 +40,10 @@ enum class ReportOutcome {
 // it replaces is written aside and renamed into place, so a failed write leaves the old
 // file as it was; a file it appends to is cut back to its length before the report.
 // A log or dump file that another writer holds is waited for, a few seconds at most
-// (platform/open_when_free.h); a file named in a save dialog is not. Failures end in error
-// file entries (unless the caller reports them) and the outcome Failed.
+// (platform/open_when_free.h); a file named in a save dialog is not. The dump file and a
+// log at a relative path are reached through no symbolic link of another user
+// (LinkOwner::OwnOnly): such a link counts as a file that cannot be opened. Failures end
+// in error file entries (unless the caller reports them) and the outcome Failed.
 [[nodiscard]] ReportOutcome WriteComparisonReport(ComparisonContext& ctx, std::string& fileName,
                                                   MessageScope scope, bool includeSummary,
                                                   const ReportRequest& request);

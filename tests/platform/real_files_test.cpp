@@ -328,6 +328,58 @@ TEST(RealOutputFile, ModesKeepOrTruncate) {
     EXPECT_EQ(fs.OpenForWriting(dir.Path(), WriteMode::OpenAlways, file), ERROR_ACCESS_DENIED);
 }
 
+// A file at a fixed name in a shared folder goes where a link there leads only when the
+// link is the user's own: another user's link is refused in every mode and the file it
+// names is left alone; the user's own link is followed (its text taken relative to its
+// folder) and stays a link. A file the user named follows any link, as before.
+TEST(RealOutputFile, AnotherUsersLinkLeadsNoWriteAstray) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to give a link another owner";
+    }
+    const struct {
+        const char* name;
+        uid_t linkOwner;
+        LinkOwner links;
+        bool followed;
+    } cases[] = {
+        {"another user's link, own links only", 65534, LinkOwner::OwnOnly, false},
+        {"the user's own link, own links only", 0, LinkOwner::OwnOnly, true},
+        {"another user's link, a file the user named", 65534, LinkOwner::Anyone, true},
+    };
+    for (const auto& c : cases) {
+        for (const WriteMode mode : {WriteMode::OpenAlways, WriteMode::CreateAlways,
+                                     WriteMode::ReplaceOnCommit, WriteMode::ReplaceWholeOnCommit}) {
+            SCOPED_TRACE(std::string(c.name) + ", mode " + std::to_string(static_cast<int>(mode)));
+            TempDir dir;
+            dir.WriteFile("victim", "mine");
+            dir.MakeDir("shared");
+            dir.Symlink("../victim", "shared/qs_error.txt");
+            const std::string link = dir / "shared/qs_error.txt";
+            ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+
+            RealFileSystem fs;
+            std::unique_ptr<OutputFile> file;
+            const ErrorCode code = fs.OpenForWriting(link, mode, c.links, file);
+            if (c.followed) {
+                ASSERT_EQ(code, ERROR_SUCCESS);
+                ASSERT_EQ(file->Write("NEW!", 4), ERROR_SUCCESS);
+                ASSERT_EQ(file->Commit(), ERROR_SUCCESS);
+                file.reset();
+            } else {
+                EXPECT_EQ(code, ERROR_ACCESS_DENIED);
+                EXPECT_FALSE(file);
+            }
+            std::string contents;
+            ASSERT_EQ(fs.ReadWholeFile(dir / "victim", contents), ERROR_SUCCESS);
+            EXPECT_EQ(contents, c.followed ? "NEW!" : "mine");
+            struct stat info {};
+            ASSERT_EQ(::lstat(link.c_str(), &info), 0);
+            EXPECT_TRUE(S_ISLNK(info.st_mode));
+            EXPECT_EQ(NamesIn(dir / "shared"), (std::vector<std::string>{"qs_error.txt"}));
+        }
+    }
+}
+
 // Writing to a FIFO would wait for a reader (or feed one), and a device is no report file:
 // only a regular file, or a path where nothing stands yet, is opened. The FIFO with a
 // reader comes first, so that an open that waits is seen failing before one hangs.

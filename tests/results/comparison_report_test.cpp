@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <set>
@@ -408,6 +409,66 @@ TEST(ComparisonReport, AFifoIsNoReportFile) {
     f.dir.MakeFifo("qs_dump.txt");  // no reader: an open that waited would never return
     f.settings.LogPath = "missing/quillstead.log";
     EXPECT_EQ(f.Log(), ReportOutcome::Failed);
+    const std::string error = f.ErrorFile();
+    const std::string entry = " Unable to open dump file: " + f.DumpPath();
+    EXPECT_EQ(error.substr(error.size() - entry.size()), entry);
+}
+
+// The folder the program was started in may be one that others write to: another user's
+// link at the log's relative path or at the dump file's is refused like a file that cannot
+// be opened, and the file it names stays as it was. The user's own link there, and any
+// link at a path the user gave in full, lead where they point.
+TEST(ComparisonReport, AnotherUsersLinkInTheStartFolderLeadsNoReportAstray) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to give a link another owner";
+    }
+    const uid_t other = 65534;
+    const struct {
+        const char* name;
+        uid_t logLinkOwner;
+        bool fullPath;
+        int appendLog;
+        ReportOutcome outcome;
+    } cases[] = {
+        {"another user's link, replacing", other, false, 0, ReportOutcome::WrittenToDumpFile},
+        {"another user's link, appending", other, false, 1, ReportOutcome::WrittenToDumpFile},
+        {"the user's own link", ::geteuid(), false, 0, ReportOutcome::Written},
+        {"a path given in full", other, true, 1, ReportOutcome::Written},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir elsewhere;
+        elsewhere.WriteFile("victim", "mine");
+        ReportFixture f;
+        f.settings.AppendLog = c.appendLog;
+        f.dir.Symlink(elsewhere / "victim", "quillstead.log");
+        ASSERT_EQ(::lchown((f.dir / "quillstead.log").c_str(), c.logLinkOwner, c.logLinkOwner), 0);
+        if (c.fullPath) {
+            f.settings.LogPath = f.dir / "quillstead.log";
+        }
+        EXPECT_EQ(f.Log(), c.outcome);
+        if (c.outcome == ReportOutcome::Written) {
+            EXPECT_EQ(f.Contents(elsewhere / "victim"),
+                      (c.appendLog != 0 ? "mine" : "") + f.Expected(c.appendLog != 0));
+            continue;
+        }
+        EXPECT_EQ(f.Contents(elsewhere / "victim"), "mine");
+        EXPECT_EQ(f.Contents(f.DumpPath()), f.Expected(true));
+        EXPECT_EQ(f.ErrorFile(),
+                  ResultsFixture::Entry(" Unable to open requested file: ", "quillstead.log") +
+                      ResultsFixture::Entry(" Attempting to save comparison info in dump file: ",
+                                            f.DumpPath()));
+    }
+
+    // The dump file too: the report is lost, not written into the file the link names.
+    TempDir elsewhere;
+    elsewhere.WriteFile("victim", "mine");
+    ReportFixture f;
+    f.settings.LogPath = "missing/quillstead.log";
+    f.dir.Symlink(elsewhere / "victim", "qs_dump.txt");
+    ASSERT_EQ(::lchown(f.DumpPath().c_str(), other, other), 0);
+    EXPECT_EQ(f.Log(), ReportOutcome::Failed);
+    EXPECT_EQ(f.Contents(elsewhere / "victim"), "mine");
     const std::string error = f.ErrorFile();
     const std::string entry = " Unable to open dump file: " + f.DumpPath();
     EXPECT_EQ(error.substr(error.size() - entry.size()), entry);

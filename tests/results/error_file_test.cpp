@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -17,6 +18,7 @@ namespace {
 
 using test::FileSystemKind;
 using test::ResultsFixture;
+using test::TempDir;
 
 TEST(ErrorFile, EntriesAppendInTheCurrentDirectoryWithTheirExactBytes) {
     ResultsFixture f;
@@ -37,6 +39,22 @@ TEST(ErrorFile, KeepsWhatTheFileAlreadyHolds) {
     EXPECT_EQ(
         f.Contents(f.dir / "qs_error.txt"),
         "earlier entries" + ResultsFixture::Entry(" Memory allocation failure: ", "Filter string"));
+}
+
+// A name that holds a line break or a terminal control is quoted in its visible form, so
+// that the entry stays one entry and no name passes for another.
+TEST(ErrorFile, NamesAreQuotedInTheirVisibleForm) {
+    ResultsFixture f;
+    WriteErrorEntry(f.ctx, " Unable to open requested file: ",
+                    "/logs/run\r\nFriday, 3 May 2024 05:14:30 PM\r\n Forged\x1b[2J.log");
+    WriteErrorEntry(f.ctx, " Unable to open requested file: ", "/logs/back\\slash\\x41.log");
+    EXPECT_EQ(
+        f.Contents(f.dir / "qs_error.txt"),
+        ResultsFixture::Entry(
+            " Unable to open requested file: ",
+            "/logs/run\\x0d\\x0aFriday, 3 May 2024 05:14:30 PM\\x0d\\x0a Forged\\x1b[2J.log") +
+            ResultsFixture::Entry(" Unable to open requested file: ",
+                                  "/logs/back\\slash\\\\x41.log"));
 }
 
 struct FailureCase {
@@ -185,6 +203,32 @@ TEST(ErrorFile, AnEntryWaitsForAnotherWriterThatLetsGo) {
         EXPECT_EQ(f.Contents(f.dir / "qs_error.txt"),
                   ResultsFixture::Entry(" Unable to play sound file ", "a.wav"));
         EXPECT_TRUE(f.host.Prompts().empty());
+    }
+}
+
+// Another user's link where the error file goes (the folder the program was started in may
+// be one that others write to) is a file that cannot be opened: asked about, or dropped in
+// quiet mode, and the file it names is never appended to. The user's own link is followed.
+TEST(ErrorFile, AnotherUsersLinkInItsPlaceIsAnOpenFailure) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to give a link another owner";
+    }
+    const std::string entry = ResultsFixture::Entry(" Unable to play sound file ", "/snd/done.wav");
+    for (const uid_t owner : {uid_t{65534}, ::geteuid()}) {
+        for (const bool quiet : {false, true}) {
+            SCOPED_TRACE(std::to_string(owner) + (quiet ? ", quiet" : ""));
+            TempDir elsewhere;
+            elsewhere.WriteFile("victim", "mine");
+            ResultsFixture f;
+            f.switches.QuietMode = quiet ? 1 : 0;
+            f.host.ScriptAnswers({PromptAbort});
+            f.dir.Symlink(elsewhere / "victim", "qs_error.txt");
+            ASSERT_EQ(::lchown((f.dir / "qs_error.txt").c_str(), owner, owner), 0);
+            WriteErrorEntry(f.ctx, " Unable to play sound file ", "/snd/done.wav");
+            const bool own = owner == ::geteuid();
+            EXPECT_EQ(f.Contents(elsewhere / "victim"), own ? "mine" + entry : "mine");
+            EXPECT_EQ(f.host.Prompts().size(), own || quiet ? 0u : 1u);
+        }
     }
 }
 

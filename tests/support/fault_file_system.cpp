@@ -490,14 +490,14 @@ ErrorCode FaultFileSystem::OpenForReadingFromDisk(const std::string& path,
     });
 }
 
-ErrorCode FaultFileSystem::OpenForWriting(const std::string& path, WriteMode mode,
+ErrorCode FaultFileSystem::OpenForWriting(const std::string& path, WriteMode mode, LinkOwner links,
                                           std::unique_ptr<OutputFile>& file) {
     file.reset();
     if (const ErrorCode code = Check(FsOp::OpenForWriting, path)) {
         return code;
     }
     std::unique_ptr<OutputFile> inner;
-    const ErrorCode code = inner_.OpenForWriting(path, mode, inner);
+    const ErrorCode code = inner_.OpenForWriting(path, mode, links, inner);
     if (inner) {
         file = std::make_unique<FaultOutputFile>(*this, path, std::move(inner));
     }

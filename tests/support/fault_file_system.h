@@ -121,7 +121,8 @@ class FaultFileSystem final : public FileSystem {
     // Counted and failed as an OpenForReading of `path`; its file as any other.
     [[nodiscard]] ErrorCode OpenForReadingFromDisk(const std::string& path,
                                                    std::unique_ptr<InputFile>& file) override;
-    [[nodiscard]] ErrorCode OpenForWriting(const std::string& path, WriteMode mode,
+    using FileSystem::OpenForWriting;
+    [[nodiscard]] ErrorCode OpenForWriting(const std::string& path, WriteMode mode, LinkOwner links,
                                            std::unique_ptr<OutputFile>& file) override;
     [[nodiscard]] ErrorCode ReadWholeFile(const std::string& path, std::string& contents) override;
     [[nodiscard]] ErrorCode ReadOwnFile(const std::string& path, std::size_t maxBytes,

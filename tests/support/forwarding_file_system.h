@@ -37,9 +37,10 @@ class ForwardingFileSystem : public FileSystem {
                                            std::unique_ptr<InputFile>& file) override {
         return inner_.OpenForReading(path, file);
     }
-    [[nodiscard]] ErrorCode OpenForWriting(const std::string& path, WriteMode mode,
+    using FileSystem::OpenForWriting;
+    [[nodiscard]] ErrorCode OpenForWriting(const std::string& path, WriteMode mode, LinkOwner links,
                                            std::unique_ptr<OutputFile>& file) override {
-        return inner_.OpenForWriting(path, mode, file);
+        return inner_.OpenForWriting(path, mode, links, file);
     }
     [[nodiscard]] ErrorCode ReadWholeFile(const std::string& path, std::string& contents) override {
         return inner_.ReadWholeFile(path, contents);
