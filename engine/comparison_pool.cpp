@@ -8,6 +8,7 @@
 #include "engine/run_status.h"
 
 namespace qs {
+
 // A worker's own copy of the run's record (the switches it compares by, the counts it adds
 // to), its progress, which the walk shows while it waits for the worker's entry, and its
 // read buffers. It shares only the run's flags and file system.
