@@ -1,15 +1,14 @@
 #include "engine/compare_entry.h"
 
 #include <algorithm>
-#include <chrono>
 #include <limits>
 #include <memory>
 
 #include "engine/add_message.h"
 #include "engine/contents_comparer.h"
 #include "engine/event_flags.h"
+#include "engine/message_texts.h"
 #include "engine/system_error.h"
-#include "engine/target_prefetch.h"
 #include "engine/time_rule.h"
 
 namespace qs {
@@ -32,27 +31,13 @@ struct EntryWork {
     // Pair form: the caller looked the target up already and `target` holds its data.
     bool targetGiven = false;
     bool targetBehindLink = false;  // walk form: nothing below the target folder is found
-    TargetPrefetch* prefetch = nullptr;
-    // The target opened ahead with its lookup; used only once the source is open, and
-    // only if it is still fresh then (a pause or a slow source open lets time pass).
-    std::unique_ptr<InputFile> targetFile;
-    std::chrono::steady_clock::time_point targetDone;
-    ContentsDamage damage;  // a contents difference found by reading
+    ContentsDamage damage;          // a contents difference found by reading
     // Filled by the lookup and the contents comparison, for a replay of the status.
     uint64_t finalPosition = 100;
     bool contentsRead = false;
 };
 
 namespace {
-
-// A prompt let time pass: what was looked up or opened ahead may no longer be what the
-// target holds, so none of it is used.
-void ForgetPrefetched(EntryWork& work) {
-    work.targetFile.reset();
-    if (work.prefetch != nullptr) {
-        work.prefetch->Clear();
-    }
-}
 
 // Only entries that hold contents are read: a folder has none, and a FIFO, socket or
 // device would block the run if opened. Either side decides, so that a target of another
@@ -101,7 +86,7 @@ uint32_t MetadataFlags(const ComparisonStats& report, bool isFolder, const Entry
 // entry is looked at as it is before anything is looked up through it, so that a link
 // that loops, leads to a folder this user may not search or to a mount that does not
 // answer is not found like any other link, instead of failing or waiting.
-ErrorCode LookUpTargetFolder(ComparisonContext& ctx, EntryWork& work) {
+ErrorCode LookUpTargetFolder(EntryContext& ctx, EntryWork& work) {
     FindData own;
     if (const ErrorCode code = ctx.fs.Lookup(work.targetPath, own); code != ERROR_SUCCESS) {
         return code;
@@ -112,26 +97,20 @@ ErrorCode LookUpTargetFolder(ComparisonContext& ctx, EntryWork& work) {
     return ctx.fs.Lookup(work.lookupPath, work.target);
 }
 
-// One lookup of a walk entry's target, taken from the prefetch when it has the entry.
-// Nothing is found behind a linked target folder.
-ErrorCode LookUpWalkTarget(ComparisonContext& ctx, EntryWork& work) {
+// One lookup of a walk entry's target. Nothing is found behind a linked target folder.
+ErrorCode LookUpWalkTarget(EntryContext& ctx, EntryWork& work) {
     if (work.targetBehindLink) {
         return ERROR_PATH_NOT_FOUND;
     }
     if (work.isFolder) {
         return LookUpTargetFolder(ctx, work);
     }
-    ErrorCode code = ERROR_SUCCESS;
-    if (work.prefetch == nullptr || !work.prefetch->Take(work.lookupPath, code, work.target,
-                                                         work.targetFile, &work.targetDone)) {
-        code = ctx.fs.Lookup(work.lookupPath, work.target);
-    }
-    return code;
+    return ctx.fs.Lookup(work.lookupPath, work.target);
 }
 
 // Finds the target entry unless the caller gave it. False when a run check found the run
 // no longer active.
-bool LookUpTarget(ComparisonContext& ctx, EntryWork& work) {
+bool LookUpTarget(EntryContext& ctx, EntryWork& work) {
     const ComparisonStats& report = ctx.stats;
     for (;;) {
         if (!ctx.flags.RunCheck()) {
@@ -153,8 +132,7 @@ bool LookUpTarget(ComparisonContext& ctx, EntryWork& work) {
             return true;
         }
         const std::string errorPath = work.isFolder ? work.targetPath + "/" : work.targetPath;
-        work.answer = PromptSystemError(ctx, code, &errorPath, true, PromptOwner::StatusWindow);
-        ForgetPrefetched(work);
+        work.answer = AskAboutFailure(ctx, code, &errorPath);
         if (work.answer != PromptRetry) {
             work.flags = EF_SYSTEM_ERROR;
             work.errorPath = errorPath;
@@ -167,28 +145,19 @@ bool LookUpTarget(ComparisonContext& ctx, EntryWork& work) {
 
 // Opens one file for the contents comparison, offering Retry and Skip. False when a run
 // check found the run no longer active; a failure not retried sets EF_SYSTEM_ERROR.
-bool OpenForContents(ComparisonContext& ctx, EntryWork& work, bool isTarget,
+bool OpenForContents(EntryContext& ctx, EntryWork& work, bool isTarget,
                      std::unique_ptr<InputFile>& file) {
     const std::string& path = isTarget ? work.targetPath : work.sourcePath;
     for (;;) {
         if (!ctx.flags.RunCheck()) {
             return false;
         }
-        // A target opened ahead was opened through the page cache.
-        if (isTarget && work.targetFile && !ctx.stats.ReadFromDisk) {
-            if (work.prefetch->IsFresh(work.targetDone)) {
-                file = std::move(work.targetFile);
-                return true;
-            }
-            work.targetFile.reset();
-        }
         const ErrorCode code = ctx.stats.ReadFromDisk ? ctx.fs.OpenForReadingFromDisk(path, file)
                                                       : ctx.fs.OpenForReading(path, file);
         if (code == ERROR_SUCCESS) {
             return true;
         }
-        work.answer = PromptSystemError(ctx, code, &path, true, PromptOwner::StatusWindow);
-        ForgetPrefetched(work);
+        work.answer = AskAboutFailure(ctx, code, &path);
         if (work.answer != PromptRetry) {
             work.flags = EF_SYSTEM_ERROR;  // the metadata flags are dropped
             work.errorPath = path;
@@ -234,7 +203,7 @@ void CheckReadWasStill(EntryWork& work, const PairStamps& before, InputFile& sou
 }
 
 // Opens both files and compares their contents. False when the run stopped on the way.
-bool CompareContents(ComparisonContext& ctx, ContentsComparer& comparer, EntryWork& work,
+bool CompareContents(EntryContext& ctx, ContentsComparer& comparer, EntryWork& work,
                      uint64_t& finalPosition) {
     std::unique_ptr<InputFile> sourceFile;
     std::unique_ptr<InputFile> targetFile;
@@ -286,7 +255,6 @@ bool CompareContents(ComparisonContext& ctx, ContentsComparer& comparer, EntryWo
             work.errorPath = *result.errorPath;
             break;
         case ContentsVerdict::SystemError:
-            ForgetPrefetched(work);
             work.flags = EF_SYSTEM_ERROR;
             work.errorPath = *result.errorPath;
             work.errorCode = result.errorCode;
@@ -307,16 +275,17 @@ struct DifferencePiece {
 };
 
 constexpr DifferencePiece kDifferencePieces[] = {
-    {EF_CONTENTS, " Contents,", " C,", &ComparisonStats::contentsDifferent, nullptr},
-    {EF_SIZE, " Size,", " S,", &ComparisonStats::fileSizeDifferent, nullptr},
-    {EF_CREATION_TIME, " Creation Time,", " CT,", &ComparisonStats::fileCreationTimeDifferent,
-     &ComparisonStats::dirCreationTimeDifferent},
-    {EF_MOD_TIME, " Last Modification Time,", " MT,", &ComparisonStats::fileModTimeDifferent,
+    {EF_CONTENTS, kContentsPiece, kContentsPieceShort, &ComparisonStats::contentsDifferent,
+     nullptr},
+    {EF_SIZE, kSizePiece, kSizePieceShort, &ComparisonStats::fileSizeDifferent, nullptr},
+    {EF_CREATION_TIME, kCreationTimePiece, kCreationTimePieceShort,
+     &ComparisonStats::fileCreationTimeDifferent, &ComparisonStats::dirCreationTimeDifferent},
+    {EF_MOD_TIME, kModTimePiece, kModTimePieceShort, &ComparisonStats::fileModTimeDifferent,
      &ComparisonStats::dirModTimeDifferent},
-    {EF_ACCESS_TIME, " Last Access Time,", " AT,", &ComparisonStats::fileAccessTimeDifferent,
-     &ComparisonStats::dirAccessTimeDifferent},
-    {EF_ATTRIBUTES, " Attributes,", " A,", &ComparisonStats::fileAttributesDifferent,
-     &ComparisonStats::dirAttributesDifferent},
+    {EF_ACCESS_TIME, kAccessTimePiece, kAccessTimePieceShort,
+     &ComparisonStats::fileAccessTimeDifferent, &ComparisonStats::dirAccessTimeDifferent},
+    {EF_ATTRIBUTES, kAttributesPiece, kAttributesPieceShort,
+     &ComparisonStats::fileAttributesDifferent, &ComparisonStats::dirAttributesDifferent},
 };
 
 // Whether `piece` is part of the difference message of an entry of this kind.
@@ -333,9 +302,9 @@ void CountDifferences(ComparisonStats& stats, uint32_t flags, bool isFolder) {
     }
 }
 
-void ClearSizeTexts(ComparisonContext& ctx) {
-    ctx.status.SetSizeText(" ");
-    ctx.status.SetCheckedBytes(-1);
+void ClearSizeTexts(RunStatus& status) {
+    status.SetSizeText(" ");
+    status.SetCheckedBytes(-1);
 }
 
 // Turns the outcome into at most one message.
@@ -357,7 +326,7 @@ EntryOutcome Record(ComparisonContext& ctx, EntryWork& work) {
         const int count =
             AddMessage(ctx, work.errorPath, work.fileErrorText, work.isFolder, EF_FILE_ERROR);
         if (MessageLimitReached(ctx, count)) {
-            ClearSizeTexts(ctx);
+            ClearSizeTexts(ctx.status);
             return EntryOutcome::LimitReached;
         }
         return EntryOutcome::Continue;
@@ -368,10 +337,10 @@ EntryOutcome Record(ComparisonContext& ctx, EntryWork& work) {
     std::string text;
     if (work.flags & EF_FILE_NOT_FOUND) {
         ++ctx.stats.targetFilesNotFound;
-        text = " Target File Not Found";
+        text = kTargetFileNotFound;
     } else if (work.flags & EF_DIR_NOT_FOUND) {
         ++ctx.stats.targetDirsNotFound;
-        text = " Target Directory Not Found";
+        text = kTargetDirNotFound;
     } else {
         CountDifferences(ctx.stats, work.flags, work.isFolder);
         text = DifferenceText(work.flags, work.isFolder, ctx.flags.live.abbreviations.load());
@@ -384,7 +353,7 @@ EntryOutcome Record(ComparisonContext& ctx, EntryWork& work) {
 
 // Looks the target up and compares, once the status shows the entry. False when a run
 // check found the run no longer active on the way.
-bool ExamineTarget(ComparisonContext& ctx, ContentsComparer& comparer, EntryWork& work) {
+bool ExamineTarget(EntryContext& ctx, ContentsComparer& comparer, EntryWork& work) {
     work.lookupPath = work.isFolder ? JoinPath(work.targetPath, ".") : work.targetPath;
     work.skipContents = work.isFolder || !HoldsContents(work.source);
     bool active = LookUpTarget(ctx, work);
@@ -407,14 +376,14 @@ bool ExamineTarget(ComparisonContext& ctx, ContentsComparer& comparer, EntryWork
         }
         if (active) {
             ctx.status.SetProgressPosition(work.finalPosition);
-            ClearSizeTexts(ctx);
+            ClearSizeTexts(ctx.status);
         }
     }
     return active;
 }
 
 // The status of an entry whose comparison begins; false when the run is no longer active.
-bool BeginEntry(ComparisonContext& ctx, const EntryWork& work) {
+bool BeginEntry(EntryContext& ctx, const EntryWork& work) {
     ctx.status.SetProgressPosition(0);
     ctx.status.SetProgressRange(100);
     if (!ctx.flags.RunCheck()) {
@@ -435,10 +404,11 @@ EntryOutcome EndEntry(ComparisonContext& ctx, EntryWork& work) {
 
 // The steps both forms share, once the source and target of `work` are known.
 EntryOutcome CompareWork(ComparisonContext& ctx, ContentsComparer& comparer, EntryWork& work) {
-    if (!BeginEntry(ctx, work)) {
+    EntryContext entry = EntryContextOf(ctx);
+    if (!BeginEntry(entry, work)) {
         return EntryOutcome::Stop;
     }
-    ExamineTarget(ctx, comparer, work);
+    ExamineTarget(entry, comparer, work);
     return EndEntry(ctx, work);
 }
 
@@ -449,7 +419,6 @@ std::unique_ptr<EntryWork> WalkWork(const WalkEntry& walk) {
     work->targetPath = JoinPath(walk.targetFolder, walk.source.name);
     work->source = walk.source;
     work->targetBehindLink = walk.targetBehindLink;
-    work->prefetch = walk.prefetch;
     return work;
 }
 
@@ -476,7 +445,7 @@ std::string DifferenceText(uint32_t flags, bool isFolder, bool abbreviated) {
     if (!text.empty()) {
         text.pop_back();  // the comma of the last piece
     }
-    text += " Different";
+    text += kDifferent;
     return text;
 }
 
@@ -491,12 +460,11 @@ ExaminedEntry::~ExaminedEntry() = default;
 ExaminedEntry::ExaminedEntry(ExaminedEntry&&) noexcept = default;
 ExaminedEntry& ExaminedEntry::operator=(ExaminedEntry&&) noexcept = default;
 
-ExaminedEntry ExamineEntry(ComparisonContext& workerCtx, ContentsComparer& comparer,
+ExaminedEntry ExamineEntry(EntryContext& workerCtx, ContentsComparer& comparer,
                            const WalkEntry& walk) {
     ExaminedEntry examined;
     examined.work_ = WalkWork(walk);
     EntryWork& work = *examined.work_;
-    work.prefetch = nullptr;
     ComparisonStats& stats = workerCtx.stats;
     examined.pausesAtStart_ = workerCtx.flags.PauseCount();
     const uint32_t bytesBefore = stats.bytesCompared;
@@ -514,8 +482,8 @@ ExaminedEntry ExamineEntry(ComparisonContext& workerCtx, ContentsComparer& compa
     }
     examined.bytesCompared_ = stats.bytesCompared - bytesBefore;
     examined.directReadsRefused_ = stats.directReadsRefused != 0;
-    // Every failure was asked about (a worker's prompt answers Abort): the comparison
-    // thread makes that entry again, where its prompt belongs.
+    // A failure was not asked about here: the comparison thread makes that entry again,
+    // where its prompt belongs.
     examined.usable_ = (work.flags & EF_SYSTEM_ERROR) == 0 && work.answer == 0;
     return examined;
 }
@@ -546,7 +514,7 @@ std::optional<EntryOutcome> ApplyExamined(ComparisonContext& ctx, ExaminedEntry&
         ctx.stats.directReadsRefused = 1;
     }
     ctx.status.SetProgressPosition(work.finalPosition);
-    ClearSizeTexts(ctx);
+    ClearSizeTexts(ctx.status);
     return EndEntry(ctx, work);
 }
 

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "engine/comparison_context.h"
+#include "engine/entry_context.h"
 #include "platform/find_data.h"
 
 namespace qs {
 
 class ContentsComparer;  // engine/contents_comparer.h: the run's read buffers
-class TargetPrefetch;    // engine/target_prefetch.h: target work done ahead of the walk
 
 inline constexpr std::size_t BLOCK_SIZE = 16384;
 
@@ -28,8 +28,6 @@ struct WalkEntry {
     const std::string& targetFolder;
     const FindData& source;
     bool targetBehindLink = false;  // the target folder is reached through a link
-    // What was looked up and opened ahead for the folder's entries, if anything.
-    TargetPrefetch* prefetch = nullptr;
 };
 
 // Pair form: two files named directly, both already looked up.
@@ -60,7 +58,7 @@ class ExaminedEntry {
     [[nodiscard]] bool Usable() const { return usable_; }
 
   private:
-    friend ExaminedEntry ExamineEntry(ComparisonContext&, ContentsComparer&, const WalkEntry&);
+    friend ExaminedEntry ExamineEntry(EntryContext&, ContentsComparer&, const WalkEntry&);
     friend std::optional<EntryOutcome> ApplyExamined(ComparisonContext&, ExaminedEntry&);
 
     std::unique_ptr<EntryWork> work_;
@@ -72,11 +70,11 @@ class ExaminedEntry {
 };
 
 // On a worker: looks the entry up and compares it as CompareEntry does, through
-// `workerCtx`, the worker's own context (its status, record, store and a host whose
-// prompts answer Abort, with quiet mode off so that every failure reaches it); the flags
-// are the run's, so that Stop and Pause hold the worker too. Only the file system calls
-// reach anything shared. The walk entry's prefetch is not used.
-[[nodiscard]] ExaminedEntry ExamineEntry(ComparisonContext& workerCtx, ContentsComparer& comparer,
+// `workerCtx`, the worker's own context (its copy of the run's record, its own progress and
+// nobody to ask, so that any failure makes the outcome unusable); the flags are the run's,
+// so that Stop and Pause hold the worker too. Only the file system calls reach anything
+// shared.
+[[nodiscard]] ExaminedEntry ExamineEntry(EntryContext& workerCtx, ContentsComparer& comparer,
                                          const WalkEntry& walk);
 
 // On the comparison thread: applies a usable examined entry as if CompareEntry had just

@@ -47,8 +47,7 @@ void CompareFilePair(ComparisonContext& ctx, const std::string& sourcePath,
     if (!minimised) {
         ctx.status.ShowStatusWindow();
     }
-    const std::unique_ptr<ContentsComparer> comparer =
-        ContentsComparer::Create(ContentsOptionsFor(ctx.stats));
+    const std::unique_ptr<ContentsComparer> comparer = ContentsComparer::Create();
     if (!comparer) {
         ctx.status.RestoreWindowIfMinimised();
         return;

@@ -5,54 +5,22 @@
 #include <system_error>
 
 #include "engine/contents_comparer.h"
-#include "engine/message_store.h"
 #include "engine/run_status.h"
 
 namespace qs {
-namespace {
 
-// A worker's host: nobody answers, and every prompt is Abort, so that the failure ends the
-// worker's entry at once and the comparison thread makes it again with the real host.
-class WorkerHost final : public Host {
-  public:
-    std::string ReadBoxText(Box) override { return {}; }
-    void WriteBoxText(Box, const std::string&) override {}
-    void SelectBoxText(Box) override {}
-    void UpdateMruLists() override {}
-    int ShowPrompt(const std::string&, const std::string*, PromptOwner, int,
-                   const std::string&) override {
-        prompted = true;
-        return PromptAbort;
-    }
-    int ShowErrorPrompt(const std::string&, const std::string&, bool, PromptOwner) override {
-        prompted = true;
-        return PromptAbort;
-    }
-
-    bool prompted = false;  // the worker's thread only
-};
-
-}  // namespace
-
+// A worker's own copy of the run's record (the switches it compares by, the counts it adds
+// to), its progress, which the walk shows while it waits for the worker's entry, and its
+// read buffers. It shares only the run's flags and file system.
 struct ComparisonPool::Worker {
     Worker(ComparisonContext& run, const ComparisonStats& record,
            std::unique_ptr<ContentsComparer> buffers)
-        : switches(run.switches),
-          stats(record),
-          comparer(std::move(buffers)),
-          ctx{run.settings, switches, stats, run.flags, store, status, host, run.fs, run.clock} {
-        // Every failure must reach the host, which tells the pool about it.
-        switches.QuietMode = 0;
-        switches.SkipOnError = 0;
-    }
+        : stats(record), comparer(std::move(buffers)), ctx{stats, run.flags, progress, run.fs} {}
 
-    RunSwitches switches;
     ComparisonStats stats;
-    MessageStore store;
-    RunStatus status;
-    WorkerHost host;
+    RunStatus progress;
     std::unique_ptr<ContentsComparer> comparer;
-    ComparisonContext ctx;
+    EntryContext ctx;
 };
 
 std::size_t WorkerCount(int setting) {
@@ -77,8 +45,7 @@ std::unique_ptr<ComparisonPool> ComparisonPool::Create(ComparisonContext& ctx, s
             record = ctx.stats;
         }
         for (std::size_t i = 0; i < workers; ++i) {
-            std::unique_ptr<ContentsComparer> comparer =
-                ContentsComparer::Create(ContentsOptionsFor(ctx.stats));
+            std::unique_ptr<ContentsComparer> comparer = ContentsComparer::Create();
             if (!comparer) {
                 return nullptr;
             }
@@ -154,7 +121,7 @@ bool ComparisonPool::TakeOldest(ExaminedEntry& examined, const WaitingShow& onWa
             const Worker* worker = slots_.front().worker;
             lock.unlock();
             if (worker != nullptr) {
-                const RunStatusSnapshot shown = worker->status.Snapshot();
+                const RunStatusSnapshot shown = worker->progress.Snapshot();
                 onWait(&shown);
             } else {
                 onWait(nullptr);
@@ -168,7 +135,7 @@ bool ComparisonPool::TakeOldest(ExaminedEntry& examined, const WaitingShow& onWa
         walkWaiting_ = false;
     }
     examined = std::move(slot.result);
-    return examined.Usable() && !slot.prompted;
+    return examined.Usable();
 }
 
 void ComparisonPool::Clear() {
@@ -206,15 +173,13 @@ void ComparisonPool::Run(Worker& worker) {
         const PoolEntry entry = queued->entry;
         lock.unlock();
 
-        worker.host.prompted = false;
         const WalkEntry walk{entry.sourceFolder, entry.targetFolder, entry.source,
-                             entry.targetBehindLink, nullptr};
+                             entry.targetBehindLink};
         ExaminedEntry result = ExamineEntry(worker.ctx, *worker.comparer, walk);
 
         lock.lock();
         if (Slot* slot = FindId(id)) {
             slot->result = std::move(result);
-            slot->prompted = worker.host.prompted;
             slot->state = SlotState::Ready;
             if (walkWaiting_ && slot == &slots_.front()) {
                 done_.notify_one();

@@ -3,10 +3,10 @@
 // through ExamineEntry, and keeps the outcome as data. The walk takes the outcomes back in
 // exactly the order it handed the entries in, and applies them itself (ApplyExamined), so
 // that messages, counts, the message limit and the status come from the comparison thread
-// in the walk's order. An outcome that met any failure or prompt, or was cut short by
-// Stop, is not usable, nor is one whose work began before a pause (ApplyExamined): the
-// walk compares that entry itself, so that its prompt and its answer happen where a run
-// without workers has them, and a target that changed during the pause is read again.
+// in the walk's order. An outcome that met any failure, or was cut short by Stop, is not
+// usable, nor is one whose work began before a pause (ApplyExamined): the walk compares
+// that entry itself, so that its prompt and its answer happen where a run without workers
+// has them, and a target that changed during the pause is read again.
 //
 // Bounds: no more than the window's entries are handed in and not yet taken, so no more
 // work than that is done past the walk; Clear drops everything handed in (work under way
@@ -17,9 +17,9 @@
 //
 // Errors: Create returns nullptr when the workers' threads or buffers cannot be had; the
 // walk then compares alone. Threads: every member is called by the comparison thread only.
-// Each worker has its own read buffers, status, record, store and host; it calls only the
-// file system (which must allow speculation) and the run flags' run check, so that Stop
-// ends its work and the pause gate holds it.
+// Each worker has its own read buffers, progress and copy of the run's record, and nobody
+// to ask about a failure; it calls only the file system (which must allow speculation) and
+// the run flags' run check, so that Stop ends its work and the pause gate holds it.
 #pragma once
 
 #include <chrono>
@@ -36,6 +36,7 @@
 
 #include "engine/compare_entry.h"
 #include "engine/comparison_context.h"
+#include "engine/entry_context.h"
 #include "engine/run_status.h"
 #include "platform/find_data.h"
 
@@ -55,7 +56,7 @@ inline constexpr int kMaxDefaultWorkers = 8;
 
 class ComparisonPool {
   public:
-    // `workers` threads (at least 2) and a window of `window` entries (at least workers).
+    // `workers` threads (at least 1) and a window of `window` entries (at least workers).
     static std::unique_ptr<ComparisonPool> Create(ComparisonContext& ctx, std::size_t workers,
                                                   std::size_t window);
     ~ComparisonPool();
@@ -86,7 +87,6 @@ class ComparisonPool {
         PoolEntry entry;
         SlotState state = SlotState::Queued;
         ExaminedEntry result;
-        bool prompted = false;
         const Worker* worker = nullptr;  // the worker comparing the entry, once taken
     };
 

@@ -58,7 +58,9 @@ struct ComparisonStats {
     int IgnoreDstShift = 0;
     int IncludeDotNames = 0;
     std::vector<std::string> Exclude;
-    int Workers = 0;  // how many compare at once: 0 one per core (capped), 1 one at a time
+    // The workers that compare ahead of the walk: 0 one per core (capped); with 1 the walk
+    // and the worker take turns.
+    int Workers = 0;
     int sourceDirsNotFound = 0;   // " Source Directory Not Found" messages
     int sourceFilesNotFound = 0;  // " Source File Not Found" messages
     // Source names beginning with "." passed over because IncludeDotNames was off.

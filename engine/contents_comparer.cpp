@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "engine/compare_entry.h"
-#include "engine/system_error.h"
 
 namespace qs {
 namespace {
@@ -312,7 +311,7 @@ class ContentsComparer::Impl {
                target_.Obtain(options_.readSize, options_.readAhead ? 2 : 1);
     }
 
-    ContentsResult Compare(ComparisonContext& ctx, const ContentsPair& pair, bool showCheckedBytes);
+    ContentsResult Compare(EntryContext& ctx, const ContentsPair& pair, bool showCheckedBytes);
 
   private:
     ReadAhead* HelperFor(const ContentsPair& pair);
@@ -369,7 +368,7 @@ PassFailure ContentsComparer::Impl::ReadPass(bool retryPending, const ContentsPa
     return {};
 }
 
-ContentsResult ContentsComparer::Impl::Compare(ComparisonContext& ctx, const ContentsPair& pair,
+ContentsResult ContentsComparer::Impl::Compare(EntryContext& ctx, const ContentsPair& pair,
                                                bool showCheckedBytes) {
     source_.Begin(pair.source, pair.sourceSize, nullptr);
     target_.Begin(pair.target, pair.targetSize, HelperFor(pair));
@@ -384,8 +383,7 @@ ContentsResult ContentsComparer::Impl::Compare(ComparisonContext& ctx, const Con
         Blocks blocks;
         const PassFailure failure = ReadPass(retryPending, pair, blocks);
         if (failure.code != ERROR_SUCCESS) {
-            const int answer =
-                PromptSystemError(ctx, failure.code, failure.path, true, PromptOwner::StatusWindow);
+            const int answer = AskAboutFailure(ctx, failure.code, failure.path);
             if (answer == PromptRetry) {
                 retryPending = true;
                 continue;
@@ -456,7 +454,7 @@ ContentsComparer::ContentsComparer(std::unique_ptr<Impl> impl) : impl_(std::move
 
 ContentsComparer::~ContentsComparer() = default;
 
-ContentsResult ContentsComparer::Compare(ComparisonContext& ctx, const ContentsPair& pair,
+ContentsResult ContentsComparer::Compare(EntryContext& ctx, const ContentsPair& pair,
                                          bool showCheckedBytes) {
     return impl_->Compare(ctx, pair, showCheckedBytes);
 }

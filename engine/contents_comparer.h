@@ -23,8 +23,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/comparison_context.h"
+#include "engine/entry_context.h"
 #include "engine/message_record.h"
+#include "engine/message_texts.h"
 #include "platform/error_codes.h"
 #include "platform/file_system.h"
 
@@ -40,16 +41,6 @@ struct ContentsOptions {
     // Files are large (read ahead) when both listed sizes are above this.
     uint64_t readAheadMinimum = 1024 * 1024;
 };
-
-// The options of a run: reads past the page cache wait for the device each time, so they
-// are larger.
-[[nodiscard]] inline ContentsOptions ContentsOptionsFor(const ComparisonStats& run) {
-    ContentsOptions options;
-    if (run.ReadFromDisk) {
-        options.readSize = 1024 * 1024;
-    }
-    return options;
-}
 
 // The two open files of one comparison, with the sizes their listings gave.
 struct ContentsPair {
@@ -78,14 +69,6 @@ struct ContentsResult {
     ContentsDamage damage;                   // Different: where the contents first differ
 };
 
-inline constexpr const char* kUnexpectedEndOfSource = " File Error: Unexpected End Of Source File";
-inline constexpr const char* kUnexpectedEndOfTarget = " File Error: Unexpected End Of Target File";
-inline constexpr const char* kEndMarkerNotFound =
-    " File Error: Expected End-Of-File Marker Not Found";
-// Read from the disk, a file that changed while it was read: what was read may mix two
-// versions, so it is called neither equal nor different.
-inline constexpr const char* kChangedWhileRead = " File Error: File Changed While It Was Read";
-
 class ContentsComparer {
   public:
     // Obtains the run's buffers; nullptr when they cannot be had.
@@ -98,7 +81,7 @@ class ContentsComparer {
     // ctx.stats.bytesCompared, steps the progress bar per equal block and, with
     // `showCheckedBytes`, shows the source total in the "Checked:" text. A Different
     // verdict says where the contents first differ.
-    ContentsResult Compare(ComparisonContext& ctx, const ContentsPair& pair, bool showCheckedBytes);
+    ContentsResult Compare(EntryContext& ctx, const ContentsPair& pair, bool showCheckedBytes);
 
   private:
     class Impl;

@@ -13,10 +13,10 @@
 #include "engine/contents_comparer.h"
 #include "engine/error_file.h"
 #include "engine/event_flags.h"
+#include "engine/message_texts.h"
 #include "engine/name_rules.h"
 #include "engine/run_status.h"
 #include "engine/system_error.h"
-#include "engine/target_prefetch.h"
 #include "platform/path_limits.h"
 #include "platform/wildcard.h"
 
@@ -25,12 +25,7 @@ namespace {
 
 constexpr const char* kCompareErrorCaption = "Quillstead - 'Compare' Error";
 constexpr int kOkDetailsButtons = PromptOk | PromptDetails;  // 384
-constexpr const char* kSourcePathTooLong = " System Error: Source Search Path Too Long";
-constexpr const char* kTargetPathTooLong = " System Error: Target Search Path Too Long";
 constexpr const char* kSubfolderPattern = "*.*";
-
-constexpr const char* kSourceFileNotFound = " Source File Not Found";
-constexpr const char* kSourceDirNotFound = " Source Directory Not Found";
 
 // A zero level in FILES_FIRST below `parent`, or nullptr when memory runs out.
 std::unique_ptr<WalkLevel> NewWalkLevel(ComparisonContext& ctx,
@@ -83,15 +78,12 @@ class DirectoryWalk {
           filter_(filter),
           rules_(ctx.stats.IncludeDotNames != 0, ctx.stats.Exclude) {
         // Without contents a lookup is all the work of an entry, and handing it to a
-        // worker costs more than making it here (bench/README.md), as it does with the
-        // look-ahead's helper.
+        // worker costs more than making it here (bench/README.md).
         const std::size_t workers = WorkerCount(ctx_.stats.Workers);
-        if (ctx_.fs.AllowsSpeculation() && ctx_.stats.CheckFilesDifferent != 0 && workers > 1) {
+        if (ctx_.fs.AllowsSpeculation() && ctx_.stats.CheckFilesDifferent != 0) {
             pool_ = ComparisonPool::Create(ctx_, workers, kWindowPerWorker * workers);
             listedAhead_ = 2 * kWindowPerWorker * workers;
-        }
-        if (!pool_ && ctx_.fs.AllowsSpeculation() && ctx_.stats.CheckFilesDifferent != 0) {
-            prefetch_.reset(new (std::nothrow) TargetPrefetch(ctx_.fs));
+            walkShares_ = workers == 1;
         }
     }
 
@@ -123,7 +115,6 @@ class DirectoryWalk {
     void SearchPathTooLong(const char* prompt, const std::string& details, const std::string& path,
                            const char* message, bool isFolder);
     void ShowSearchPath() { ctx_.status.SetPaths(searchPath_, " "); }
-    void LookAhead();
     void ForgetLookAhead();
     EntryOutcome CompareCurrent();
     void HandAhead();
@@ -144,17 +135,18 @@ class DirectoryWalk {
     std::unique_ptr<WalkLevel> current_;
     std::string searchPath_;
     FindData entry_;
-    // Target lookups and opens for the next entries of the files listing, when the file
-    // system allows work ahead of need.
-    std::unique_ptr<TargetPrefetch> prefetch_;
-    std::vector<std::string> upcoming_;
     // With workers: the entries the files listing gave ahead of the walk (each with
-    // whether it is handed to the pool, the handed ones first), and the code that ended
-    // the reading ahead, which the walk meets once it has used them up.
+    // whether it is handed to the pool or kept for the walk), and the code that ended the
+    // reading ahead, which the walk meets once it has used them up.
     struct Listed {
         FindData entry;
         bool handed = false;
+        bool kept = false;
     };
+    // With one worker the walk keeps every second entry to compare itself: a lone worker
+    // doing all the work would leave the walk waiting for it at every entry.
+    bool walkShares_ = false;
+    bool keepNext_ = false;
     static constexpr std::size_t kWindowPerWorker = 4;
     std::size_t listedAhead_ = 0;  // the most entries read ahead: twice the window
     std::unique_ptr<ComparisonPool> pool_;
@@ -397,9 +389,8 @@ FindOutcome DirectoryWalk::ReportTargetOnly(const std::string& name) {
 // worker did or what it found cannot be used (a failure met, a prompt that may follow).
 EntryOutcome DirectoryWalk::CompareCurrent() {
     const WalkEntry walk{current_->sourceFolder, current_->targetFolder, entry_,
-                         current_->targetBehindLink, prefetch_.get()};
+                         current_->targetBehindLink};
     if (!pool_) {
-        LookAhead();
         return CompareEntry(ctx_, *comparer_, walk);
     }
     const bool handed = currentHanded_;
@@ -453,8 +444,16 @@ void DirectoryWalk::HandAhead() {
     }
     std::size_t room = pool_->Room();
     auto handOver = [this, &room](Listed& listed) {
-        if (listed.handed || room == 0 || rules_.Judge(listed.entry.name) != NameVerdict::Compare) {
+        if (listed.handed || listed.kept || room == 0 ||
+            rules_.Judge(listed.entry.name) != NameVerdict::Compare) {
             return;
+        }
+        if (walkShares_) {
+            keepNext_ = !keepNext_;
+            if (!keepNext_) {
+                listed.kept = true;
+                return;
+            }
         }
         pool_->Hand(PoolEntry{current_->sourceFolder, current_->targetFolder, listed.entry,
                               current_->targetBehindLink});
@@ -495,26 +494,12 @@ ErrorCode DirectoryWalk::NextListed(Listing& handle, FindData& entry) {
     return handle.Next(entry);
 }
 
-// Hands the names the files listing comes to next to the prefetch. Nothing is looked up
-// behind a linked target folder.
-void DirectoryWalk::LookAhead() {
-    if (!prefetch_ || current_->targetBehindLink || !current_->handle) {
-        return;
-    }
-    current_->handle->Upcoming(prefetch_->Ahead(), upcoming_);
-    // A read from the disk opens the target itself, past the page cache.
-    prefetch_->Follow(current_->targetFolder, entry_.name, upcoming_,
-                      ctx_.stats.CheckFilesDifferent != 0 && ctx_.stats.ReadFromDisk == 0);
-}
-
 void DirectoryWalk::ForgetLookAhead() {
-    if (prefetch_) {
-        prefetch_->Clear();
-    }
     if (pool_) {
         pool_->Clear();
         for (Listed& listed : listed_) {
             listed.handed = false;
+            listed.kept = false;
         }
     }
 }
@@ -561,7 +546,7 @@ bool DirectoryWalk::Descend() {
     }
     std::unique_ptr<WalkLevel> level = NewWalkLevel(ctx_, current_);
     if (!level) {
-        WriteErrorEntry(ctx_, " Memory Allocation Error: ", "Fatal Error 31");
+        WriteErrorEntry(ctx_, kMemoryAllocationError, "Fatal Error 31");
         return false;
     }
     level->sourceFolder = sourceFolder;
@@ -594,7 +579,6 @@ bool DirectoryWalk::GoUp() {
 // Closes every listing, frees the levels and the buffers; returns whether EndOfRun is to follow.
 bool DirectoryWalk::EndWalk() {
     ctx_.status.SetCaption("Quillstead");
-    prefetch_.reset();
     while (current_) {
         current_->handle.reset();
         current_ = std::move(current_->parent);
@@ -701,77 +685,41 @@ FindOutcome DirectoryWalk::NextSubfolder(WalkLevel& level, FindData& entry) {
 
 }  // namespace
 
-void WalkDirectories(ComparisonContext& ctx, const std::string& sourceFolder,
-                     const std::string& targetFolder, const std::string& filter) {
+WalkEnding WalkDirectories(ComparisonContext& ctx, const std::string& sourceFolder,
+                           const std::string& targetFolder, const std::string& filter) {
     const bool minimised = ctx.status.WindowMinimised();
     if (!minimised) {
         ctx.status.ShowStatusWindow();
     }
-    std::unique_ptr<ContentsComparer> comparer =
-        ContentsComparer::Create(ContentsOptionsFor(ctx.stats));
+    std::unique_ptr<ContentsComparer> comparer = ContentsComparer::Create();
     if (!comparer) {
         ctx.status.RestoreWindowIfMinimised();
-        return;
+        return WalkEnding::CutShort;
     }
     ctx.host.UpdateMruLists();
     std::unique_ptr<WalkLevel> none;
     std::unique_ptr<WalkLevel> root = NewWalkLevel(ctx, none);
     if (!root) {
-        WriteErrorEntry(ctx, " Memory Allocation Error: ", "Fatal Error 30");
-        return;
+        WriteErrorEntry(ctx, kMemoryAllocationError, "Fatal Error 30");
+        return WalkEnding::CutShort;
     }
     std::string searchPath = JoinPath(sourceFolder, filter);
     if (searchPath.size() > kPathLimit) {
-        const std::string message =
-            " The search path cannot exceed " + std::to_string(kPathLimit) + " characters.";
+        const std::string message = SearchPathTooLongText(kPathLimit);
         if (!ctx.switches.QuietMode) {
             ctx.host.ShowPrompt(message, &searchPath, PromptOwner::MainWindow, kOkDetailsButtons,
                                 kCompareErrorCaption);
         }
         AddMessage(ctx, searchPath, message, false, EF_SYSTEM_ERROR);
         ++ctx.stats.systemErrors;
-        return;
+        return WalkEnding::CutShort;
     }
     root->sourceFolder = sourceFolder;
     root->targetFolder = targetFolder;
 
     DirectoryWalk walk(ctx, std::move(comparer), filter);
-    if (walk.Run(std::move(root), std::move(searchPath))) {
-        EndOfRun(ctx);
-    }
-}
-
-void EndOfRun(ComparisonContext& ctx) {
-    ComparisonStats& stats = ctx.stats;
-    bool cancelled = false;
-    {
-        // Stop from the window thread writes cancelled under runLock.
-        std::lock_guard lock(ctx.flags.runLock);
-        cancelled = stats.cancelled != 0;
-    }
-    stats.summaryReady = 1;
-    ctx.status.SetSummaryReady(true);
-    if (stats.messagesWritten > 0) {
-        if (ctx.flags.listLimited) {
-            ShowListLimited(ctx);
-        } else {
-            ShowMessageCount(ctx);
-        }
-    } else if (cancelled) {
-        ctx.status.SetStatusBarText(StatusPart::Count, "Comparison Cancelled");
-    } else if (stats.sourceDirsFound + stats.sourceFilesFound > 0) {
-        ShowMessageCount(ctx);
-    } else {
-        ctx.status.SetStatusBarText(StatusPart::Count, stats.filter == "*.*"
-                                                           ? "No Files In Source Directory"
-                                                           : "No Matching Source Files");
-    }
-    if (!stats.CheckDirNotFound) {
-        stats.targetDirsNotFound = 0;
-    }
-    if (!stats.CheckFileNotFound) {
-        stats.targetFilesNotFound = 0;
-    }
+    return walk.Run(std::move(root), std::move(searchPath)) ? WalkEnding::Ended
+                                                            : WalkEnding::CutShort;
 }
 
 }  // namespace qs

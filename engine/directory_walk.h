@@ -32,14 +32,13 @@ struct WalkLevel {
 // would have listed is passed over.
 enum class FindOutcome { Found, NoMore, Stop, LimitReached, Skipped };
 
-// The continuation of RunComparison for two validated folders; ends the run itself
-// (EndOfRun) except on the early returns for failed allocations and an over-long root
-// search path.
-void WalkDirectories(ComparisonContext& ctx, const std::string& sourceFolder,
-                     const std::string& targetFolder, const std::string& filter);
+// How a walk ended: its whole way or stopped (Ended: the run's end follows), or cut short
+// by a failed allocation, an over-long root search path or a quit (no end of run).
+enum class WalkEnding { Ended, CutShort };
 
-// Marks the summary ready, sets the end-of-run status text, clears the not-found counters
-// the run did not report.
-void EndOfRun(ComparisonContext& ctx);
+// The continuation of RunComparison for two validated folders.
+[[nodiscard]] WalkEnding WalkDirectories(ComparisonContext& ctx, const std::string& sourceFolder,
+                                         const std::string& targetFolder,
+                                         const std::string& filter);
 
 }  // namespace qs

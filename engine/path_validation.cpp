@@ -2,6 +2,7 @@
 
 #include "engine/add_message.h"
 #include "engine/event_flags.h"
+#include "engine/message_texts.h"
 #include "engine/system_error.h"
 
 namespace qs {
@@ -54,9 +55,7 @@ void ShowCompareError(ComparisonContext& ctx, const std::string& text, const std
 
 void RefuseTooLongPath(ComparisonContext& ctx, const std::string& text, std::size_t maximumLength,
                        PathSide side) {
-    const std::string message = std::string(side == PathSide::Source ? " Source" : " Target") +
-                                " path cannot exceed " + std::to_string(maximumLength) +
-                                " characters";
+    const std::string message = PathTooLongText(side == PathSide::Source, maximumLength);
     ShowCompareError(ctx, message, nullptr, PromptOk);
     AddMessage(ctx, text, message, true, EF_SYSTEM_ERROR);
     ++ctx.stats.systemErrors;
@@ -68,9 +67,7 @@ void RefuseEmptyPath(ComparisonContext& ctx, PathSide side) {
     ReportBadPath(ctx, side,
                   sourceSide ? "You have not specified a source path."
                              : "You have not specified a target path.");
-    AddMessage(ctx, kNullEntry,
-               sourceSide ? " No Source Path Specified" : " No Target Path Specified", true,
-               EF_SYSTEM_ERROR);
+    AddMessage(ctx, kNullEntry, sourceSide ? kNoSourcePath : kNoTargetPath, true, EF_SYSTEM_ERROR);
     ++ctx.stats.systemErrors;
 }
 
@@ -180,20 +177,19 @@ bool ValidateFilter(ComparisonContext& ctx, std::string& buffer, std::size_t max
     buffer = ctx.host.ReadBoxText(Box::Filter);
     if (buffer.empty()) {
         ShowCompareError(ctx, kFilterNotValid, nullptr, PromptOk);
-        return RefuseFilter(ctx, kNullEntry, " No Filter Specified");
+        return RefuseFilter(ctx, kNullEntry, kNoFilter);
     }
     // Trimmed in place: no working copy is needed, so this step cannot fail.
     const bool changed = TrimText(buffer);
     if (buffer.empty()) {
         ShowCompareError(ctx, kFilterNotValid, nullptr, PromptOk);
-        return RefuseFilter(ctx, kNullEntry, " No Filter Specified");
+        return RefuseFilter(ctx, kNullEntry, kNoFilter);
     }
     if (changed) {
         ctx.host.WriteBoxText(Box::Filter, buffer);
     }
     if (buffer.size() > maximumLength) {
-        const std::string message =
-            " File Filter cannot exceed " + std::to_string(maximumLength) + " characters.";
+        const std::string message = FilterTooLongText(maximumLength);
         ShowCompareError(ctx, message, &buffer, PromptOk | PromptDetails);
         return RefuseFilter(ctx, buffer, message);
     }
@@ -202,7 +198,7 @@ bool ValidateFilter(ComparisonContext& ctx, std::string& buffer, std::size_t max
     }
     const std::string rules = FilterRuleText(buffer);
     ShowCompareError(ctx, kFilterNotValid, &rules, PromptOk | PromptDetails);
-    return RefuseFilter(ctx, buffer, " The Filter Is Not Valid");
+    return RefuseFilter(ctx, buffer, kFilterNotValidMessage);
 }
 
 void ReportBadPath(ComparisonContext& ctx, PathSide side, const std::string& details) {

@@ -3,7 +3,9 @@
 #include "engine/add_message.h"
 #include "engine/compare_entry.h"
 #include "engine/directory_walk.h"
+#include "engine/end_of_run.h"
 #include "engine/event_flags.h"
+#include "engine/message_texts.h"
 #include "engine/path_validation.h"
 #include "platform/path_limits.h"
 
@@ -58,9 +60,8 @@ bool ValidateAndKeepFilter(ComparisonContext& ctx, std::string& filter) {
 }
 
 void RefuseMismatchedKinds(ComparisonContext& ctx, PathKind sourceKind) {
-    const std::string message = sourceKind == PathKind::Folder
-                                    ? " Cannot compare Target Path file to Source Path directory."
-                                    : " Cannot compare Target Path directory to Source Path file.";
+    const std::string message =
+        sourceKind == PathKind::Folder ? kTargetFileForSourceFolder : kTargetFolderForSourceFile;
     if (ctx.switches.QuietMode == 0) {
         ctx.host.ShowPrompt("Mismatched comparison parameters.", &message, PromptOwner::MainWindow,
                             PromptOk | PromptDetails, kCompareErrorCaption);
@@ -126,7 +127,9 @@ void RunComparison(ComparisonContext& ctx) {
         EndOfRun(ctx);
         return;
     }
-    WalkDirectories(ctx, source, target, filter);
+    if (WalkDirectories(ctx, source, target, filter) == WalkEnding::Ended) {
+        EndOfRun(ctx);
+    }
 }
 
 }  // namespace qs

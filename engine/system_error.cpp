@@ -2,6 +2,7 @@
 
 #include "engine/add_message.h"
 #include "engine/event_flags.h"
+#include "engine/message_texts.h"
 
 namespace qs {
 namespace {
@@ -77,7 +78,7 @@ int PromptSystemError(ComparisonContext& ctx, ErrorCode code, const std::string*
 int RecordSystemError(ComparisonContext& ctx, ErrorCode code, const std::string& path,
                       bool isFolder, bool skipped) {
     const std::string message =
-        " System Error " + CodeNumber(code) + ": " + SqueezeControlChars(SystemTextOf(code));
+        kSystemErrorPrefix + CodeNumber(code) + ": " + SqueezeControlChars(SystemTextOf(code));
     const uint32_t flags = skipped ? (EF_SYSTEM_ERROR | EF_SKIPPED) : EF_SYSTEM_ERROR;
     return AddMessage(ctx, path, message, isFolder, flags);
 }

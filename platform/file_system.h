@@ -27,14 +27,6 @@ class Listing {
     virtual ~Listing() = default;
     // The next matching entry: 0, ERROR_NO_MORE_FILES at the end, or another code.
     [[nodiscard]] virtual ErrorCode Next(FindData& entry) = 0;
-    // The names of up to `count` entries that the following calls of Next will come to, in
-    // their order, without reading their data: a name may still vanish before it is reached
-    // (Next then passes over it), and a failure met while looking ahead is returned by Next
-    // once the names before it are used up. A listing that cannot look ahead gives none.
-    virtual void Upcoming(std::size_t count, std::vector<std::string>& names) {
-        static_cast<void>(count);
-        names.clear();
-    }
 };
 
 // A time to the nanosecond as the system keeps it: seconds since 1970 UTC (negative

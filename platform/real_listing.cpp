@@ -3,10 +3,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <deque>
 #include <vector>
 
 #include "platform/entry_stat.h"
@@ -26,7 +24,6 @@ class RealListing final : public Listing {
     RealListing& operator=(const RealListing&) = delete;
 
     ErrorCode Next(FindData& entry) override;
-    void Upcoming(std::size_t count, std::vector<std::string>& names) override;
 
   private:
     // Reads the data of `name`; false when the entry has vanished since readdir.
@@ -36,9 +33,7 @@ class RealListing final : public Listing {
         return foldersOnly_ && code == ERROR_SUCCESS &&
                (entry.data.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
     }
-    // The next name to try: one read ahead, else the folder's next that matches. nullptr
-    // with `code` at the end or on a failure.
-    const char* NextCandidate(ErrorCode& code);
+    // The folder's next name that matches; nullptr with `code` at the end or on a failure.
     const char* ReadMatching(ErrorCode& code);
 
     DIR* dir_;
@@ -47,11 +42,6 @@ class RealListing final : public Listing {
     // An entry whose data could not be read: the next call tries it again, so that a
     // retried listing does not lose it.
     std::string pending_;
-    // Names read ahead for Upcoming, not reached yet, and what stopped the reading ahead
-    // (the end or a failure), which Next returns once they are used up.
-    std::deque<std::string> ahead_;
-    ErrorCode aheadCode_ = ERROR_SUCCESS;
-    std::string candidate_;
 };
 
 bool IsDotOrDotDot(const char* name) {
@@ -90,20 +80,6 @@ const char* RealListing::ReadMatching(ErrorCode& code) {
     }
 }
 
-const char* RealListing::NextCandidate(ErrorCode& code) {
-    if (!ahead_.empty()) {
-        candidate_ = std::move(ahead_.front());
-        ahead_.pop_front();
-        return candidate_.c_str();
-    }
-    if (aheadCode_ != ERROR_SUCCESS) {
-        code = aheadCode_;
-        aheadCode_ = ERROR_SUCCESS;
-        return nullptr;
-    }
-    return ReadMatching(code);
-}
-
 ErrorCode RealListing::Next(FindData& entry) {
     ErrorCode code = ERROR_SUCCESS;
     if (!pending_.empty()) {
@@ -114,32 +90,13 @@ ErrorCode RealListing::Next(FindData& entry) {
         pending_.clear();
     }
     for (;;) {
-        const char* name = NextCandidate(code);
+        const char* name = ReadMatching(code);
         if (name == nullptr) {
             return code;
         }
         if (Fill(name, entry, code) && !PassedOver(entry, code)) {
             return code;
         }
-    }
-}
-
-void RealListing::Upcoming(std::size_t count, std::vector<std::string>& names) {
-    const std::size_t fromPending = pending_.empty() ? 0 : 1;
-    const std::size_t wanted = count > fromPending ? count - fromPending : 0;
-    while (ahead_.size() < wanted && aheadCode_ == ERROR_SUCCESS) {
-        const char* name = ReadMatching(aheadCode_);
-        if (name != nullptr) {
-            ahead_.emplace_back(name);
-        }
-    }
-    names.resize(std::min(count, fromPending + ahead_.size()));
-    std::size_t at = 0;
-    if (fromPending != 0 && at < names.size()) {
-        names[at++] = pending_;
-    }
-    for (auto name = ahead_.begin(); at < names.size(); ++name) {
-        names[at++] = *name;
     }
 }
 

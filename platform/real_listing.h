@@ -1,8 +1,7 @@
 // The listing of one folder on the running system: readdir over one open folder
 // descriptor, each matching entry read with statx relative to it (no full path resolved
 // per entry, no link followed). Holds one descriptor and a fixed buffer, nothing that grows
-// with the folder; Upcoming keeps only the names it was asked to look ahead at. One thread
-// at a time.
+// with the folder. One thread at a time.
 #pragma once
 
 #include <memory>

@@ -375,80 +375,90 @@ TEST(ComparisonPoolThread, SeededTreePairsGiveTheSameRunWithOneAndWithSeveralWor
     EXPECT_GE(stopped, 4u);
 }
 
-// Files whose targets the workers have compared before the user pauses the run; one
-// target changes during the pause. The result of the work before the pause must not
-// stand for it.
+// The user pauses the run while the walk compares a file and a worker has opened another
+// file's target; that target changes before the run goes on (rewritten in place, or
+// replaced by a new file as copying tools do). A run without workers opens and reads it
+// after the pause and finds the difference; what a worker read or opened before the pause
+// must not stand in for it.
 TEST(ComparisonPoolThread, ATargetThatChangesDuringAPauseIsComparedAsItIsAfterThePause) {
+    struct Case {
+        std::size_t size;
+        bool replace;
+    };
+    const Case cases[] = {{1000, false}, {1000, true}, {100000, true}, {3000000, true}};
     const Texts names{"a", "b", "c", "d", "e", "f"};
-    for (const std::size_t size : {std::size_t{1000}, std::size_t{3000000}}) {
-        SCOPED_TRACE(size);
-        TempDir tree;
-        for (const std::string& name : names) {
-            tree.WriteFile("src/" + name, Pattern(size));
-            tree.WriteFile("dst/" + name, Pattern(size));
-        }
-        EngineFixture f;
-        f.settings.Workers = 4;
-        ContentsOnly(f.settings, true);
-        FaultFileSystem fs(f.realFs);
-        fs.AllowSpeculation(true);
-        std::mutex mutex;
-        std::condition_variable opened;
-        std::set<std::string> openedAhead;
-        const std::thread::id walkThread = std::this_thread::get_id();
-        std::thread user;
-        std::string changed;
-        ComparisonContext ctx{f.settings, f.switches, f.stats, f.flags, f.store,
-                              f.status,   f.host,     fs,      f.clock};
-        fs.OnCall([&](FsOp op, const std::string& path) {
-            if (op != FsOp::OpenForReading) {
-                return;
-            }
-            if (std::this_thread::get_id() != walkThread) {
-                const std::lock_guard lock(mutex);
-                openedAhead.insert(path);
-                opened.notify_all();
-                return;
-            }
-            if (!changed.empty() || path.rfind(tree / "src/", 0) != 0) {
-                return;
-            }
-            // The walk compares its first entry itself; the workers take the rest.
-            const std::string first = path.substr((tree / "src/").size());
-            Texts others;
+    for (const int workers : {1, 4}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(workers) + " workers, " + std::to_string(c.size) +
+                         (c.replace ? " replaced" : " rewritten in place"));
+            TempDir tree;
             for (const std::string& name : names) {
-                if (name != first) {
-                    others.push_back(tree / ("dst/" + name));
+                tree.WriteFile("src/" + name, Pattern(c.size));
+                tree.WriteFile("dst/" + name, Pattern(c.size));
+            }
+            EngineFixture f;
+            f.settings.Workers = workers;
+            ContentsOnly(f.settings, true);
+            FaultFileSystem fs(f.realFs);
+            fs.AllowSpeculation(true);
+            std::mutex mutex;
+            std::condition_variable opened;
+            std::string openedAhead;  // the first target a worker opened
+            const std::thread::id walkThread = std::this_thread::get_id();
+            std::thread user;
+            bool paused = false;
+            ComparisonContext ctx{f.settings, f.switches, f.stats, f.flags, f.store,
+                                  f.status,   f.host,     fs,      f.clock};
+            fs.OnCall([&](FsOp op, const std::string& path) {
+                if (op != FsOp::OpenForReading) {
+                    return;
                 }
-            }
-            changed = others.back().substr((tree / "dst/").size());
-            {
-                std::unique_lock lock(mutex);
-                EXPECT_TRUE(opened.wait_for(lock, std::chrono::seconds(10), [&] {
-                    return std::all_of(others.begin(), others.end(), [&](const std::string& other) {
-                        return openedAhead.count(other) == 1;
-                    });
-                }));
-            }
-            ASSERT_TRUE(PauseComparison(ctx));
-            user = std::thread([&] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(size > 1000 ? 400 : 50));
-                tree.WriteFile("dst/new", Flipped(Pattern(size), size / 2));
-                EXPECT_EQ(
-                    std::rename((tree / "dst/new").c_str(), (tree / ("dst/" + changed)).c_str()),
-                    0);
-                ResumeComparison(ctx);
+                if (std::this_thread::get_id() != walkThread) {
+                    const std::lock_guard lock(mutex);
+                    if (openedAhead.empty() && path.rfind(tree / "dst/", 0) == 0) {
+                        openedAhead = path.substr((tree / "dst/").size());
+                        opened.notify_all();
+                    }
+                    return;
+                }
+                if (paused || path.rfind(tree / "src/", 0) != 0) {
+                    return;
+                }
+                // The walk compares its first entry itself; a worker has another.
+                paused = true;
+                std::string changed;
+                {
+                    std::unique_lock lock(mutex);
+                    EXPECT_TRUE(opened.wait_for(lock, std::chrono::seconds(10),
+                                                [&] { return !openedAhead.empty(); }));
+                    changed = openedAhead;
+                }
+                ASSERT_TRUE(PauseComparison(ctx));
+                user = std::thread([&tree, &ctx, c, changed] {
+                    std::this_thread::sleep_for(
+                        std::chrono::milliseconds(c.size > 1000 ? 300 : 50));
+                    const std::string bytes = Flipped(Pattern(c.size), c.size / 2);
+                    if (c.replace) {
+                        tree.WriteFile("dst/new", bytes);
+                        EXPECT_EQ(std::rename((tree / "dst/new").c_str(),
+                                              (tree / ("dst/" + changed)).c_str()),
+                                  0);
+                    } else {
+                        tree.WriteFile("dst/" + changed, bytes);
+                    }
+                    ResumeComparison(ctx);
+                });
             });
-        });
-        f.SetBoxes(tree / "src", tree / "dst", "*.*");
-        RunComparison(ctx);
-        if (user.joinable()) {
-            user.join();
+            f.SetBoxes(tree / "src", tree / "dst", "*.*");
+            RunComparison(ctx);
+            if (user.joinable()) {
+                user.join();
+            }
+            EXPECT_EQ(f.stats.sourceFilesFound, 6);
+            ASSERT_EQ(f.store.Count(), 1u);
+            EXPECT_EQ(f.Message(0).path, tree / ("dst/" + openedAhead));
+            EXPECT_EQ(f.Message(0).message, " Contents Different");
         }
-        EXPECT_EQ(f.stats.sourceFilesFound, 6);
-        ASSERT_EQ(f.store.Count(), 1u);
-        EXPECT_EQ(f.Message(0).path, tree / ("dst/" + changed));
-        EXPECT_EQ(f.Message(0).message, " Contents Different");
     }
 }
 

@@ -538,9 +538,9 @@ TEST(ThreadContentsReadErrors, RetryAfterAReadFailingPartWayThroughReadsTheBlock
     }
 }
 
-// The same failure in a whole unattended run that skips what cannot be read: with a small
-// target read ahead of the walk, with the comparison pool's workers, and read from the disk past
-// the page cache (a smaller file) or through the emptied cache (a larger one). The failing file is
+// The same failure in a whole unattended run that skips what cannot be read: with the
+// comparison pool's one worker and several, and read from the disk past the page cache (a
+// smaller file) or through the emptied cache (a larger one). The failing file is
 // skipped as a system error and the difference after it is still found.
 TEST(ThreadContentsReadErrors, EveryReaderOfARunSkipsAReadFailingPartWayThrough) {
     struct Case {
@@ -550,7 +550,7 @@ TEST(ThreadContentsReadErrors, EveryReaderOfARunSkipsAReadFailingPartWayThrough)
         uint64_t size;
     };
     const Case cases[] = {
-        {"one at a time", 1, 0, 200000},    {"read ahead of the walk", 1, 0, 50000},
+        {"one worker", 1, 0, 200000},       {"one worker, small files", 1, 0, 50000},
         {"workers", 4, 0, 200000},          {"from disk, small", 1, 1, 50000},
         {"from disk, large", 1, 1, 200000}, {"workers from disk", 4, 1, 200000},
     };

@@ -17,6 +17,7 @@
 #include "compare_support.h"
 #include "engine/add_message.h"
 #include "engine/comparison_thread.h"
+#include "engine/end_of_run.h"
 #include "engine/event_flags.h"
 #include "engine/run_comparison.h"
 #include "engine/system_error.h"

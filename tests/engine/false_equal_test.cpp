@@ -340,126 +340,6 @@ TEST(FalseEqual, SubdirectoriesSwitchedOffDuringARunAreStillWalked) {
     EXPECT_EQ(f.MessageTexts(), Texts{" Target File Not Found"});
 }
 
-// Real files behind a file system that allows the targets of the next files to be opened
-// ahead. It calls a hook before each open made on the thread that created it (the walk's),
-// and tells which paths were opened on other threads.
-class AheadOpens final : public ForwardingFileSystem {
-  public:
-    explicit AheadOpens(FileSystem& inner)
-        : ForwardingFileSystem(inner), walkThread_(std::this_thread::get_id()) {}
-
-    std::function<void(const std::string&)> onWalkOpen;
-
-    ErrorCode OpenForReading(const std::string& path, std::unique_ptr<InputFile>& file) override {
-        const bool onWalk = std::this_thread::get_id() == walkThread_;
-        if (onWalk && onWalkOpen) {
-            onWalkOpen(path);
-        }
-        const ErrorCode code = inner_.OpenForReading(path, file);
-        if (!onWalk) {
-            const std::lock_guard lock(mutex_);
-            openedAhead_.insert(path);
-            opened_.notify_all();
-        }
-        return code;
-    }
-
-    // Whether every one of `paths` was opened ahead within a generous time.
-    bool WaitUntilOpenedAhead(const std::vector<std::string>& paths) {
-        std::unique_lock lock(mutex_);
-        return opened_.wait_for(lock, std::chrono::seconds(5), [&] {
-            return std::all_of(paths.begin(), paths.end(),
-                               [&](const std::string& path) { return openedAhead_.count(path); });
-        });
-    }
-
-  private:
-    const std::thread::id walkThread_;
-    std::mutex mutex_;
-    std::condition_variable opened_;
-    std::set<std::string> openedAhead_;
-};
-
-// The user pauses the run while a file is being compared, and the target file changes
-// before the run goes on (rewritten in place, or replaced by a new file as copying tools
-// do). A run without work ahead opens and reads the target after the pause and finds the
-// difference; bytes read or a file opened before the pause must not stand in for it.
-TEST(FalseEqualThread, ATargetThatChangesDuringAPauseIsComparedAsItIsAfterThePause) {
-    struct Case {
-        const char* name;
-        std::size_t size;
-        bool replace;
-    };
-    const Case cases[] = {
-        {"small file, rewritten in place", 1000, false},
-        {"small file, replaced", 1000, true},
-        {"large file, replaced", 100000, true},
-    };
-    const Texts names{"a", "b", "c"};
-    for (const Case& c : cases) {
-        for (const bool speculation : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (speculation ? ", ahead" : ", plain"));
-            TempDir tree;
-            for (const std::string& name : names) {
-                tree.WriteFile("src/" + name, Pattern(c.size));
-                tree.WriteFile("dst/" + name, Pattern(c.size));
-            }
-            EngineFixture f;
-            f.settings.Workers = 1;  // the look-ahead; comparison_pool_test.cpp pauses the pool
-            ContentsOnly(f.settings, true);
-            AheadOpens fs(f.realFs);
-            fs.AllowSpeculation(speculation);
-            ComparisonContext ctx{f.settings, f.switches, f.stats, f.flags, f.store,
-                                  f.status,   f.host,     fs,      f.clock};
-            int sourceOpens = 0;
-            std::string changed;
-            std::thread user;
-            fs.onWalkOpen = [&](const std::string& path) {
-                if (path.rfind(tree / "src/", 0) != 0) {
-                    return;
-                }
-                const std::string name = path.substr((tree / "src/").size());
-                if (++sourceOpens == 1 && speculation) {
-                    // The other two targets are opened (and read, when small) ahead.
-                    Texts others;
-                    for (const std::string& other : names) {
-                        if (other != name) {
-                            others.push_back(tree / ("dst/" + other));
-                        }
-                    }
-                    EXPECT_TRUE(fs.WaitUntilOpenedAhead(others));
-                } else if (sourceOpens == 2) {
-                    changed = name;
-                    ASSERT_TRUE(PauseComparison(ctx));
-                    user = std::thread([&tree, &ctx, &c, name] {
-                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                        std::string bytes = Pattern(c.size);
-                        bytes[c.size / 2] = static_cast<char>(bytes[c.size / 2] ^ 0x5a);
-                        if (c.replace) {
-                            tree.WriteFile("dst/new", bytes);
-                            EXPECT_EQ(std::rename((tree / "dst/new").c_str(),
-                                                  (tree / ("dst/" + name)).c_str()),
-                                      0);
-                        } else {
-                            tree.WriteFile("dst/" + name, bytes);
-                        }
-                        ResumeComparison(ctx);
-                    });
-                }
-            };
-            f.SetBoxes(tree / "src", tree / "dst", "*.*");
-            RunComparison(ctx);
-            if (user.joinable()) {
-                user.join();
-            }
-            ASSERT_EQ(sourceOpens, 3);
-            EXPECT_EQ(f.stats.sourceFilesFound, 3);
-            EXPECT_EQ(RelativePaths(f, tree / "dst"), Texts{changed});
-            EXPECT_EQ(f.MessageTexts(), Texts{" Contents Different"});
-        }
-    }
-}
-
 // Two trees of small files with a few large (sparse) ones between them, every file with
 // the same old access and modification times, so that any read without O_NOATIME would
 // move an access time.
@@ -486,14 +366,15 @@ void BuildTimedTrees(const TempDir& tree) {
     }
 }
 
-// Compares tree/`source` with tree/`target` looking ahead, with every file check but the
-// creation time (a copy's birth time cannot be set) and no folder times (listing a folder
-// moves its access time). The first read of each large file takes longer than the age
-// limit of what was done ahead, so the entries after it are looked up again. Returns the
-// number of messages (0 to 250).
+// Compares tree/`source` with tree/`target` with `workers` comparing ahead of the walk,
+// with every file check but the creation time (a copy's birth time cannot be set) and no
+// folder times (listing a folder moves its access time). The first read of each large file
+// is slow, so that the workers run well ahead of the walk meanwhile. Returns the number of
+// messages (0 to 250).
 int MessagesLookingAhead(const TempDir& tree, const std::string& source, const std::string& target,
-                         bool refuseNoAccessTime) {
+                         bool refuseNoAccessTime, int workers) {
     EngineFixture f(FileSystemKind::Faulty);
+    f.settings.Workers = workers;
     f.settings.report.CheckFileCreationTime = 0;
     f.settings.report.CheckDirAttributes = 0;
     f.settings.report.CheckDirCreationTime = 0;
@@ -524,11 +405,15 @@ int MessagesLookingAhead(const TempDir& tree, const std::string& source, const s
 // ahead must not move a time the walk has yet to take, in two trees and in one folder
 // compared with itself (or trees of hard links, which are the same files).
 TEST(FalseDifferenceThread, LookingAheadMovesNoAccessTimeWhereItCannotBeKept) {
-    for (const bool sameFolder : {false, true}) {
-        SCOPED_TRACE(sameFolder ? "one folder with itself" : "two trees");
-        TempDir tree;
-        BuildTimedTrees(tree);
-        EXPECT_EQ(MessagesLookingAhead(tree, "src", sameFolder ? "src" : "dst", true), 0);
+    for (const int workers : {1, 4}) {
+        for (const bool sameFolder : {false, true}) {
+            SCOPED_TRACE(std::to_string(workers) + " workers, " +
+                         (sameFolder ? "one folder with itself" : "two trees"));
+            TempDir tree;
+            BuildTimedTrees(tree);
+            EXPECT_EQ(MessagesLookingAhead(tree, "src", sameFolder ? "src" : "dst", true, workers),
+                      0);
+        }
     }
 }
 
@@ -538,16 +423,19 @@ TEST(FalseDifferenceThread, LookingAheadMovesNoAccessTimeOfAnotherUsersFiles) {
     if (!CanRunUnprivileged()) {
         GTEST_SKIP() << "needs root to become a user who owns none of the files";
     }
-    for (const bool sameFolder : {false, true}) {
-        SCOPED_TRACE(sameFolder ? "one folder with itself" : "two trees");
-        TempDir tree;
-        BuildTimedTrees(tree);
-        tree.Chmod(".", 0755);
-        const std::string target = sameFolder ? "src" : "dst";
-        const auto messages =
-            RunUnprivileged([&] { return MessagesLookingAhead(tree, "src", target, false); });
-        ASSERT_TRUE(messages.has_value());
-        EXPECT_EQ(*messages, 0);
+    for (const int workers : {1, 4}) {
+        for (const bool sameFolder : {false, true}) {
+            SCOPED_TRACE(std::to_string(workers) + " workers, " +
+                         (sameFolder ? "one folder with itself" : "two trees"));
+            TempDir tree;
+            BuildTimedTrees(tree);
+            tree.Chmod(".", 0755);
+            const std::string target = sameFolder ? "src" : "dst";
+            const auto messages = RunUnprivileged(
+                [&] { return MessagesLookingAhead(tree, "src", target, false, workers); });
+            ASSERT_TRUE(messages.has_value());
+            EXPECT_EQ(*messages, 0);
+        }
     }
 }
 

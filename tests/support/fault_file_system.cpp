@@ -24,10 +24,6 @@ class FaultListing final : public Listing {
         }
         return inner_->Next(entry);
     }
-    // Looking ahead reads no entry's data, so it is neither counted nor failed.
-    void Upcoming(std::size_t count, std::vector<std::string>& names) override {
-        inner_->Upcoming(count, names);
-    }
 
   private:
     FaultFileSystem& faults_;

@@ -1,0 +1,15 @@
+#include "engine/entry_context.h"
+
+#include "engine/system_error.h"
+
+namespace qs {
+
+int AskAboutFailure(EntryContext& ctx, ErrorCode code, const std::string* path) {
+    if (ctx.host == nullptr) {
+        return PromptNotShown;
+    }
+    return PromptSystemError(*ctx.host, *ctx.switches, ctx.stats, code, path, true,
+                             PromptOwner::StatusWindow);
+}
+
+}  // namespace qs
