@@ -2,7 +2,9 @@
 // command line, never a settings file it was not given; and what it says on standard
 // error about results that surprise people (the message limit, times that copies here
 // never keep).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -33,6 +35,12 @@ std::string ReadFile(const std::string& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+bool KeepsBirthTimes(const std::string& path) {
+    struct statx data {};
+    return ::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &data) == 0 &&
+           (data.stx_mask & STATX_BTIME) != 0;
 }
 
 bool Exists(const std::string& path) {
@@ -177,6 +185,8 @@ TEST_F(ConsoleDefaults, ACopyOfCpIsVerifiedWithTheChecksThatFit) {
         }
     }
     EXPECT_EQ(all.exitCode, static_cast<int>(lines.size()) - 1);
+    // Where the file system keeps birth times, the copy's are later than its source's.
+    EXPECT_EQ(creation, KeepsBirthTimes(target + "/one.txt")) << all.output;
     EXPECT_EQ(all.errors,
               std::string(creation ? kCreationNotice : "") + (access ? kAccessNotice : ""));
 
