@@ -1,6 +1,7 @@
 // The settings, the three recent lists and the main window's size in the INI file,
-// section "Config". The default INI file is "quillstead.ini" in StartDirectory; its key
-// IniPath may name another file (the active one), which then holds everything else.
+// section "Config". The default INI file is "quillstead.ini" in StartDirectory, or the file
+// that RunSwitches::SettingsFile names; its key IniPath may name another file (the active
+// one), which then holds everything else.
 //
 // LoadSettings runs once at start-up, after ResetSettings: each key that holds a valid
 // value overrides its field, every other field keeps its default. The two writers

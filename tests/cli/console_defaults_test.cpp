@@ -147,6 +147,19 @@ TEST_F(ConsoleDefaults, AGivenSettingsFileStandsForTheUsualOne) {
         EXPECT_EQ(ReadFile(work / "start/quillstead.ini"), "[Config]\nUseSubDirs=1\n");
     }
 
+    // A given file that others may write is neither read nor written, and its saves do
+    // not go to the usual file either.
+    work.Chmod("mine.ini", 0666);
+    const std::string open = ReadFile(work / "mine.ini");
+    const std::string usual = ReadFile(work / "start/quillstead.ini");
+    const ProgramResult refused = Run({a, b, "/D:F", "--settings=" + work / "mine.ini"});
+    EXPECT_EQ(refused.exitCode, 3) << "the defaults include subfolders";
+    EXPECT_NE(refused.errors.find("The settings file " + work / "mine.ini" + " was not read"),
+              std::string::npos)
+        << refused.errors;
+    EXPECT_EQ(ReadFile(work / "mine.ini"), open);
+    EXPECT_EQ(ReadFile(work / "start/quillstead.ini"), usual);
+
     // A file that is not there yet: the defaults, said, and the file made.
     const ProgramResult fresh = Run({a, b, "/D:F", "--settings=new.ini"});
     EXPECT_EQ(fresh.exitCode, 3);
