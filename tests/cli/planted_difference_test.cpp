@@ -102,7 +102,7 @@ TEST(PlantedDifference, EveryPlantedDifferenceIsReportedAndNoneElse) {
                 // The report shows the name in its visible form (the line break escaped).
                 const std::string shown =
                     VisibleName(dir / "b/" + tree.files[chosen], VisibleFor::Text);
-                EXPECT_NE(result.output.find(shown + "\r\n "), std::string::npos) << result.output;
+                EXPECT_NE(result.output.find(shown + "\n "), std::string::npos) << result.output;
             }
         }
     }
