@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <iostream>
 #include <mutex>
+#include <optional>
 
 #include "config/command_line.h"
 #include "config/command_text.h"
@@ -50,6 +52,7 @@ const MessageRecord* StoppingError(const MessageStore& store) {
 struct RunEnding {
     bool early = false;
     std::string why;
+    std::optional<int> limit;  // the message limit that ended the run
 };
 
 RunEnding HowTheRunEnded(const Session& session) {
@@ -57,15 +60,14 @@ RunEnding HowTheRunEnded(const Session& session) {
         std::string message = error->message;
         message.erase(0, message.find_first_not_of(' '));
         message.erase(message.find_last_not_of(' ') + 1);
-        return {true, VisibleName(error->path, VisibleFor::Text) + ": " + message};
+        return {true, VisibleName(error->path, VisibleFor::Text) + ": " + message, {}};
     }
     if (session.flags.listLimited) {
         const int limit = session.stats.messageLimit;
-        return {true, "the message limit of " + std::to_string(limit < 0 ? -limit : limit) +
-                          " was reached"};
+        return {true, "", limit < 0 ? -limit : limit};
     }
     if (session.stats.cancelled != 0) {
-        return {true, "the comparison was stopped"};
+        return {true, "the comparison was stopped", {}};
     }
     return {};
 }
@@ -110,11 +112,63 @@ void SayWhatWasPassedOver(const ComparisonStats& stats) {
     }
 }
 
+// A copy made here keeps no creation time, and reading a file to copy it may set its access
+// time: with the default checks an exact copy reports every entry for these alone. When
+// that is all the run found, the user learns why and which checks leave it out.
+void SayWhyOnlyTimesDiffer(const MessageStore& store) {
+    constexpr uint32_t kTimesOnly = EF_CREATION_TIME | EF_ACCESS_TIME;
+    uint32_t seen = 0;
+    for (std::size_t i = 0; i < store.Count(); ++i) {
+        const MessageRecord* record = store.At(i);
+        if (record == nullptr) {
+            continue;
+        }
+        const uint32_t found = record->eventFlags;
+        if (found == 0 || (found & ~kTimesOnly) != 0) {
+            return;
+        }
+        seen |= found;
+    }
+    if ((seen & EF_CREATION_TIME) != 0) {
+        std::cerr << "quillstead-cli: copies on this system never keep a file's creation time; "
+                     "/D: without E and C leaves it out\n";
+    }
+    if ((seen & EF_ACCESS_TIME) != 0) {
+        std::cerr << "quillstead-cli: reading a file to copy it may set its access time; "
+                     "/D: without L and T leaves it out\n";
+    }
+}
+
 // A save that was meant to happen and failed: the console asks nothing, so standard error
 // is where the user learns of it. (An empty problem is a save not asked for.)
 void SaySettingsNotSaved(const std::string& problem) {
     if (!problem.empty()) {
         std::cerr << "quillstead-cli: " << problem << '\n';
+    }
+}
+
+// The settings file only when the run asks for one, so that a command gives the same
+// result in every folder; the file read (or that none was) is said, so that a run that
+// took its checks from a file says so. A file that is not the user's own is passed over,
+// and said too.
+void ReadSettingsIfAsked(ComparisonContext& ctx, SettingsWindow& window, const MruBoxes& boxes,
+                         const std::optional<std::string>& settingsFile) {
+    if (!settingsFile) {
+        UseDefaultSettings(ctx, window, boxes);
+        return;
+    }
+    std::string notice;
+    std::string readFrom;
+    LoadSettings(ctx, window, boxes, &notice, &readFrom);
+    if (!notice.empty()) {
+        std::cerr << "quillstead-cli: " << notice << '\n';
+    } else if (!readFrom.empty()) {
+        std::cerr << "quillstead-cli: settings read from "
+                  << VisibleName(readFrom, VisibleFor::Text) << '\n';
+    } else {
+        std::cerr << "quillstead-cli: no settings file "
+                  << VisibleName(DefaultIniName(ctx.switches), VisibleFor::Text)
+                  << " was found; the defaults are used\n";
     }
 }
 
@@ -167,23 +221,26 @@ int RunConsole(const std::vector<std::string>& arguments, const LongOptionsResul
     // Nobody is there to answer: the console runs as /R /X /Q from the first step on.
     session.switches.QuietMode = 1;
     session.switches.SkipOnError = options.skipOnError ? 1 : 0;
-    // A settings file that is not the user's own is passed over: said here, once.
-    std::string notice;
-    LoadSettings(ctx, window, boxes, &notice);
-    if (!notice.empty()) {
-        std::cerr << "quillstead-cli: " << notice << '\n';
+    if (options.settingsFile) {
+        session.switches.SettingsFile = *options.settingsFile;
     }
+    ReadSettingsIfAsked(ctx, window, boxes, options.settingsFile);
 
     // The report's header shows every argument, the long options too: they change what a
     // run reports, so the record of the run names them.
     const std::string commandLine = JoinArguments(arguments);
     CommandLineResult accepted;
-    ParseCommandLine(given.remaining, session.settings, session.switches, accepted, [&] {
-        std::string problem;
-        if (!SaveProgramSettings(ctx, window, &problem)) {
-            SaySettingsNotSaved(problem);
-        }
-    });
+    std::function<void()> saveProgramSettings;
+    if (options.settingsFile) {
+        saveProgramSettings = [&] {
+            std::string problem;
+            if (!SaveProgramSettings(ctx, window, &problem)) {
+                SaySettingsNotSaved(problem);
+            }
+        };
+    }
+    ParseCommandLine(given.remaining, session.settings, session.switches, accepted,
+                     saveProgramSettings);
     session.switches.StartOnLaunch = 1;
     session.switches.ExitWhenDone = 1;
     if (accepted.source) {
@@ -218,8 +275,13 @@ int RunConsole(const std::vector<std::string>& arguments, const LongOptionsResul
                   << VisibleName(session.settings.LogPath, VisibleFor::Text) << '\n';
     }
     SayWhatWasPassedOver(session.stats);
+    SayWhyOnlyTimesDiffer(session.store);
     const RunEnding ending = HowTheRunEnded(session);
-    if (ending.early) {
+    if (ending.limit) {
+        // The limit is on by default: a user who did not set it learns how to lift it.
+        std::cerr << "quillstead-cli: the message limit of " << *ending.limit
+                  << " ended the run early; /A:0 switches it off\n";
+    } else if (ending.early) {
         std::cerr << "quillstead-cli: the comparison ended early: " << ending.why << '\n';
     } else if (ComparedNothing(session.stats)) {
         std::cerr << "quillstead-cli: nothing was compared: the source holds no entry that the "
@@ -246,11 +308,12 @@ int RunConsole(const std::vector<std::string>& arguments, const LongOptionsResul
             break;
         }
         case OutputFormat::Csv:
-            WriteCsv(out, session.store);
+            WriteCsv(out, session.store, ending.limit);
             break;
     }
 
-    if (std::string problem; !SaveSessionState(ctx, window, boxes, &problem)) {
+    if (std::string problem;
+        options.settingsFile && !SaveSessionState(ctx, window, boxes, &problem)) {
         SaySettingsNotSaved(problem);
     }
     if (options.diffExitStatus) {

@@ -9,7 +9,8 @@ namespace qs {
 
 namespace {
 
-enum class Takes { Nothing, Value };
+// Optional: a value only after "=".
+enum class Takes { Nothing, Value, Optional };
 
 // Applies a value to the options; false when the option cannot take that value.
 using ApplyOption = bool (*)(std::string_view value, ConsoleOptions& options);
@@ -78,6 +79,12 @@ bool ApplyExclude(std::string_view value, ConsoleOptions& options) {
     return true;
 }
 
+// Alone, the usual settings file; with a value, that file.
+bool ApplySettings(std::string_view value, ConsoleOptions& options) {
+    options.settingsFile = std::string(value);
+    return true;
+}
+
 // One row per option.
 constexpr LongOption kLongOptions[] = {
     {"format", Takes::Value, ApplyFormat, "json, csv or report"},
@@ -94,6 +101,8 @@ constexpr LongOption kLongOptions[] = {
     {"exclude", Takes::Value, ApplyExclude, "a wildcard pattern for names, without '/'"},
     {"dot-names", Takes::Nothing, TurnOn<&Settings::IncludeDotNames>, ""},
     {"workers", Takes::Value, ApplyWorkers, "a number from 0 (one per core) to 64"},
+    {"settings", Takes::Optional, ApplySettings, "a settings file"},
+    {"crlf", Takes::Nothing, [](std::string_view, ConsoleOptions& o) { return o.crlf = true; }, ""},
 };
 
 const LongOption* FindOption(std::string_view name) {
@@ -114,7 +123,8 @@ bool Refuse(LongOptionsResult& result, std::string reason) {
 
 bool ParseLongOptions(const std::vector<std::string>& arguments, LongOptionsResult& result) {
     bool optionsEnded = false;
-    for (const std::string& argument : arguments) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
         if (optionsEnded || !argument.starts_with("--")) {
             result.remaining.push_back(argument);
             continue;
@@ -135,10 +145,15 @@ bool ParseLongOptions(const std::vector<std::string>& arguments, LongOptionsResu
             return Refuse(result, "unknown option '" + argument + "'");
         }
         const std::string shownName = "--" + std::string(name);
+        if (option->takes == Takes::Value && !value && i + 1 < arguments.size()) {
+            value = arguments[++i];
+        }
         if (option->takes == Takes::Nothing && value) {
             return Refuse(result, "option '" + shownName + "' takes no value");
         }
-        if (option->takes == Takes::Value && (!value || value->empty())) {
+        const bool valueMissing = value ? value->empty() && option->takes != Takes::Nothing
+                                        : option->takes == Takes::Value;
+        if (valueMissing) {
             return Refuse(
                 result, "option '" + shownName + "' needs a value: " + std::string(option->values));
         }

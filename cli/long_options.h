@@ -1,5 +1,5 @@
-// The console's GNU long options (`--name`, `--name=value`), taken out of the arguments
-// before the rest goes to the program's own command-line parser, so that /S: and the
+// The console's GNU long options (`--name`, `--name=value`, `--name value`), taken out of the
+// arguments before the rest goes to the program's own command-line parser, so that /S: and the
 // other options keep their rules. The options form one table (long_options.cpp): a new
 // option is one row, with its name, whether it takes a value, and what it sets. An option
 // that changes a setting does so through ConsoleOptions::settingChanges, which the console
@@ -8,11 +8,14 @@
 // Errors: an unknown or misspelt option, a value given to a switch or missing from an
 // option that needs one, or a value the option cannot take: ParseLongOptions returns
 // false with a one-line reason, and the caller ends before anything is compared or
-// written. "--" ends the long options; whatever follows goes to the program's parser.
+// written. An option that needs a value takes the next argument when it has no "=";
+// --settings takes one only after "=" (alone it names the usual file). "--" ends the long
+// options; whatever follows goes to the program's parser.
 // Threads: none; pure.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,10 @@ struct ConsoleOptions {
     bool progress = false;
     bool skipOnError = false;     // --on-error=skip
     bool diffExitStatus = false;  // --exit-status=diff
+    bool crlf = false;            // --crlf: the report keeps its CRLF line ends
+    // --settings: the settings file to read and save; empty for the usual one. Without
+    // it the run reads and writes no settings file.
+    std::optional<std::string> settingsFile;
     // Setting changes of options that act on the comparison, applied in the given order.
     std::vector<std::function<void(Settings&)>> settingChanges;
     // Every accepted option as written, for the machine-readable outputs.

@@ -3,14 +3,15 @@
 // or as diff does with --exit-status=diff.
 #include <unistd.h>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/console_run.h"
+#include "cli/lf_line_ends.h"
 #include "cli/long_options.h"
 #include "cli/progress_line.h"
 #include "cli/stdout_sink.h"
@@ -19,44 +20,82 @@
 #include "platform/clock.h"
 #include "platform/real_file_system.h"
 #include "platform/visible_name.h"
+#include "results/program_version.h"
 #include "settings/settings.h"
 
 namespace {
 
+constexpr const char* kTryHelp = "Try 'quillstead-cli --help'.\n";
+
+enum class Asked { Nothing, Help, Version };
+
+// The first --help or --version before "--" (or -h first), so that either answers before
+// anything else is looked at.
+Asked AskedForHelpOrVersion(const std::vector<std::string>& arguments) {
+    if (!arguments.empty() && arguments[0] == "-h") {
+        return Asked::Help;
+    }
+    for (const std::string& argument : arguments) {
+        if (argument == "--") {
+            break;
+        }
+        if (argument == "--help") {
+            return Asked::Help;
+        }
+        if (argument == "--version") {
+            return Asked::Version;
+        }
+    }
+    return Asked::Nothing;
+}
+
 // Without an accepted Source and Target the run would compare the start folder with
-// itself and report "no difference": in a script that is a wrong verification.
-bool NamesSourceAndTarget(const std::vector<std::string>& arguments) {
+// itself and report "no difference": in a script that is a wrong verification. Empty when
+// both are there, else which is missing.
+std::string MissingSourceOrTarget(const std::vector<std::string>& arguments) {
     qs::Settings settings;
     qs::RunSwitches switches;
     qs::CommandLineResult given;
     qs::ParseCommandLine(arguments, settings, switches, given, {});
-    return given.source.has_value() && given.target.has_value();
+    if (!given.source && !given.target) {
+        return "no Source and no Target were given (/S:path /T:path, or two plain arguments)";
+    }
+    if (!given.source) {
+        return "no Source was given (/S:path, or a first plain argument)";
+    }
+    if (!given.target) {
+        return "no Target was given (/T:path, or a second plain argument)";
+    }
+    return {};
 }
 
-bool AsksForHelp(const std::vector<std::string>& arguments) {
-    return !arguments.empty() && arguments[0] == "-h";
+// An option error: one reason line and where help is, on standard error only.
+int Refuse(const std::string& reason) {
+    // The reason may quote an argument, which may hold control characters.
+    std::fprintf(stderr, "quillstead-cli: %s\n%s",
+                 qs::VisibleName(reason, qs::VisibleFor::Text).c_str(), kTryHelp);
+    return qs::kExitFailedStart;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (AsksForHelp(arguments) ||
-        std::find(arguments.begin(), arguments.end(), "--help") != arguments.end()) {
+    const Asked asked = AskedForHelpOrVersion(arguments);
+    if (asked == Asked::Help) {
         std::fputs(qs::kUsageText, stdout);
-        return qs::kExitFailedStart;
+    } else if (asked == Asked::Version) {
+        std::printf("quillstead-cli %s\n", qs::ProgramVersion());
+    }
+    if (asked != Asked::Nothing) {
+        return std::fflush(stdout) == 0 ? 0 : qs::kExitFailedStart;
     }
     qs::LongOptionsResult given;
     if (!qs::ParseLongOptions(arguments, given)) {
-        std::fputs(qs::kUsageText, stdout);
-        // The reason quotes the argument, which may hold control characters.
-        std::fprintf(stderr, "quillstead-cli: %s\n",
-                     qs::VisibleName(given.error, qs::VisibleFor::Text).c_str());
-        return qs::kExitFailedStart;
+        return Refuse(given.error);
     }
-    if (given.remaining.empty() || !NamesSourceAndTarget(given.remaining)) {
-        std::fputs(qs::kUsageText, stdout);
-        return qs::kExitFailedStart;
+    if (const std::string missing = MissingSourceOrTarget(given.remaining); !missing.empty()) {
+        return Refuse(missing);
     }
     // A reader that stops early (| head) makes the output's writes fail instead of ending
     // the process before the session state is saved.
@@ -65,10 +104,17 @@ int main(int argc, char** argv) {
     qs::RealClock clock;
     qs::StdoutSink out;
     std::unique_ptr<qs::ProgressLine> progress;
-    if (given.options.progress && ::isatty(STDERR_FILENO) == 1) {
+    if (given.options.progress &&
+        qs::TerminalTakesEscapes(::isatty(STDERR_FILENO) == 1, std::getenv("TERM"))) {
         progress = std::make_unique<qs::ProgressLine>(STDERR_FILENO);
     }
-    const int exitCode = qs::RunConsole(arguments, given, fs, clock, out, progress.get());
+    int exitCode = 0;
+    if (given.options.crlf || given.options.format != qs::OutputFormat::Report) {
+        exitCode = qs::RunConsole(arguments, given, fs, clock, out, progress.get());
+    } else {
+        qs::LfLineEnds lines(out);
+        exitCode = qs::RunConsole(arguments, given, fs, clock, lines, progress.get());
+    }
     out.Finish();
     // A report keeps the run's exit code when it could not be delivered; a machine-readable
     // output that is not complete must not look like a finished verification.

@@ -148,4 +148,8 @@ void ProgressLine::Put(std::string_view bytes) const {
     }
 }
 
+bool TerminalTakesEscapes(bool isTerminal, const char* term) {
+    return isTerminal && term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
+}
+
 }  // namespace qs

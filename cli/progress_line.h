@@ -26,6 +26,11 @@ namespace qs {
 // A byte count in binary units: "512 B", "1.5 KiB", "12.3 MiB", "2.0 GiB".
 [[nodiscard]] std::string BinarySizeText(uint64_t bytes);
 
+// Whether the progress line may be drawn: only on a terminal that takes escape codes (TERM
+// set and not "dumb"), since its "\r" and erase codes would land as bytes in a log or show
+// as garbage on a dumb terminal.
+[[nodiscard]] bool TerminalTakesEscapes(bool isTerminal, const char* term);
+
 class ProgressLine {
   public:
     // Draws on `fd` (a terminal).

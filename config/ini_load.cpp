@@ -80,7 +80,7 @@ std::string FindActiveFile(ComparisonContext& ctx, const ProfileFile& defaultFil
                            const std::string& defaultPath) {
     IniValue pointer = ReadIniValue(defaultFile, "IniPath", kPathMaxChars);
     std::optional<std::string> active = FollowedPointer(ctx.fs, pointer);
-    ctx.settings.IniPath = active ? *pointer : kDefaultIniName;
+    ctx.settings.IniPath = active ? *pointer : DefaultIniName(ctx.switches);
     return active ? *active : defaultPath;
 }
 
@@ -267,6 +267,7 @@ void ApplyDefaults(ComparisonContext& ctx, SettingsWindow& window, const MruBoxe
         ctx.fs.GetCurrentDirectory(start);
     }
     ResetSettings(ctx.settings, start);
+    ctx.settings.IniPath = DefaultIniName(ctx.switches);
     std::string first;
     std::string second;
     int discs = FindCdRomDrives(ctx.fs, first, second);
@@ -299,27 +300,31 @@ int RefuseFile(ComparisonContext& ctx, SettingsWindow& window, const MruBoxes& b
 }  // namespace
 
 int LoadSettings(ComparisonContext& ctx, SettingsWindow& window, const MruBoxes& boxes,
-                 std::string* notice) {
+                 std::string* notice, std::string* readFrom) {
     if (window.ShiftHeld()) {
         return UseDefaultSettings(ctx, window, boxes);
     }
     std::string defaultPath;
+    const std::string defaultName = DefaultIniName(ctx.switches);
     // The session's file system resolves the bare name against StartDirectory.
-    if (!StartDirectoryPresent(ctx) ||
-        ctx.fs.FullPath(kDefaultIniName, defaultPath) != ERROR_SUCCESS) {
-        WriteErrorEntry(ctx, " Unable to obtain full path to ini file ", kDefaultIniName);
+    if (!StartDirectoryPresent(ctx) || ctx.fs.FullPath(defaultName, defaultPath) != ERROR_SUCCESS) {
+        WriteErrorEntry(ctx, " Unable to obtain full path to ini file ", defaultName);
         return UseDefaultSettings(ctx, window, boxes);
     }
     // A file that cannot be read for another reason gives what a missing one gives.
     ProfileFile defaultFile;
-    (void)defaultFile.Load(ctx.fs, defaultPath);
+    // A missing file loads as an empty one: only a file that is there was read.
+    const bool defaultRead = defaultFile.Load(ctx.fs, defaultPath) == ERROR_SUCCESS &&
+                             ctx.fs.CanOpenForReading(defaultPath);
     if (defaultFile.Trust() != FileTrust::OwnFile) {
         return RefuseFile(ctx, window, boxes, defaultPath, defaultFile.Trust(), notice);
     }
     std::string activePath = FindActiveFile(ctx, defaultFile, defaultPath);
     ProfileFile activeFile;
+    bool activeRead = defaultRead;
     if (activePath != defaultPath) {
-        (void)activeFile.Load(ctx.fs, activePath);
+        activeRead = activeFile.Load(ctx.fs, activePath) == ERROR_SUCCESS &&
+                     ctx.fs.CanOpenForReading(activePath);
         if (activeFile.Trust() != FileTrust::OwnFile) {
             // The pointer is the user's own choice: it is kept, so that the saves leave
             // both files as they are until the other one is the user's again.
@@ -331,6 +336,9 @@ int LoadSettings(ComparisonContext& ctx, SettingsWindow& window, const MruBoxes&
         }
     }
     const ProfileFile& file = activePath == defaultPath ? defaultFile : activeFile;
+    if (readFrom != nullptr && activeRead) {
+        *readFrom = activePath;
+    }
 
     ReadOptions(ctx, window, file);
     ReadLists(ctx, file, boxes);

@@ -1,6 +1,7 @@
 // The settings, the three recent lists and the main window's size in the INI file,
-// section "Config". The default INI file is "quillstead.ini" in StartDirectory; its key
-// IniPath may name another file (the active one), which then holds everything else.
+// section "Config". The default INI file is "quillstead.ini" in StartDirectory, or the file
+// that RunSwitches::SettingsFile names; its key IniPath may name another file (the active
+// one), which then holds everything else.
 //
 // LoadSettings runs once at start-up, after ResetSettings: each key that holds a valid
 // value overrides its field, every other field keeps its default. The two writers
@@ -30,11 +31,17 @@
 #include "engine/comparison_context.h"
 #include "platform/file_system.h"
 #include "settings/mru_list.h"
+#include "settings/settings.h"
 
 namespace qs {
 
 inline constexpr const char* kDefaultIniName = "quillstead.ini";
 inline constexpr const char* kIniSection = "Config";
+
+// The name of the default INI file: kDefaultIniName, or the file the run was given.
+inline std::string DefaultIniName(const RunSwitches& switches) {
+    return switches.SettingsFile.empty() ? std::string(kDefaultIniName) : switches.SettingsFile;
+}
 
 // LoadSettings results.
 inline constexpr int kLoadedMaximised = 3;
@@ -58,9 +65,11 @@ struct MruBoxes {
 // returned and `notice` receives the one sentence that tells the user, which the caller
 // shows once the command line says whether to ask nothing (a prompt in the window, a line
 // on standard error in the console). `notice` is left as it is otherwise. A LogPath
-// holding a control character is not taken (an error-file entry says so).
+// holding a control character is not taken (an error-file entry says so). `readFrom`
+// (when given) receives the full path of the file the settings came from, or stays empty
+// when no file was read (none there, or refused).
 int LoadSettings(ComparisonContext& ctx, SettingsWindow& window, const MruBoxes& boxes,
-                 std::string* notice = nullptr);
+                 std::string* notice = nullptr, std::string* readFrom = nullptr);
 
 // Resets the settings (keeping StartDirectory), gives the boxes their default entries,
 // resets the window's menu checks and size, and shows "Using default settings." unless

@@ -45,11 +45,12 @@ struct SaveTarget {
 
 // The file a writer writes to, from IniPath; the default file when IniPath has no usable
 // name. FailureA: no file name and no default path; FailureB: neither full path.
-TargetOutcome ChooseTargetFile(FileSystem& fs, const std::string& iniPath, SaveTarget& target) {
+TargetOutcome ChooseTargetFile(FileSystem& fs, const std::string& iniPath,
+                               const std::string& defaultName, SaveTarget& target) {
     if (!HasFileNamePart(iniPath)) {
         target.fellBack = true;
-        return fs.FullPath(kDefaultIniName, target.path) == ERROR_SUCCESS ? TargetOutcome::Found
-                                                                          : TargetOutcome::FailureA;
+        return fs.FullPath(defaultName, target.path) == ERROR_SUCCESS ? TargetOutcome::Found
+                                                                      : TargetOutcome::FailureA;
     }
     if (HasDirectoryPart(iniPath)) {
         target.path = iniPath;
@@ -59,8 +60,8 @@ TargetOutcome ChooseTargetFile(FileSystem& fs, const std::string& iniPath, SaveT
         return TargetOutcome::Found;
     }
     target.fellBack = true;
-    return fs.FullPath(kDefaultIniName, target.path) == ERROR_SUCCESS ? TargetOutcome::Found
-                                                                      : TargetOutcome::FailureB;
+    return fs.FullPath(defaultName, target.path) == ERROR_SUCCESS ? TargetOutcome::Found
+                                                                  : TargetOutcome::FailureB;
 }
 
 bool SameFile(FileSystem& fs, const std::string& a, const std::string& b) {
@@ -73,11 +74,12 @@ bool SameFile(FileSystem& fs, const std::string& a, const std::string& b) {
 // With IniPath back at the default name, a pointer that an earlier choice left in the
 // default file would send the next start to that other file: it is pointed back. A pointer
 // the start could not follow (a missing file) is kept.
-void ResetFollowedPointer(FileSystem& fs, const std::string& defaultPath, ProfileFile& file) {
+void ResetFollowedPointer(FileSystem& fs, const std::string& defaultPath,
+                          const std::string& defaultName, ProfileFile& file) {
     std::optional<std::string> followed =
         FollowedPointer(fs, ReadIniValue(file, "IniPath", kPathMaxChars));
     if (followed && !SameFile(fs, *followed, defaultPath)) {
-        file.SetString(kIniSection, "IniPath", kDefaultIniName);
+        file.SetString(kIniSection, "IniPath", defaultName);
     }
 }
 
@@ -140,23 +142,25 @@ bool WriteSetupFile(ComparisonContext& ctx, SettingsWindow& window, const Writer
         return false;
     }
     SaveTarget target;
+    const std::string defaultIniName = DefaultIniName(ctx.switches);
     // The session's file system resolves a relative name against StartDirectory.
-    TargetOutcome outcome = StartDirectoryPresent(ctx) ? ChooseTargetFile(ctx.fs, s.IniPath, target)
-                                                       : TargetOutcome::FailureA;
+    TargetOutcome outcome = StartDirectoryPresent(ctx)
+                                ? ChooseTargetFile(ctx.fs, s.IniPath, defaultIniName, target)
+                                : TargetOutcome::FailureA;
     if (outcome != TargetOutcome::Found) {
         ReportFailure(ctx, writer, outcome, problem);
         return false;
     }
 
     // File names differ by case here, so only the exact default name is the default file.
-    const bool defaultName = s.IniPath == kDefaultIniName;
+    const bool defaultName = s.IniPath == defaultIniName;
     std::string pointerFile;
     std::string pointerValue;
     if (!defaultName) {
         if (target.fellBack) {
             pointerFile = target.path;
-            pointerValue = kDefaultIniName;
-        } else if (ctx.fs.FullPath(kDefaultIniName, pointerFile) == ERROR_SUCCESS) {
+            pointerValue = defaultIniName;
+        } else if (ctx.fs.FullPath(defaultIniName, pointerFile) == ERROR_SUCCESS) {
             pointerValue = s.IniPath;
         } else {
             pointerFile.clear();
@@ -179,7 +183,7 @@ bool WriteSetupFile(ComparisonContext& ctx, SettingsWindow& window, const Writer
         if (pointerInTarget) {
             writePointer(file);
         } else if (defaultName && writer.pointsBack) {
-            ResetFollowedPointer(ctx.fs, target.path, file);
+            ResetFollowedPointer(ctx.fs, target.path, defaultIniName, file);
         }
         writeKeys(file);
     });

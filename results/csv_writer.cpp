@@ -1,5 +1,6 @@
 #include "results/csv_writer.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -135,7 +136,7 @@ void AppendRow(std::string& row, const MessageRecord& record) {
 
 }  // namespace
 
-void WriteCsv(ReportSink& sink, const MessageStore& store) {
+void WriteCsv(ReportSink& sink, const MessageStore& store, std::optional<int> limitEnded) {
     sink.Write(kHeader);
     std::string row;
     const std::size_t count = store.Count();
@@ -145,6 +146,15 @@ void WriteCsv(ReportSink& sink, const MessageStore& store) {
             AppendRow(row, *record);
             sink.Write(row);
         }
+    }
+    if (limitEnded) {
+        // A reader that counts the rows must not take a cut list for the whole difference.
+        row = ",,the message limit of " + std::to_string(*limitEnded) +
+              " ended the run early,,limitReached,run";
+        const auto columns = std::count(kHeader.begin(), kHeader.end(), ',') + 1;
+        row.append(static_cast<std::size_t>(columns - 6), ',');
+        row += "\r\n";
+        sink.Write(row);
     }
 }
 

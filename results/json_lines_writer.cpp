@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "results/message_fields.h"
+#include "results/program_version.h"
 
 namespace qs {
 
@@ -171,6 +172,8 @@ json RunObject(const MachineOutputInput& input) {
     json object = json::object();
     object["type"] = "run";
     object["program"] = "quillstead-cli";
+    object["version"] = ProgramVersion();
+    object["schema"] = kJsonSchemaVersion;
     PutText(object, "source", s.sourcePath);
     PutText(object, "target", s.targetPath);
     PutText(object, "filter", s.filter);

@@ -1,4 +1,5 @@
-// The run as JSON Lines: a first object that describes the run (paths, filter, the
+// The run as JSON Lines: a first object that describes the run (the program's version and
+// the schema number of this layout, paths, filter, the
 // comparison's switches as the run used them, checks, start time, command line, the
 // console options given), one object per message in list order (with where a contents
 // difference is, or null), and a last object with every counter of the summary. Each
@@ -27,6 +28,10 @@
 #include "results/report_sink.h"
 
 namespace qs {
+
+// The layout's number: it grows when a key changes its meaning or goes away (new keys keep
+// it), so that a reader can refuse a layout it does not know.
+inline constexpr int kJsonSchemaVersion = 1;
 
 // A console switch as it was given: `--name` or `--name=value`.
 struct GivenOption {

@@ -99,6 +99,9 @@ struct RunSwitches {
     // instead of ending the run; a folder that cannot be listed is passed over with all
     // below it.
     int SkipOnError = 0;
+    // The settings file that stands where "quillstead.ini" in StartDirectory would (the
+    // console's --settings=FILE); empty for that usual file.
+    std::string SettingsFile;
 };
 
 // Gives every field of `settings` its default; StartDirectory becomes `currentDirectory`.

@@ -241,7 +241,7 @@ TEST_F(ComparisonOptions, PassedOverDotNamesAreSaidOnceAndOnlyWhenPassedOver) {
         const char* what;
         const char* tree;
         std::vector<std::string> options;
-        const char* ini;  // the settings file in the start folder, or null
+        const char* ini;  // the usual settings file in the start folder, or null
         std::string errors;
     };
     const Case cases[] = {
@@ -269,9 +269,15 @@ TEST_F(ComparisonOptions, PassedOverDotNamesAreSaidOnceAndOnlyWhenPassedOver) {
         {"compared with the option", "a/.profile=1\nb/\n", {"--dot-names"}, nullptr, ""},
         {"compared by the settings file",
          "a/.profile=1\nb/\n",
+         {"--settings"},
+         "[Config]\nIncludeDotNames=1\n",
+         "quillstead-cli: settings read from " + work / "start/quillstead.ini\n"},
+        {"a settings file not asked for is not read",
+         "a/.profile=1\na/keep=2\nb/keep=2\n",
          {},
          "[Config]\nIncludeDotNames=1\n",
-         ""},
+         "quillstead-cli: 1 name beginning with \".\" was passed over; --dot-names compares "
+         "it\n"},
         {"none there", "a/keep=1\nb/keep=1\n", {}, nullptr, ""},
         {"only the target has one", "a/keep=1\nb/keep=1\nb/.cache=2\n", {}, nullptr, ""},
     };
@@ -426,7 +432,7 @@ TEST_F(ComparisonOptions, TheRunAndSummaryObjectsHoldEverySwitchAndCounter) {
     BuildPair(tree, "a/.dot=1\na/keep=2\nb/keep=2\nb/extra=3\nb/extradir/\n");
     std::ofstream(work / "start/quillstead.ini") << "[Config]\nTimeWindow=5\nExclude1=*.bak\n";
     const ProgramResult result =
-        Run(Pair(tree, "FDN", {"--target-only", "--exclude=*.o", "--format=json"}));
+        Run(Pair(tree, "FDN", {"--target-only", "--exclude=*.o", "--format=json", "--settings"}));
     const std::vector<json> lines = JsonLines(result.output);
     ASSERT_EQ(lines.size(), 4u) << result.output;
     EXPECT_EQ(lines.front()["switches"], json::parse(R"({"ReadFromDisk":false,

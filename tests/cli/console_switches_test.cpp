@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/usage.h"
 #include "machine_output_lines.h"
 #include "platform/visible_name.h"
 #include "results/message_fields.h"
@@ -70,9 +69,9 @@ class ConsoleSwitches : public ::testing::Test {
     TempDir work;
 };
 
-// Refused before anything is compared or written: the usage, one line on standard error,
-// exit 255, and neither an INI file nor a log.
-TEST_F(ConsoleSwitches, AWrongLongOptionEndsWithUsageAndAReason) {
+// Refused before anything is compared or written: nothing on standard output, the reason
+// and where help is on standard error, exit 255, and neither an INI file nor a log.
+TEST_F(ConsoleSwitches, AWrongLongOptionEndsWithAReasonAndWhereHelpIs) {
     struct Case {
         const char* option;
         const char* reason;
@@ -106,14 +105,19 @@ TEST_F(ConsoleSwitches, AWrongLongOptionEndsWithUsageAndAReason) {
         {"--workers=+2", "'--workers' cannot take '+2'"},
         {"--workers=2x", "'--workers' cannot take '2x'"},
         {"--workers", "'--workers' needs a value"},
+        {"--settings=", "'--settings' needs a value"},
+        {"--crlf=1", "'--crlf' takes no value"},
     };
     for (const Case& c : cases) {
         const ProgramResult result =
             Run({"/S:" + tree / "a", "/T:" + tree / "b", "/W:run.log", "--format=json", c.option});
         EXPECT_EQ(result.exitCode, 255) << c.option;
-        EXPECT_EQ(result.output, kUsageText) << c.option;
+        EXPECT_EQ(result.output, "") << c.option;
         EXPECT_NE(result.errors.find(c.reason), std::string::npos) << result.errors;
-        EXPECT_EQ(result.errors.find('\n'), result.errors.size() - 1) << result.errors;
+        const std::string tryHelp = "Try 'quillstead-cli --help'.\n";
+        EXPECT_EQ(result.errors.find('\n') + 1, result.errors.size() - tryHelp.size())
+            << result.errors;
+        EXPECT_TRUE(result.errors.ends_with(tryHelp)) << result.errors;
         EXPECT_FALSE(std::ifstream(work / "start/quillstead.ini").good()) << c.option;
         EXPECT_FALSE(std::ifstream(work / "start/run.log").good()) << c.option;
     }
@@ -159,7 +163,7 @@ TEST_F(ConsoleSwitches, JsonLinesDescribeTheRunEveryMessageAndTheSummary) {
             message.contains("pathBase64") ? tree / odd : message["path"].get<std::string>();
         // The report shows a name's control characters escaped; JSON keeps its bytes.
         const std::size_t at =
-            report.output.find(VisibleName(path, VisibleFor::Text) + "\r\n", reportAt);
+            report.output.find(VisibleName(path, VisibleFor::Text) + "\n", reportAt);
         ASSERT_NE(at, std::string::npos) << path;
         reportAt = at;
     }

@@ -58,35 +58,75 @@ class ConsoleRun : public ::testing::Test {
 
 // Without both paths a run would compare the start folder: the usage, exit 255, and
 // nothing compared or saved.
-TEST_F(ConsoleRun, WithoutSourceAndTargetPrintsUsageAndFailsTheStart) {
+TEST_F(ConsoleRun, WithoutSourceAndTargetSaysWhichIsMissingAndFailsTheStart) {
     const std::string a = "/S:" + tree / "a";
     const std::string b = "/T:" + tree / "b";
-    const std::vector<std::vector<std::string>> cases{
-        {},
-        {"-h"},
-        {"--help"},
-        {""},
-        {" "},
-        {"/?"},
-        {"/D:N", "/W:run.log"},
-        {a, "/D:N"},
-        {b, "/A:5"},
-        {"/S:\"" + tree / "a", b},
-        {a, "/T:"},
-        {a + " " + b},
-        {tree / "a", "/D:N"},
-        {tree / "a", tree / "b", tree / "b"},
-        {a, tree / "b", tree / "b"},
+    const std::string neither = "no Source and no Target were given";
+    const std::string noSource = "no Source was given";
+    const std::string noTarget = "no Target was given";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string reason;
     };
-    for (const auto& arguments : cases) {
-        const std::string shown = ::testing::PrintToString(arguments);
-        const ProgramResult result = Run(arguments);
+    const Case cases[] = {
+        {{}, neither},
+        {{""}, neither},
+        {{" "}, neither},
+        {{"/?"}, noTarget},
+        {{"/D:N", "/W:run.log", "--settings"}, neither},
+        {{a, "/D:N"}, noTarget},
+        {{b, "/A:5"}, noSource},
+        {{"/S:\"" + tree / "a", b}, noSource},
+        {{a, "/T:"}, noTarget},
+        {{a + " " + b}, noTarget},
+        {{tree / "a", "/D:N"}, noTarget},
+        {{tree / "a", tree / "b", tree / "b"}, neither},
+        {{a, tree / "b", tree / "b"}, noTarget},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = ::testing::PrintToString(c.arguments);
+        const ProgramResult result = Run(c.arguments);
         EXPECT_EQ(result.exitCode, 255) << shown;
-        EXPECT_NE(result.output.find("Usage: quillstead-cli"), std::string::npos) << shown;
-        EXPECT_EQ(result.output.find("Quillstead Comparison Info"), std::string::npos) << shown;
+        EXPECT_EQ(result.output, "") << shown;
+        EXPECT_EQ(result.errors.rfind("quillstead-cli: " + c.reason + " (", 0), 0u)
+            << shown << result.errors;
+        EXPECT_EQ(Count(result.errors, "\n"), 2) << result.errors;
+        EXPECT_NE(result.errors.find(")\nTry 'quillstead-cli --help'.\n"), std::string::npos)
+            << result.errors;
         EXPECT_FALSE(std::ifstream(work / "start/quillstead.ini").good()) << shown;
         EXPECT_FALSE(std::ifstream(work / "start/run.log").good()) << shown;
     }
+}
+
+// --help and --version answer on standard output with exit 0 before anything else is
+// looked at: beside a wrong option, a missing Target or a full run's arguments alike.
+TEST_F(ConsoleRun, HelpAndVersionAnswerFirstAndSucceed) {
+    const std::string a = "/S:" + tree / "a";
+    const std::string b = "/T:" + tree / "b";
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* begins;
+    };
+    const Case cases[] = {
+        {{"--help"}, "Usage: quillstead-cli"},
+        {{"-h"}, "Usage: quillstead-cli"},
+        {{a, b, "/W:run.log", "--settings", "--help"}, "Usage: quillstead-cli"},
+        {{"--bogus", "--help"}, "Usage: quillstead-cli"},
+        {{"--version"}, "quillstead-cli " QS_PROGRAM_VERSION "\n"},
+        {{a, "--version", "--help"}, "quillstead-cli " QS_PROGRAM_VERSION "\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = ::testing::PrintToString(c.arguments);
+        const ProgramResult result = Run(c.arguments);
+        EXPECT_EQ(result.exitCode, 0) << shown;
+        EXPECT_EQ(result.output.rfind(c.begins, 0), 0u) << shown << result.output;
+        EXPECT_EQ(result.errors, "") << shown;
+        EXPECT_FALSE(std::ifstream(work / "start/quillstead.ini").good()) << shown;
+        EXPECT_FALSE(std::ifstream(work / "start/run.log").good()) << shown;
+    }
+    // After "--" it is a name.
+    const ProgramResult named = Run({a, "--", "--help"});
+    EXPECT_NE(named.output.find("Start Of Quillstead Comparison Info"), std::string::npos);
 }
 
 // Option text inside a path is part of the path: it neither switches a check off, nor
@@ -104,7 +144,7 @@ TEST_F(ConsoleRun, OptionTextInsideAPathIsNoOption) {
         const ProgramResult result =
             Run({"/S:" + tree / source, "/T:" + tree / "real", "/D:N", "/U:N", "/N"});
         EXPECT_EQ(result.exitCode, 2) << source << "\n" << result.output;
-        EXPECT_NE(result.output.find(tree / "real/f.txt\r\n Contents Different"), std::string::npos)
+        EXPECT_NE(result.output.find(tree / "real/f.txt\n Contents Different"), std::string::npos)
             << source;
         EXPECT_EQ(ReadFile(tree / "victim.txt"), "keep me") << source;
     }
@@ -134,10 +174,13 @@ TEST_F(ConsoleRunWithALongReport, AFailedReportKeepsTheExitCodeAndTheSavedState)
     for (const Case& c : {Case{.output = Output::ClosedReader, .said = "was not delivered"},
                           Case{.output = Output::DevFull, .said = "No space left on device"}}) {
         std::remove((work / "start/quillstead.ini").c_str());
-        const ProgramResult result = RunProgram(kCli, arguments, work / "start", c.output);
+        std::vector<std::string> saving = arguments;
+        saving.push_back("--settings");
+        const ProgramResult result = RunProgram(kCli, saving, work / "start", c.output);
         EXPECT_EQ(result.exitCode, 121) << result.errors;
         EXPECT_EQ(Count(result.errors, c.said), 1) << result.errors;
-        EXPECT_EQ(Count(result.errors, "quillstead-cli: "), 1) << result.errors;
+        // The other line says that no settings file was there yet.
+        EXPECT_EQ(Count(result.errors, "quillstead-cli: "), 2) << result.errors;
         const std::string ini = ReadFile(work / "start/quillstead.ini");
         EXPECT_NE(ini.find("S1=" + tree / "many/"), std::string::npos) << ini;
         EXPECT_NE(ini.find("UseSubDirs=0"), std::string::npos) << ini;
@@ -154,12 +197,12 @@ TEST_F(ConsoleRunWithALongReport, ADeliveredReportSaysNothingOnStandardError) {
 TEST_F(ConsoleRun, PrintsTheReportAndExitsWithMessagesPlusOne) {
     const ProgramResult result = Run({"/S:" + tree / "a", "/T:" + tree / "b", "/D:FDNZ", "/N"});
     EXPECT_EQ(result.exitCode, 3) << result.output;
-    EXPECT_NE(result.output.find(tree / "b/changed.txt\r\n Contents Different\r\n\r\n"),
+    EXPECT_NE(result.output.find(tree / "b/changed.txt\n Contents Different\n\n"),
               std::string::npos)
         << result.output;
-    EXPECT_NE(result.output.find(tree / "b/only.txt\r\n Target File Not Found\r\n\r\n"),
+    EXPECT_NE(result.output.find(tree / "b/only.txt\n Target File Not Found\n\n"),
               std::string::npos);
-    EXPECT_NE(result.output.find("COMPARISON MESSAGES - 2 of 2\r\n\r\n"), std::string::npos);
+    EXPECT_NE(result.output.find("COMPARISON MESSAGES - 2 of 2\n\n"), std::string::npos);
     EXPECT_NE(result.output.find("Command-line used at program startup: /S:"), std::string::npos);
     EXPECT_EQ(result.output.rfind("End Of Quillstead Comparison Info - ", std::string::npos) !=
                   std::string::npos,
@@ -174,7 +217,7 @@ TEST_F(ConsoleRun, PlainArgumentsAreTheSourceAndTheTarget) {
          }) {
         const ProgramResult result = Run(arguments);
         EXPECT_EQ(result.exitCode, 3) << result.output;
-        EXPECT_NE(result.output.find(tree / "b/only.txt\r\n Target File Not Found\r\n"),
+        EXPECT_NE(result.output.find(tree / "b/only.txt\n Target File Not Found\n"),
                   std::string::npos)
             << result.output;
     }
@@ -184,7 +227,7 @@ TEST_F(ConsoleRun, IdenticalTreesExitWithOne) {
     const ProgramResult result =
         Run({"/S:" + tree / "a/same.txt", "/T:" + tree / "b/same.txt", "/D:FDNZ", "/N"});
     EXPECT_EQ(result.exitCode, 1) << result.output;
-    EXPECT_NE(result.output.find("No Messages\r\n\r\n"), std::string::npos);
+    EXPECT_NE(result.output.find("No Messages\n\n"), std::string::npos);
 }
 
 TEST_F(ConsoleRun, OneArgumentWithSpacesIsOnePath) {
@@ -195,7 +238,7 @@ TEST_F(ConsoleRun, OneArgumentWithSpacesIsOnePath) {
         Run({"/S:" + tree / "my files", "/T:" + tree / "my copy", "/D:N", "/N"});
     EXPECT_EQ(result.exitCode, 2) << result.output;
     EXPECT_NE(result.output.find("/S:\"" + tree / "my files" + "\""), std::string::npos);
-    EXPECT_NE(result.output.find(tree / "my copy/x.txt\r\n Contents Different"), std::string::npos);
+    EXPECT_NE(result.output.find(tree / "my copy/x.txt\n Contents Different"), std::string::npos);
 }
 
 TEST_F(ConsoleRun, ExitCodeIsCappedAt254) {
@@ -211,9 +254,17 @@ TEST_F(ConsoleRun, ExitCodeIsCappedAt254) {
 
 TEST_F(ConsoleRun, TwoRunsAppendTwoReportsAndStoreTheRecentEntries) {
     const std::vector<std::string> arguments{"/S:" + tree / "a", "/T:" + tree / "b", "/F:*.txt",
-                                             "/D:FDNZ",          "/W:run.log",       "/M:A"};
-    EXPECT_EQ(Run(arguments).exitCode, 3);
-    EXPECT_EQ(Run(arguments).exitCode, 3);
+                                             "/D:FDNZ",          "/W:run.log",       "/M:A",
+                                             "--settings"};
+    const ProgramResult first = Run(arguments);
+    EXPECT_EQ(first.exitCode, 3);
+    EXPECT_EQ(first.errors,
+              "quillstead-cli: no settings file quillstead.ini was found; the "
+              "defaults are used\n");
+    const ProgramResult second = Run(arguments);
+    EXPECT_EQ(second.exitCode, 3);
+    EXPECT_EQ(second.errors,
+              "quillstead-cli: settings read from " + work / "start/quillstead.ini\n");
 
     const std::string log = ReadFile(work / "start/run.log");
     EXPECT_EQ(Count(log, "Start Of Quillstead Comparison Info - "), 2);
@@ -253,7 +304,8 @@ TEST_F(ConsoleRun, ALogWrittenNowhereIsSaidOnStandardError) {
 // nothing; the run's result is the same.
 TEST_F(ConsoleRun, SettingsThatCannotBeSavedAreSaidOnStandardError) {
     work.MakeDir("start/quillstead.ini");
-    const ProgramResult run = Run({"/S:" + tree / "a", "/T:" + tree / "b", "/D:FDNZ"});
+    const ProgramResult run =
+        Run({"/S:" + tree / "a", "/T:" + tree / "b", "/D:FDNZ", "--settings"});
     EXPECT_EQ(run.exitCode, 3);
     const std::string headline =
         "quillstead-cli: Unable To Write Setup File. " + work / "start/quillstead.ini" + ": ";
@@ -274,7 +326,8 @@ TEST_F(ConsoleRun, APlantedSettingsFileIsNotFollowed) {
         "[Config]\nWriteLogFile=1\nAppendLog=1\nLogPath=" + work / "victim.txt" + "\n";
     work.WriteFile("start/quillstead.ini", planted);
     work.Chmod("start/quillstead.ini", 0666);
-    const ProgramResult run = Run({"/S:" + tree / "a", "/T:" + tree / "b", "/D:FDNZ"});
+    const ProgramResult run =
+        Run({"/S:" + tree / "a", "/T:" + tree / "b", "/D:FDNZ", "--settings"});
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_EQ(ReadFile(work / "victim.txt"), "mine\n");
     EXPECT_EQ(ReadFile(work / "start/quillstead.ini"), planted);
@@ -310,7 +363,7 @@ TEST_F(ConsoleRun, DeepTreeIsWalkedUnderALowOpenFileLimit) {
     ::setrlimit(RLIMIT_NOFILE, &before);
 
     EXPECT_EQ(result.exitCode, 2) << result.output;
-    EXPECT_NE(result.output.find("last.txt\r\n Target File Not Found\r\n"), std::string::npos)
+    EXPECT_NE(result.output.find("last.txt\n Target File Not Found\n"), std::string::npos)
         << result.output;
 }
 
@@ -361,8 +414,8 @@ TEST_F(ConsoleRun, ControlCharactersOfNamesAreWrittenEscaped) {
         tree.WriteFile(source + "/" + name, "x");
     }
     tree.MakeDir("names-b");
-    const ProgramResult result =
-        Run({"/S:" + tree / source, "/T:" + tree / "names-b", "/D:F", "/W:run.log", "/M:R", "/N"});
+    const ProgramResult result = Run({"/S:" + tree / source, "/T:" + tree / "names-b", "/D:F",
+                                      "/W:run.log", "/M:R", "/N", "--crlf"});
     EXPECT_EQ(result.exitCode, 4) << result.output;
     const std::string log = ReadFile(work / "start/run.log");
     for (const std::string* text : {&result.output, &log}) {
@@ -378,14 +431,18 @@ TEST_F(ConsoleRun, ControlCharactersOfNamesAreWrittenEscaped) {
 
 // The lines on standard error quote names and arguments in the same visible form.
 TEST_F(ConsoleRun, StandardErrorShowsNamesEscaped) {
-    const std::vector<std::vector<std::string>> cases{
-        {"/S:" + tree / "gone\x1b]0;owned\x07", "/T:" + tree / "b", "/N"},
-        {"--\x1b[2Jquiet", "/S:" + tree / "a", "/T:" + tree / "b", "/N"},
+    struct Case {
+        std::vector<std::string> arguments;
+        int lines;  // a refused option is followed by where help is
     };
-    for (const auto& arguments : cases) {
-        const ProgramResult result = Run(arguments);
+    const Case cases[] = {
+        {{"/S:" + tree / "gone\x1b]0;owned\x07", "/T:" + tree / "b", "/N"}, 1},
+        {{"--\x1b[2Jquiet", "/S:" + tree / "a", "/T:" + tree / "b", "/N"}, 2},
+    };
+    for (const Case& c : cases) {
+        const ProgramResult result = Run(c.arguments);
         EXPECT_EQ(result.errors.rfind("quillstead-cli: ", 0), 0u) << result.errors;
-        EXPECT_EQ(Count(result.errors, "\n"), 1) << result.errors;
+        EXPECT_EQ(Count(result.errors, "\n"), c.lines) << result.errors;
         EXPECT_TRUE(OnlyPlainLines(result.errors, false)) << result.errors;
         EXPECT_NE(result.errors.find("\\x1b"), std::string::npos) << result.errors;
     }
@@ -430,7 +487,7 @@ TEST_F(ConsoleRun, ALogHeldByAnotherRunIsWaitedForOrTheDumpFileIsNamed) {
 }
 
 TEST_F(ConsoleRun, NoSaveLeavesNoIniFile) {
-    Run({"/S:" + tree / "a", "/T:" + tree / "b", "/N"});
+    Run({"/S:" + tree / "a", "/T:" + tree / "b", "/N", "--settings"});
     EXPECT_FALSE(std::ifstream(work / "start/quillstead.ini").good());
 }
 

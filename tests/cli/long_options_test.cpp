@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace qs {
 namespace {
 
@@ -74,6 +78,55 @@ TEST(LongOptions, ComparisonOptionsChangeTheirSettings) {
     EXPECT_EQ(settings.IncludeDotNames, 1);
     EXPECT_EQ(settings.Exclude, (std::vector<std::string>{"*.bak", "*.o", "build"}));
     EXPECT_EQ(settings.Workers, 64);
+}
+
+// An option that needs a value takes the next argument when it has no "=", whatever that
+// argument looks like; --settings takes one only after "=", so that a plain argument after
+// it stays the Source or the Target.
+TEST(LongOptions, AValueMayBeTheNextArgument) {
+    struct Case {
+        std::vector<std::string> arguments;
+        OutputFormat format;
+        std::optional<std::string> settingsFile;
+        bool crlf;
+        std::vector<std::string> remaining;
+    };
+    const Case cases[] = {
+        {{"--format", "json", "/S:a"}, OutputFormat::Json, std::nullopt, false, {"/S:a"}},
+        {{"/S:a", "--format", "csv", "b"}, OutputFormat::Csv, std::nullopt, false, {"/S:a", "b"}},
+        {{"--settings", "a", "b"}, OutputFormat::Report, "", false, {"a", "b"}},
+        {{"--settings=my.ini", "a"}, OutputFormat::Report, "my.ini", false, {"a"}},
+        {{"--crlf", "a", "--settings=/x/y.ini", "--settings"},
+         OutputFormat::Report,
+         "",
+         true,
+         {"a"}},
+        {{"--", "--settings"}, OutputFormat::Report, std::nullopt, false, {"--settings"}},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = ::testing::PrintToString(c.arguments);
+        LongOptionsResult result;
+        ASSERT_TRUE(ParseLongOptions(c.arguments, result)) << shown << result.error;
+        EXPECT_EQ(result.options.format, c.format) << shown;
+        EXPECT_EQ(result.options.settingsFile, c.settingsFile) << shown;
+        EXPECT_EQ(result.options.crlf, c.crlf) << shown;
+        EXPECT_EQ(result.remaining, c.remaining) << shown;
+    }
+
+    LongOptionsResult excluded;
+    ASSERT_TRUE(ParseLongOptions({"--exclude", "--odd-name", "/S:a"}, excluded));
+    EXPECT_EQ(excluded.remaining, std::vector<std::string>{"/S:a"});
+    Settings settings;
+    for (const auto& change : excluded.options.settingChanges) {
+        change(settings);
+    }
+    EXPECT_EQ(settings.Exclude, std::vector<std::string>{"--odd-name"});
+    ASSERT_EQ(excluded.options.given.size(), 1u);
+    EXPECT_EQ(excluded.options.given[0].value, "--odd-name");
+
+    LongOptionsResult empty;
+    EXPECT_FALSE(ParseLongOptions({"--format", ""}, empty));
+    EXPECT_EQ(empty.error, "option '--format' needs a value: json, csv or report");
 }
 
 TEST(LongOptions, GivenOptionsAreKeptAsWritten) {

@@ -19,7 +19,7 @@ const std::string kCli = QS_CLI_PATH;
 // Names a user may have: blanks, wildcard characters, a backslash, a line break, a byte
 // that is not UTF-8, and two that differ only in case.
 const char* const kNames[] = {"f", "a b", "x*", "q?", "b\\s", "Up", "up", "n\nl", "\xff"};
-// Sizes around the page, the 16 KiB block and the look-ahead's 64 KiB limit.
+// Sizes around the page, the 16 KiB block and 64 KiB.
 const std::size_t kSizes[] = {0, 1, 100, 4095, 4096, 4097, 16383, 16384, 16385, 65536, 70000};
 
 struct PlantedTree {
@@ -102,7 +102,7 @@ TEST(PlantedDifference, EveryPlantedDifferenceIsReportedAndNoneElse) {
                 // The report shows the name in its visible form (the line break escaped).
                 const std::string shown =
                     VisibleName(dir / "b/" + tree.files[chosen], VisibleFor::Text);
-                EXPECT_NE(result.output.find(shown + "\r\n "), std::string::npos) << result.output;
+                EXPECT_NE(result.output.find(shown + "\n "), std::string::npos) << result.output;
             }
         }
     }

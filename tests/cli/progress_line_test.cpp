@@ -49,5 +49,24 @@ TEST(ProgressLine, SizesInBinaryUnits) {
     EXPECT_EQ(BinarySizeText(5ULL << 30), "5.0 GiB");
 }
 
+// The line's "\r" and erase codes belong on a terminal that takes them: in a file or a
+// pipe, or on a dumb terminal, they would be stray bytes.
+TEST(ProgressLine, IsDrawnOnlyOnATerminalThatTakesEscapes) {
+    struct Case {
+        bool isTerminal;
+        const char* term;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {true, "xterm-256color", true}, {true, "linux", true},
+        {true, "dumb", false},          {true, "", false},
+        {true, nullptr, false},         {false, "xterm", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TerminalTakesEscapes(c.isTerminal, c.term), c.drawn)
+            << c.isTerminal << " " << (c.term == nullptr ? "(unset)" : c.term);
+    }
+}
+
 }  // namespace
 }  // namespace qs

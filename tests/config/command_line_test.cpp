@@ -253,7 +253,10 @@ const LineCase kLineCases[] = {
     {"EveryOptionLowerCase",
      {"/r", "/x", "/q", "/n", "/u:n", "/d:z", "/m:a", "/w:l.log", "/a:12"},
      [](Expected& e) {
-         e.switches = RunSwitches{1, 1, 1, 1};
+         e.switches.StartOnLaunch = 1;
+         e.switches.ExitWhenDone = 1;
+         e.switches.QuietMode = 1;
+         e.switches.NoSave = 1;
          e.saves = 0;
          e.settings.UseSubDirs = 0;
          e.result.useSubDirs = 0;

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "support/case_name.h"
+
 namespace qs {
 namespace {
 
@@ -62,7 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
         // stars
         PatternCase{"", "", true}, PatternCase{"", "a", false}, PatternCase{"*", "", true},
         PatternCase{"a*b*c", "aXXbYYc", true}, PatternCase{"a*b*c", "aXXbYY", false},
-        PatternCase{"a*a", "a", false}, PatternCase{"**a**", "bab", true}));
+        PatternCase{"a*a", "a", false}, PatternCase{"**a**", "bab", true}),
+    [](const ::testing::TestParamInfo<PatternCase>& info) {
+        return test::CaseName(info.index, {info.param.pattern, info.param.name,
+                                           info.param.matches ? "matches" : "differs"});
+    });
 
 TEST(NamePattern, ManyStarsStayFast) {
     // A naive backtracking matcher takes exponential time here.

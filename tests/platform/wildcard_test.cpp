@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/wildcard.h"
+#include "support/case_name.h"
 
 namespace qs {
 namespace {
@@ -61,7 +62,11 @@ INSTANTIATE_TEST_SUITE_P(
         WildcardCase{"a\\*", "a*", false}, WildcardCase{"*", "a*b", true},
         WildcardCase{"a?b", "a*b", true}, WildcardCase{"with space*", "with space.txt", true},
         WildcardCase{"*line", "new\nline", true}, WildcardCase{"new?line", "new\nline", true},
-        WildcardCase{std::string("a\0b", 3), std::string("a\0b", 3), true}));
+        WildcardCase{std::string("a\0b", 3), std::string("a\0b", 3), true}),
+    [](const ::testing::TestParamInfo<WildcardCase>& info) {
+        return test::CaseName(info.index, {info.param.pattern, info.param.name,
+                                           info.param.matches ? "matches" : "differs"});
+    });
 
 TEST(Wildcard, ManyStarsStayFast) {
     // A naive backtracking matcher takes exponential time here.

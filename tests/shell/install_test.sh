@@ -79,7 +79,6 @@ grep -q "<release version=\"$version\" date=\"[0-9-]*\"/>" "$prefix/$metainfo" |
 
 # The man pages format without a warning, carry the version and name every option of the
 # console's --help (the window program's page its /-options and its own switches).
-# (--help exits with 255, as every start that compares nothing does.)
 usage=$("$prefix/bin/quillstead-cli" --help 2>&1 || true)
 cli_options=$(grep -oE '^  (/[A-Z]|--[a-z-]+)' <<<"$usage" | sed 's/^ *//')
 window_options=$(printf '%s\n' $cli_options /R /X /Q | grep '^/')

@@ -1,0 +1,10 @@
+#include "results/program_version.h"
+
+namespace qs {
+
+// Only this file is compiled with the version, so that a new version rebuilds one file.
+const char* ProgramVersion() {
+    return QS_PROGRAM_VERSION;
+}
+
+}  // namespace qs

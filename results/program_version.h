@@ -1,0 +1,9 @@
+// The program's version, the one number of the build (the project's version in CMake),
+// which `--version` and the JSON run object show.
+#pragma once
+
+namespace qs {
+
+[[nodiscard]] const char* ProgramVersion();
+
+}  // namespace qs
