@@ -12,6 +12,7 @@
 #include "platform/name_pattern.h"
 #include "platform/path_limits.h"
 #include "platform/profile_file.h"
+#include "settings/setting_table.h"
 
 namespace qs {
 
@@ -20,27 +21,6 @@ namespace {
 // The recent Source and Target entries are read into a buffer one shorter than a path's.
 constexpr std::size_t kPathEntryLimit = kPathMaxChars - 1;
 constexpr std::size_t kMinimumEntryLength = 2;
-
-struct FlagKey {
-    const char* key;
-    int ReportFlags::*field;
-};
-
-// The twelve report flags in the order they are read.
-constexpr FlagKey kReportFlags[] = {
-    {"CheckFilesDifferent", &ReportFlags::CheckFilesDifferent},
-    {"CheckFileSize", &ReportFlags::CheckFileSize},
-    {"CheckFileAttributes", &ReportFlags::CheckFileAttributes},
-    {"CheckFileCreationTime", &ReportFlags::CheckFileCreationTime},
-    {"CheckFileAccessTime", &ReportFlags::CheckFileAccessTime},
-    {"CheckFileModTime", &ReportFlags::CheckFileModTime},
-    {"CheckFileNotFound", &ReportFlags::CheckFileNotFound},
-    {"CheckDirNotFound", &ReportFlags::CheckDirNotFound},
-    {"CheckDirAttributes", &ReportFlags::CheckDirAttributes},
-    {"CheckDirCreationTime", &ReportFlags::CheckDirCreationTime},
-    {"CheckDirAccessTime", &ReportFlags::CheckDirAccessTime},
-    {"CheckDirModTime", &ReportFlags::CheckDirModTime},
-};
 
 int NumberInRange(const IniValue& value, int low, int high, int fallback) {
     int number = DecimalPrefix(value);
@@ -84,16 +64,19 @@ std::string FindActiveFile(ComparisonContext& ctx, const ProfileFile& defaultFil
     return active ? *active : defaultPath;
 }
 
-// The switches for careful users: an older file lacks their keys and keeps them off.
-void ReadCarefulSwitches(ComparisonContext& ctx, const ProfileFile& file) {
+// A value outside its row's range, or no value, gives the row's default; a switch reads
+// its stored opposite of the default only when the file says so exactly.
+int ReadSetting(const ProfileFile& file, const SettingRow& row) {
+    IniValue value = ReadIniValue(file, row.key);
+    if (!row.IsSwitch()) {
+        return NumberInRange(value, row.low, row.high, row.defaultValue);
+    }
+    return row.defaultValue != 0 ? OnUnlessZero(value) : OffUnlessOne(value);
+}
+
+// Exclude1, Exclude2, ... up to the first that is absent or empty.
+void ReadExcludes(ComparisonContext& ctx, const ProfileFile& file) {
     Settings& s = ctx.settings;
-    s.ReadFromDisk = OffUnlessOne(ReadIniValue(file, "ReadFromDisk"));
-    s.CheckTargetOnly = OffUnlessOne(ReadIniValue(file, "CheckTargetOnly"));
-    s.TimeWindow = NumberInRange(ReadIniValue(file, "TimeWindow"), 0, kMaxTimeWindow, 0);
-    s.IgnoreDstShift = OffUnlessOne(ReadIniValue(file, "IgnoreDstShift"));
-    s.IncludeDotNames = OffUnlessOne(ReadIniValue(file, "IncludeDotNames"));
-    s.Workers = NumberInRange(ReadIniValue(file, "Workers"), 0, kMaxWorkers, 0);
-    // Exclude1, Exclude2, ... up to the first that is absent or empty.
     s.Exclude.clear();
     for (int k = 1; k <= kMaxExcludes; ++k) {
         const std::string key = "Exclude" + std::to_string(k);
@@ -115,39 +98,27 @@ void ReadCarefulSwitches(ComparisonContext& ctx, const ProfileFile& file) {
 void ReadOptions(ComparisonContext& ctx, SettingsWindow& window, const ProfileFile& file) {
     Settings& s = ctx.settings;
     ReadLogPath(ctx, file);
-    s.UseTooltips = OnUnlessZero(ReadIniValue(file, "UseTooltips"));
-    s.ShowMenuAccels = OnUnlessZero(ReadIniValue(file, "ShowMenuAccels"));
-    window.ShowMenuAccels(s.ShowMenuAccels == 1);
-    s.UseSubDirs = OnUnlessZero(ReadIniValue(file, "UseSubDirs"));
-    window.ShowUseSubDirs(s.UseSubDirs == 1);
-    s.StayOnTop = OffUnlessOne(ReadIniValue(file, "StayOnTop"));
-    window.ShowStayOnTop(s.StayOnTop == 1);
-    s.ConfirmExit = OnUnlessZero(ReadIniValue(file, "ConfirmExit"));
-    s.PlaySound = OffUnlessOne(ReadIniValue(file, "PlaySound"));
     ReadPath(file, "SoundPath", s.SoundPath);
-    s.Abbreviations = OffUnlessOne(ReadIniValue(file, "Abbreviations"));
-    s.AppendLog = OffUnlessOne(ReadIniValue(file, "AppendLog"));
-    s.MinimiseToTray = OnUnlessZero(ReadIniValue(file, "MinimiseToTray"));
+    for (const SettingRow& row : SettingRows()) {
+        FieldOf(row, s) = ReadSetting(file, row);
+    }
+    window.ShowMenuAccels(s.ShowMenuAccels == 1);
+    window.ShowUseSubDirs(s.UseSubDirs == 1);
+    window.ShowStayOnTop(s.StayOnTop == 1);
 
     bool anyReport = false;
-    for (const FlagKey& flag : kReportFlags) {
-        s.report.*flag.field = OnUnlessZero(ReadIniValue(file, flag.key));
-        anyReport = anyReport || s.report.*flag.field != 0;
+    for (const SettingRow& row : ReportFlagRows()) {
+        anyReport = anyReport || ValueOf(row, s) != 0;
     }
     if (!anyReport) {
         // A comparison that reports nothing would always say "no difference".
-        for (const FlagKey& flag : kReportFlags) {
-            s.report.*flag.field = 1;
+        for (const SettingRow& row : ReportFlagRows()) {
+            FieldOf(row, s) = 1;
         }
         WriteErrorEntry(ctx, " No differences to report were specified. ",
                         "All 'Report' values have now been enabled.");
     }
-
-    s.WriteLogFile = OffUnlessOne(ReadIniValue(file, "WriteLogFile"));
-    s.UseMessageLimit = OnUnlessZero(ReadIniValue(file, "UseMessageLimit"));
-    s.MaxMessages = NumberInRange(ReadIniValue(file, "MaxMessages"), 1, 9999, 100);
-    s.MRULength = NumberInRange(ReadIniValue(file, "MRULength"), 1, 20, 5);
-    ReadCarefulSwitches(ctx, file);
+    ReadExcludes(ctx, file);
 }
 
 // Appends a stored entry to `list` when it is long enough, new, and (for a filter) not a

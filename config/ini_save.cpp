@@ -10,31 +10,11 @@
 #include "platform/error_codes.h"
 #include "platform/path_limits.h"
 #include "platform/profile_file.h"
+#include "settings/setting_table.h"
 
 namespace qs {
 
 namespace {
-
-struct FlagKey {
-    const char* key;
-    int ReportFlags::*field;
-};
-
-// The twelve report flags in the order they are written.
-constexpr FlagKey kReportFlagsWriteOrder[] = {
-    {"CheckFilesDifferent", &ReportFlags::CheckFilesDifferent},
-    {"CheckFileAttributes", &ReportFlags::CheckFileAttributes},
-    {"CheckDirAttributes", &ReportFlags::CheckDirAttributes},
-    {"CheckFileSize", &ReportFlags::CheckFileSize},
-    {"CheckFileCreationTime", &ReportFlags::CheckFileCreationTime},
-    {"CheckFileAccessTime", &ReportFlags::CheckFileAccessTime},
-    {"CheckFileModTime", &ReportFlags::CheckFileModTime},
-    {"CheckDirCreationTime", &ReportFlags::CheckDirCreationTime},
-    {"CheckDirAccessTime", &ReportFlags::CheckDirAccessTime},
-    {"CheckDirModTime", &ReportFlags::CheckDirModTime},
-    {"CheckFileNotFound", &ReportFlags::CheckFileNotFound},
-    {"CheckDirNotFound", &ReportFlags::CheckDirNotFound},
-};
 
 enum class TargetOutcome { Found, FailureA, FailureB };
 
@@ -201,6 +181,26 @@ const char* FlagText(int flag) {
     return flag != 0 ? "1" : "0";
 }
 
+// Writes the rows of one scope in the table's order. A switch for careful users is written
+// when it differs from its default or the file has its key already, so that a file saved
+// with every such switch off stays as it was.
+void WriteRows(const Settings& s, SettingScope scope, ProfileFile& file) {
+    for (const SettingRow& row : SettingRows()) {
+        if (row.scope != scope) {
+            continue;
+        }
+        const int value = ValueOf(row, s);
+        if (!row.Is(kCareful) || value != row.defaultValue ||
+            file.GetString(kIniSection, row.key)) {
+            file.SetString(kIniSection, row.key,
+                           row.IsSwitch() ? FlagText(value) : std::to_string(value));
+        }
+        if (row.path != nullptr && value != 0 && !(s.*row.path).empty()) {
+            file.SetString(kIniSection, row.pathKey, s.*row.path);
+        }
+    }
+}
+
 void WriteList(ProfileFile& file, const char* prefix, const MruList& list) {
     const std::vector<std::string>& entries = list.Entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -218,8 +218,7 @@ void WriteSessionKeys(const Settings& s, SettingsWindow& window, const MruBoxes&
     WriteList(file, "S", boxes.source.list);
     WriteList(file, "T", boxes.target.list);
     WriteList(file, "F", boxes.filter.list);
-    file.SetString(kIniSection, "UseSubDirs", s.UseSubDirs == 1 ? "1" : "0");
-    file.SetString(kIniSection, "StayOnTop", FlagText(s.StayOnTop));
+    WriteRows(s, SettingScope::Session, file);
     file.SetString(kIniSection, "Sort",
                    std::to_string(s.SortKey) + std::to_string(s.FileSortKey) +
                        std::to_string(s.EventSortKey) + std::to_string(s.SortDescending));
@@ -236,25 +235,7 @@ void WriteSessionKeys(const Settings& s, SettingsWindow& window, const MruBoxes&
     }
 }
 
-// A switch for careful users is written when it is on or the file has its key already,
-// so that a file saved with every switch off stays as it was.
-void WriteCarefulSetting(ProfileFile& file, const char* key, const std::string& value,
-                         bool isDefault) {
-    if (!isDefault || file.GetString(kIniSection, key)) {
-        file.SetString(kIniSection, key, value);
-    }
-}
-
-void WriteCarefulSwitches(const Settings& s, ProfileFile& file) {
-    auto flag = [&file](const char* key, int value) {
-        WriteCarefulSetting(file, key, FlagText(value), value == 0);
-    };
-    flag("ReadFromDisk", s.ReadFromDisk);
-    flag("CheckTargetOnly", s.CheckTargetOnly);
-    WriteCarefulSetting(file, "TimeWindow", std::to_string(s.TimeWindow), s.TimeWindow == 0);
-    flag("IgnoreDstShift", s.IgnoreDstShift);
-    flag("IncludeDotNames", s.IncludeDotNames);
-    WriteCarefulSetting(file, "Workers", std::to_string(s.Workers), s.Workers == 0);
+void WriteExcludes(const Settings& s, ProfileFile& file) {
     std::size_t written = 0;
     for (const std::string& pattern : s.Exclude) {
         // A pattern that cannot be one line is left out rather than stored cut.
@@ -274,30 +255,8 @@ void WriteCarefulSwitches(const Settings& s, ProfileFile& file) {
 }
 
 void WriteProgramKeys(const Settings& s, ProfileFile& file) {
-    auto flag = [&file](const char* key, int value) {
-        file.SetString(kIniSection, key, FlagText(value));
-    };
-    flag("ConfirmExit", s.ConfirmExit);
-    flag("PlaySound", s.PlaySound);
-    if (s.PlaySound && !s.SoundPath.empty()) {
-        file.SetString(kIniSection, "SoundPath", s.SoundPath);
-    }
-    flag("ShowMenuAccels", s.ShowMenuAccels);
-    flag("Abbreviations", s.Abbreviations);
-    flag("MinimiseToTray", s.MinimiseToTray);
-    flag("AppendLog", s.AppendLog);
-    flag("UseTooltips", s.UseTooltips);
-    file.SetString(kIniSection, "MRULength", std::to_string(s.MRULength));
-    flag("UseMessageLimit", s.UseMessageLimit);
-    file.SetString(kIniSection, "MaxMessages", std::to_string(s.MaxMessages));
-    for (const FlagKey& report : kReportFlagsWriteOrder) {
-        flag(report.key, s.report.*report.field);
-    }
-    flag("WriteLogFile", s.WriteLogFile);
-    if (s.WriteLogFile && !s.LogPath.empty()) {
-        file.SetString(kIniSection, "LogPath", s.LogPath);
-    }
-    WriteCarefulSwitches(s, file);
+    WriteRows(s, SettingScope::Program, file);
+    WriteExcludes(s, file);
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include "settings/settings.h"
 
+#include <set>
+#include <string>
+
+#include "settings/setting_table.h"
+
 #include <gtest/gtest.h>
 
 namespace qs {
@@ -75,6 +80,33 @@ TEST(ResetSettings, GivesEveryFieldItsDefault) {
     EXPECT_EQ(s.IniPath, "quillstead.ini");
     EXPECT_EQ(s.SoundPath, "");
     EXPECT_EQ(s.StartDirectory, "/home/user/work dir");
+}
+
+// Each row reaches a field of its own and starts at the record's own default, so that a
+// copied row or a default given in one place only shows up.
+TEST(SettingTable, EachRowOwnsOneFieldAndItsDefault) {
+    const Settings fresh;
+    std::set<std::string> keys;
+    Settings marked;
+    for (const SettingRow& row : SettingRows()) {
+        SCOPED_TRACE(row.key);
+        EXPECT_TRUE(keys.insert(row.key).second);
+        EXPECT_EQ(ValueOf(row, fresh), row.defaultValue);
+        EXPECT_LE(row.low, row.defaultValue);
+        EXPECT_GE(row.high, row.defaultValue);
+        EXPECT_EQ(ValueOf(row, marked), row.defaultValue) << "another row wrote this field";
+        FieldOf(row, marked) = row.defaultValue + 1000;
+    }
+    const ReportFlags untouched;
+    int reportRows = 0;
+    for (const SettingRow& row : ReportFlagRows()) {
+        EXPECT_TRUE(row.Is(kReportFlag)) << row.key;
+        EXPECT_NE(marked.report.*row.flag, untouched.*row.flag) << row.key;
+        ++reportRows;
+    }
+    EXPECT_EQ(reportRows, 12);
+    EXPECT_EQ(FindSettingRow("MaxMessages")->high, 9999);
+    EXPECT_EQ(FindSettingRow("NoSuchKey"), nullptr);
 }
 
 }  // namespace
