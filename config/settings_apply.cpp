@@ -1,6 +1,5 @@
 #include "config/settings_apply.h"
 
-#include <array>
 #include <climits>
 #include <cstdint>
 
@@ -9,14 +8,12 @@
 #include "platform/error_codes.h"
 #include "platform/find_data.h"
 #include "platform/name_pattern.h"
+#include "settings/setting_table.h"
 
 namespace qs {
 
 namespace {
 
-constexpr int kMaxMessagesLimit = 9999;
-constexpr int kMruLengthLow = 2;
-constexpr int kMruLengthHigh = 20;
 constexpr const char* kDefaultLogName = "quillstead.log";
 
 bool IsBlank(const std::string& text) {
@@ -32,16 +29,9 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-std::array<int*, 12> FlagsOf(ReportFlags& r) {
-    return {&r.CheckFileNotFound,    &r.CheckFilesDifferent,   &r.CheckFileSize,
-            &r.CheckFileAttributes,  &r.CheckFileCreationTime, &r.CheckFileAccessTime,
-            &r.CheckFileModTime,     &r.CheckDirNotFound,      &r.CheckDirAttributes,
-            &r.CheckDirCreationTime, &r.CheckDirAccessTime,    &r.CheckDirModTime};
-}
-
-bool AnyReportFlag(ReportFlags flags) {
-    for (int* flag : FlagsOf(flags)) {
-        if (*flag != 0) {
+bool AnyReportFlag(const ReportFlags& flags) {
+    for (const SettingRow& row : ReportFlagRows()) {
+        if (flags.*row.flag != 0) {
             return true;
         }
     }
@@ -49,8 +39,8 @@ bool AnyReportFlag(ReportFlags flags) {
 }
 
 ReportFlags Normalised(ReportFlags flags) {
-    for (int* flag : FlagsOf(flags)) {
-        *flag = *flag != 0 ? 1 : 0;
+    for (const SettingRow& row : ReportFlagRows()) {
+        flags.*row.flag = flags.*row.flag != 0 ? 1 : 0;
     }
     return flags;
 }
@@ -88,24 +78,25 @@ std::string WhyNotPlayable(FileSystem& fs, const std::string& path) {
 
 std::optional<SettingsRefusal> CheckNumbers(const SettingsChoice& c) {
     if (c.useMessageLimit) {
+        const SettingRow& limit = RowOf(&Settings::MaxMessages);
         const std::optional<int> value = EditNumber(c.maxMessages);
-        if (!value || *value < 1 || *value > kMaxMessagesLimit) {
+        if (!value || *value < limit.low || *value > limit.high) {
             return SettingsRefusal{
                 SettingsPage::Limits, SettingsField::MaxMessages, "'Message Limit' value required.",
                 "The 'Use Message Limit' box is checked.\r\n\r\nPlease specify a value for the "
                 "maximum number of messages to display before a comparison is stopped.\r\n\r\n"
-                "Acceptable values range from 1 to " +
-                    std::to_string(kMaxMessagesLimit)};
+                "Acceptable values range from " +
+                    std::to_string(limit.low) + " to " + std::to_string(limit.high)};
         }
     }
+    const int mruHigh = RowOf(&Settings::MRULength).high;
     const std::optional<int> mru = EditNumber(c.mruLength);
-    if (!mru || *mru < kMruLengthLow || *mru > kMruLengthHigh) {
+    if (!mru || *mru < kMruLengthChoiceLow || *mru > mruHigh) {
         return SettingsRefusal{
             SettingsPage::Limits, SettingsField::MRULength, "'Most Recently Used' value required.",
             "Please specify a value for the number of recent Source Path, Target Path and File "
-            "Filter entries Quillstead should remember.\r\n\r\nAcceptable values range from 2 "
-            "to " +
-                std::to_string(kMruLengthHigh)};
+            "Filter entries Quillstead should remember.\r\n\r\nAcceptable values range from " +
+                std::to_string(kMruLengthChoiceLow) + " to " + std::to_string(mruHigh)};
     }
     return std::nullopt;
 }
@@ -169,14 +160,14 @@ std::optional<SettingsRefusal> CheckSound(const SettingsChoice& c, FileSystem& f
 }
 
 std::optional<SettingsRefusal> CheckCareful(const SettingsChoice& c) {
+    const SettingRow& windowRow = RowOf(&Settings::TimeWindow);
     const std::optional<int> window = EditNumber(c.timeWindow);
-    if (!window || *window < 0 || *window > kMaxTimeWindow) {
+    if (!window || *window < windowRow.low || *window > windowRow.high) {
         return SettingsRefusal{
             SettingsPage::Careful, SettingsField::TimeWindow, "'Time Window' value required.",
             "Please specify the number of seconds by which two times may differ and still be "
-            "reported as equal (0 compares them exactly).\r\n\r\nAcceptable values range from "
-            "0 to " +
-                std::to_string(kMaxTimeWindow)};
+            "reported as equal (0 compares them exactly).\r\n\r\nAcceptable values range from " +
+                std::to_string(windowRow.low) + " to " + std::to_string(windowRow.high)};
     }
     std::size_t patterns = 0;
     for (const std::string& line : c.exclude) {
@@ -242,14 +233,14 @@ SettingsChoice ResetChoice(const SettingsChoice& current) {
     c.confirmExit = true;
     c.showMenuAccels = true;
     c.useMessageLimit = true;
-    c.maxMessages = "100";
-    c.mruLength = "5";
+    c.maxMessages = std::to_string(RowOf(&Settings::MaxMessages).defaultValue);
+    c.mruLength = std::to_string(RowOf(&Settings::MRULength).defaultValue);
     c.writeLogFile = false;
     c.logPath = kDefaultLogName;
     c.iniPath = kDefaultIniName;
     c.readFromDisk = false;
     c.checkTargetOnly = false;
-    c.timeWindow = "0";
+    c.timeWindow = std::to_string(RowOf(&Settings::TimeWindow).defaultValue);
     c.ignoreDstShift = false;
     c.includeDotNames = false;
     c.exclude.clear();

@@ -16,6 +16,10 @@
 
 namespace qs {
 
+// A recent list of one entry would hold no more than the box shows, so the dialog asks
+// for at least two although a settings file may hold one.
+inline constexpr int kMruLengthChoiceLow = 2;
+
 // The pages in tab order.
 enum class SettingsPage { Report = 0, Limits = 1, Files = 2, Display = 3, Careful = 4 };
 

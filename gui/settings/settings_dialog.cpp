@@ -24,6 +24,7 @@
 #include "gui/common/control_id.h"
 #include "gui/prompts/show_prompt.h"
 #include "platform/path_limits.h"
+#include "settings/setting_table.h"
 
 namespace qs {
 
@@ -253,7 +254,8 @@ QWidget* SettingsDialog::BuildLimitsPage() {
     maxMessages_ = AddNumberEdit(ids::MaxMessages, 4, QStringLiteral("maxMessages"),
                                  QStringLiteral("Stop comparing after messages"));
     stopAfter_->setBuddy(maxMessages_);
-    maxMessagesUpDown_ = new UpDown(maxMessages_, 1, 9999, limit);
+    maxMessagesUpDown_ = new UpDown(maxMessages_, RowOf(&Settings::MaxMessages).low,
+                                    RowOf(&Settings::MaxMessages).high, limit);
     SetControlId(maxMessagesUpDown_, ids::MaxMessagesUpDown, QStringLiteral("maxMessagesUpDown"),
                  QStringLiteral("Message limit up-down"));
     messages_ = AddLabel(ids::MessagesText, tr("Messages"), QStringLiteral("messagesText"));
@@ -272,7 +274,8 @@ QWidget* SettingsDialog::BuildLimitsPage() {
     mruLength_ = AddNumberEdit(ids::MruLength, 2, QStringLiteral("mruLength"),
                                QStringLiteral("Remember the most recent entries"));
     remember->setBuddy(mruLength_);
-    auto* mruUpDown = new UpDown(mruLength_, 2, 20, mru);
+    auto* mruUpDown =
+        new UpDown(mruLength_, kMruLengthChoiceLow, RowOf(&Settings::MRULength).high, mru);
     SetControlId(mruUpDown, ids::MruLengthUpDown, QStringLiteral("mruLengthUpDown"),
                  QStringLiteral("Most recent entries up-down"));
     auto* entries =
@@ -397,7 +400,8 @@ QWidget* SettingsDialog::BuildCarefulPage() {
     timeWindow_ = AddNumberEdit(ids::TimeWindow, 5, QStringLiteral("timeWindow"),
                                 QStringLiteral("Times equal within seconds"));
     windowText->setBuddy(timeWindow_);
-    auto* windowUpDown = new UpDown(timeWindow_, 0, kMaxTimeWindow, group);
+    auto* windowUpDown = new UpDown(timeWindow_, RowOf(&Settings::TimeWindow).low,
+                                    RowOf(&Settings::TimeWindow).high, group);
     SetControlId(windowUpDown, ids::TimeWindowUpDown, QStringLiteral("timeWindowUpDown"),
                  QStringLiteral("Time window up-down"));
     auto* seconds = AddLabel(ids::SecondsText, tr("Seconds"), QStringLiteral("secondsText"));

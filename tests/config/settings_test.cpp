@@ -105,7 +105,7 @@ TEST(SettingTable, EachRowOwnsOneFieldAndItsDefault) {
         ++reportRows;
     }
     EXPECT_EQ(reportRows, 12);
-    EXPECT_EQ(FindSettingRow("MaxMessages")->high, 9999);
+    EXPECT_EQ(RowOf(&Settings::MaxMessages).high, 9999);
     EXPECT_EQ(FindSettingRow("NoSuchKey"), nullptr);
 }
 
