@@ -99,14 +99,14 @@ int DiffExitStatus(const Session& session, bool endedEarly) {
 // that could not go past the page cache.
 void SayWhatWasPassedOver(const ComparisonStats& stats) {
     const int dotNames = stats.dotNamesPassedOver;
-    if (dotNames > 0 && stats.IncludeDotNames == 0) {
+    if (dotNames > 0 && stats.careful.IncludeDotNames == 0) {
         std::cerr << "quillstead-cli: " << dotNames
                   << (dotNames == 1 ? " name beginning with \".\" was passed over; --dot-names "
                                       "compares it\n"
                                     : " names beginning with \".\" were passed over; --dot-names "
                                       "compares them\n");
     }
-    if (stats.ReadFromDisk != 0 && stats.directReadsRefused != 0) {
+    if (stats.careful.ReadFromDisk != 0 && stats.directReadsRefused != 0) {
         std::cerr << "quillstead-cli: the file system refused reads past the page cache; "
                      "ordinary reads were used\n";
     }

@@ -36,9 +36,9 @@ bool ApplyFormat(std::string_view value, ConsoleOptions& options) {
 }
 
 // A switch that turns one setting of the comparison on for this run.
-template <int Settings::*field>
+template <int CarefulSwitches::*field>
 bool TurnOn(std::string_view, ConsoleOptions& options) {
-    options.settingChanges.push_back([](Settings& settings) { settings.*field = 1; });
+    options.settingChanges.push_back([](Settings& settings) { settings.careful.*field = 1; });
     return true;
 }
 
@@ -51,7 +51,7 @@ bool ApplyTimeWindow(std::string_view value, ConsoleOptions& options) {
         return false;
     }
     options.settingChanges.push_back(
-        [seconds](Settings& settings) { settings.TimeWindow = seconds; });
+        [seconds](Settings& settings) { settings.careful.TimeWindow = seconds; });
     return true;
 }
 
@@ -63,7 +63,8 @@ bool ApplyWorkers(std::string_view value, ConsoleOptions& options) {
     if (failure != std::errc() || stop != end || value.front() == '-' || workers > kMaxWorkers) {
         return false;
     }
-    options.settingChanges.push_back([workers](Settings& settings) { settings.Workers = workers; });
+    options.settingChanges.push_back(
+        [workers](Settings& settings) { settings.careful.Workers = workers; });
     return true;
 }
 
@@ -74,7 +75,7 @@ bool ApplyExclude(std::string_view value, ConsoleOptions& options) {
         return false;
     }
     options.settingChanges.push_back([pattern = std::string(value)](Settings& settings) {
-        settings.Exclude.push_back(pattern);
+        settings.careful.Exclude.push_back(pattern);
     });
     return true;
 }
@@ -94,12 +95,12 @@ constexpr LongOption kLongOptions[] = {
      [](std::string_view v, ConsoleOptions& o) { return o.skipOnError = v == "skip"; }, "skip"},
     {"exit-status", Takes::Value,
      [](std::string_view v, ConsoleOptions& o) { return o.diffExitStatus = v == "diff"; }, "diff"},
-    {"from-disk", Takes::Nothing, TurnOn<&Settings::ReadFromDisk>, ""},
-    {"target-only", Takes::Nothing, TurnOn<&Settings::CheckTargetOnly>, ""},
+    {"from-disk", Takes::Nothing, TurnOn<&CarefulSwitches::ReadFromDisk>, ""},
+    {"target-only", Takes::Nothing, TurnOn<&CarefulSwitches::CheckTargetOnly>, ""},
     {"time-window", Takes::Value, ApplyTimeWindow, "whole seconds from 0 to 86400"},
-    {"dst-shift", Takes::Nothing, TurnOn<&Settings::IgnoreDstShift>, ""},
+    {"dst-shift", Takes::Nothing, TurnOn<&CarefulSwitches::IgnoreDstShift>, ""},
     {"exclude", Takes::Value, ApplyExclude, "a wildcard pattern for names, without '/'"},
-    {"dot-names", Takes::Nothing, TurnOn<&Settings::IncludeDotNames>, ""},
+    {"dot-names", Takes::Nothing, TurnOn<&CarefulSwitches::IncludeDotNames>, ""},
     {"workers", Takes::Value, ApplyWorkers, "a number from 0 (one per core) to 64"},
     {"settings", Takes::Optional, ApplySettings, "a settings file"},
     {"crlf", Takes::Nothing, [](std::string_view, ConsoleOptions& o) { return o.crlf = true; }, ""},

@@ -77,7 +77,7 @@ int ReadSetting(const ProfileFile& file, const SettingRow& row) {
 // Exclude1, Exclude2, ... up to the first that is absent or empty.
 void ReadExcludes(ComparisonContext& ctx, const ProfileFile& file) {
     Settings& s = ctx.settings;
-    s.Exclude.clear();
+    s.careful.Exclude.clear();
     for (int k = 1; k <= kMaxExcludes; ++k) {
         const std::string key = "Exclude" + std::to_string(k);
         IniValue pattern = ReadIniValue(file, key);
@@ -91,7 +91,7 @@ void ReadExcludes(ComparisonContext& ctx, const ProfileFile& file) {
                 ctx, " Exclude Pattern Holds A '/' And Was Not Used: ", key + "=" + *pattern);
             continue;
         }
-        s.Exclude.push_back(std::move(*pattern));
+        s.careful.Exclude.push_back(std::move(*pattern));
     }
 }
 

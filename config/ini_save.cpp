@@ -237,7 +237,7 @@ void WriteSessionKeys(const Settings& s, SettingsWindow& window, const MruBoxes&
 
 void WriteExcludes(const Settings& s, ProfileFile& file) {
     std::size_t written = 0;
-    for (const std::string& pattern : s.Exclude) {
+    for (const std::string& pattern : s.careful.Exclude) {
         // A pattern that cannot be one line is left out rather than stored cut.
         if (written < static_cast<std::size_t>(kMaxExcludes) &&
             file.SetString(kIniSection, "Exclude" + std::to_string(written + 1), pattern)) {

@@ -160,7 +160,7 @@ std::optional<SettingsRefusal> CheckSound(const SettingsChoice& c, FileSystem& f
 }
 
 std::optional<SettingsRefusal> CheckCareful(const SettingsChoice& c) {
-    const SettingRow& windowRow = RowOf(&Settings::TimeWindow);
+    const SettingRow& windowRow = RowOf(&CarefulSwitches::TimeWindow);
     const std::optional<int> window = EditNumber(c.timeWindow);
     if (!window || *window < windowRow.low || *window > windowRow.high) {
         return SettingsRefusal{
@@ -213,12 +213,12 @@ SettingsChoice ChoiceFromSettings(const Settings& s, const RunSwitches& switches
     c.confirmExit = s.ConfirmExit != 0;
     c.playSound = s.PlaySound != 0;
     c.soundPath = s.SoundPath;
-    c.readFromDisk = s.ReadFromDisk != 0;
-    c.checkTargetOnly = s.CheckTargetOnly != 0;
-    c.timeWindow = std::to_string(s.TimeWindow);
-    c.ignoreDstShift = s.IgnoreDstShift != 0;
-    c.includeDotNames = s.IncludeDotNames != 0;
-    c.exclude = s.Exclude;
+    c.readFromDisk = s.careful.ReadFromDisk != 0;
+    c.checkTargetOnly = s.careful.CheckTargetOnly != 0;
+    c.timeWindow = std::to_string(s.careful.TimeWindow);
+    c.ignoreDstShift = s.careful.IgnoreDstShift != 0;
+    c.includeDotNames = s.careful.IncludeDotNames != 0;
+    c.exclude = s.careful.Exclude;
     c.save = switches.NoSave == 0;
     return c;
 }
@@ -240,7 +240,7 @@ SettingsChoice ResetChoice(const SettingsChoice& current) {
     c.iniPath = kDefaultIniName;
     c.readFromDisk = false;
     c.checkTargetOnly = false;
-    c.timeWindow = std::to_string(RowOf(&Settings::TimeWindow).defaultValue);
+    c.timeWindow = std::to_string(RowOf(&CarefulSwitches::TimeWindow).defaultValue);
     c.ignoreDstShift = false;
     c.includeDotNames = false;
     c.exclude.clear();
@@ -311,16 +311,16 @@ void ApplySettingsChoice(const SettingsChoice& c, bool menuAccelsAtOpening, Sett
     if (c.playSound) {
         s.SoundPath = c.soundPath;
     }
-    s.ReadFromDisk = c.readFromDisk ? 1 : 0;
-    s.CheckTargetOnly = c.checkTargetOnly ? 1 : 0;
-    s.TimeWindow = EditNumber(c.timeWindow).value_or(s.TimeWindow);
-    s.IgnoreDstShift = c.ignoreDstShift ? 1 : 0;
-    s.IncludeDotNames = c.includeDotNames ? 1 : 0;
+    s.careful.ReadFromDisk = c.readFromDisk ? 1 : 0;
+    s.careful.CheckTargetOnly = c.checkTargetOnly ? 1 : 0;
+    s.careful.TimeWindow = EditNumber(c.timeWindow).value_or(s.careful.TimeWindow);
+    s.careful.IgnoreDstShift = c.ignoreDstShift ? 1 : 0;
+    s.careful.IncludeDotNames = c.includeDotNames ? 1 : 0;
     // The INI file trims its values, so the patterns are stored as they will be read.
-    s.Exclude.clear();
+    s.careful.Exclude.clear();
     for (const std::string& line : c.exclude) {
         if (std::string pattern = Trimmed(line); !pattern.empty()) {
-            s.Exclude.push_back(std::move(pattern));
+            s.careful.Exclude.push_back(std::move(pattern));
         }
     }
     if (c.save) {

@@ -55,9 +55,11 @@ bool CreationTimesDiffer(const TimeRule& rule, const EntryData& source, const En
 
 // The run's own copies of the switches decide, so that a change of the settings during
 // a run does not make it report what its summary says it did not check.
-uint32_t MetadataFlags(const ComparisonStats& report, bool isFolder, const EntryData& source,
+uint32_t MetadataFlags(const ComparisonStats& stats, bool isFolder, const EntryData& source,
                        const EntryData& target) {
-    const TimeRule rule = TimeRule::FromSettings(report.TimeWindow, report.IgnoreDstShift);
+    const TimeRule rule =
+        TimeRule::FromSettings(stats.careful.TimeWindow, stats.careful.IgnoreDstShift);
+    const ReportFlags& report = stats.report;
     uint32_t flags = 0;
     if (!isFolder && report.CheckFileSize && source.size != target.size) {
         flags |= EF_SIZE;
@@ -111,7 +113,7 @@ ErrorCode LookUpWalkTarget(EntryContext& ctx, EntryWork& work) {
 // Finds the target entry unless the caller gave it. False when a run check found the run
 // no longer active.
 bool LookUpTarget(EntryContext& ctx, EntryWork& work) {
-    const ComparisonStats& report = ctx.stats;
+    const ReportFlags& report = ctx.stats.report;
     for (;;) {
         if (!ctx.flags.RunCheck()) {
             return false;
@@ -152,8 +154,9 @@ bool OpenForContents(EntryContext& ctx, EntryWork& work, bool isTarget,
         if (!ctx.flags.RunCheck()) {
             return false;
         }
-        const ErrorCode code = ctx.stats.ReadFromDisk ? ctx.fs.OpenForReadingFromDisk(path, file)
-                                                      : ctx.fs.OpenForReading(path, file);
+        const ErrorCode code = ctx.stats.careful.ReadFromDisk
+                                   ? ctx.fs.OpenForReadingFromDisk(path, file)
+                                   : ctx.fs.OpenForReading(path, file);
         if (code == ERROR_SUCCESS) {
             return true;
         }
@@ -231,7 +234,7 @@ bool CompareContents(EntryContext& ctx, ContentsComparer& comparer, EntryWork& w
     finalPosition = sourceSize;
     work.contentsRead = true;
 
-    const bool fromDisk = ctx.stats.ReadFromDisk != 0;
+    const bool fromDisk = ctx.stats.careful.ReadFromDisk != 0;
     const PairStamps before = fromDisk ? TakeStamps(*sourceFile, *targetFile) : PairStamps{};
     const ContentsPair pair{*sourceFile,     *targetFile, work.sourcePath,
                             work.targetPath, sourceSize,  work.target.data.size};
@@ -363,11 +366,11 @@ bool ExamineTarget(EntryContext& ctx, ContentsComparer& comparer, EntryWork& wor
                 MetadataFlags(ctx.stats, work.isFolder, work.source.data, work.target.data);
             // An entry that holds contents against one that holds none (a folder, FIFO,
             // socket or device) differs in contents without either being opened.
-            if (ctx.stats.CheckFilesDifferent && !work.isFolder &&
+            if (ctx.stats.report.CheckFilesDifferent && !work.isFolder &&
                 HoldsContents(work.source) != HoldsContents(work.target)) {
                 work.flags |= EF_CONTENTS;
             }
-            if (!ctx.stats.CheckFilesDifferent || !HoldsContents(work.target)) {
+            if (!ctx.stats.report.CheckFilesDifferent || !HoldsContents(work.target)) {
                 work.skipContents = true;
             }
             if (!work.skipContents) {

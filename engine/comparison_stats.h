@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "settings/settings.h"
+
 namespace qs {
 
 struct ComparisonStats {
@@ -15,20 +17,10 @@ struct ComparisonStats {
     std::string filter;
     int cancelled = 0;
     int UseSubDirs = 0;
-    int CheckDirNotFound = 0;
-    int CheckFileNotFound = 0;
+    // The report flags as the run began; all off in a record no run has filled.
+    ReportFlags report{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     int sourceIsFile = 0;
     int targetIsFile = 0;
-    int CheckFileAttributes = 0;
-    int CheckFileSize = 0;
-    int CheckFilesDifferent = 0;
-    int CheckFileCreationTime = 0;
-    int CheckFileAccessTime = 0;
-    int CheckFileModTime = 0;
-    int CheckDirAttributes = 0;
-    int CheckDirCreationTime = 0;
-    int CheckDirAccessTime = 0;
-    int CheckDirModTime = 0;
     int messagesWritten = 0;
     int messageLimit = 0;  // negative: the run had no limit
     int sourceDirsFound = 0;
@@ -52,15 +44,7 @@ struct ComparisonStats {
     uint32_t durationMs = 0;
 
     // The switches for careful users as the run began, and what they counted.
-    int ReadFromDisk = 0;
-    int CheckTargetOnly = 0;
-    int TimeWindow = 0;
-    int IgnoreDstShift = 0;
-    int IncludeDotNames = 0;
-    std::vector<std::string> Exclude;
-    // The workers that compare ahead of the walk: 0 one per core (capped); with 1 the walk
-    // and the worker take turns.
-    int Workers = 0;
+    CarefulSwitches careful;
     int sourceDirsNotFound = 0;   // " Source Directory Not Found" messages
     int sourceFilesNotFound = 0;  // " Source File Not Found" messages
     // Source names beginning with "." passed over because IncludeDotNames was off.

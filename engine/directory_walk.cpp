@@ -76,11 +76,11 @@ class DirectoryWalk {
                    ctx.status,   prompts_,     ctx.fs,    ctx.clock},
           comparer_(std::move(comparer)),
           filter_(filter),
-          rules_(ctx.stats.IncludeDotNames != 0, ctx.stats.Exclude) {
+          rules_(ctx.stats.careful.IncludeDotNames != 0, ctx.stats.careful.Exclude) {
         // Without contents a lookup is all the work of an entry, and handing it to a
         // worker costs more than making it here (bench/README.md).
-        const std::size_t workers = WorkerCount(ctx_.stats.Workers);
-        if (ctx_.fs.AllowsSpeculation() && ctx_.stats.CheckFilesDifferent != 0) {
+        const std::size_t workers = WorkerCount(ctx_.stats.careful.Workers);
+        if (ctx_.fs.AllowsSpeculation() && ctx_.stats.report.CheckFilesDifferent != 0) {
             pool_ = ComparisonPool::Create(ctx_, workers, kWindowPerWorker * workers);
             listedAhead_ = 2 * kWindowPerWorker * workers;
             walkShares_ = workers == 1;
@@ -257,7 +257,7 @@ bool DirectoryWalk::PassOverFolder() {
 // The folder's filtered listing has ended: with CheckTargetOnly the target folder's
 // names follow. False when the walk ends.
 bool DirectoryWalk::FilesEnded() {
-    if (!ctx_.stats.CheckTargetOnly) {
+    if (!ctx_.stats.careful.CheckTargetOnly) {
         return true;
     }
     const FindOutcome outcome = CheckTargetOnly();
@@ -278,7 +278,7 @@ bool DirectoryWalk::HandleEntry() {
         }
         return true;
     }
-    if (ctx_.stats.CheckTargetOnly) {
+    if (ctx_.stats.careful.CheckTargetOnly) {
         sourceNames_.insert(entry_.name);
     }
     if (entry_.IsDirectory()) {

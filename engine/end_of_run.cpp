@@ -29,10 +29,10 @@ void EndOfRun(ComparisonContext& ctx) {
                                                            ? "No Files In Source Directory"
                                                            : "No Matching Source Files");
     }
-    if (!stats.CheckDirNotFound) {
+    if (!stats.report.CheckDirNotFound) {
         stats.targetDirsNotFound = 0;
     }
-    if (!stats.CheckFileNotFound) {
+    if (!stats.report.CheckFileNotFound) {
         stats.targetFilesNotFound = 0;
     }
 }

@@ -8,6 +8,7 @@
 #include "engine/message_texts.h"
 #include "engine/path_validation.h"
 #include "platform/path_limits.h"
+#include "settings/setting_table.h"
 
 namespace qs {
 namespace {
@@ -26,29 +27,11 @@ class WalkerBusy {
 
 void CopyRunSwitches(ComparisonContext& ctx) {
     const Settings& settings = ctx.settings;
-    const ReportFlags& report = settings.report;
     ComparisonStats& stats = ctx.stats;
     stats.UseSubDirs = settings.UseSubDirs != 0 ? 1 : 0;
-    stats.CheckDirNotFound = report.CheckDirNotFound;
-    stats.CheckFileNotFound = report.CheckFileNotFound;
-    stats.CheckFileAttributes = report.CheckFileAttributes;
-    stats.CheckFileSize = report.CheckFileSize;
-    stats.CheckFilesDifferent = report.CheckFilesDifferent;
-    stats.CheckFileCreationTime = report.CheckFileCreationTime;
-    stats.CheckFileAccessTime = report.CheckFileAccessTime;
-    stats.CheckFileModTime = report.CheckFileModTime;
-    stats.CheckDirAttributes = report.CheckDirAttributes;
-    stats.CheckDirCreationTime = report.CheckDirCreationTime;
-    stats.CheckDirAccessTime = report.CheckDirAccessTime;
-    stats.CheckDirModTime = report.CheckDirModTime;
+    stats.report = settings.report;
     stats.messageLimit = ctx.flags.live.messageLimit.load();
-    stats.ReadFromDisk = settings.ReadFromDisk != 0 ? 1 : 0;
-    stats.CheckTargetOnly = settings.CheckTargetOnly != 0 ? 1 : 0;
-    stats.TimeWindow = settings.TimeWindow > 0 ? settings.TimeWindow : 0;
-    stats.IgnoreDstShift = settings.IgnoreDstShift != 0 ? 1 : 0;
-    stats.IncludeDotNames = settings.IncludeDotNames != 0 ? 1 : 0;
-    stats.Exclude = settings.Exclude;
-    stats.Workers = settings.Workers > 0 ? settings.Workers : 0;
+    stats.careful = Normalised(settings.careful);
 }
 
 // Validates the filter into `filter` and keeps its text in the run's record; true when

@@ -6,6 +6,7 @@
 
 #include "results/message_fields.h"
 #include "results/program_version.h"
+#include "settings/setting_table.h"
 
 namespace qs {
 
@@ -181,36 +182,28 @@ json RunObject(const MachineOutputInput& input) {
     object["targetIsFile"] = s.targetIsFile != 0;
     object["startTime"] = IsoLocalTime(input.startTime);
     PutText(object, "commandLine", input.commandLine);
-    object["checks"] = json{
-        {"UseSubDirs", s.UseSubDirs != 0},
-        {"CheckFileNotFound", s.CheckFileNotFound != 0},
-        {"CheckDirNotFound", s.CheckDirNotFound != 0},
-        {"CheckFilesDifferent", s.CheckFilesDifferent != 0},
-        {"CheckFileSize", s.CheckFileSize != 0},
-        {"CheckFileAttributes", s.CheckFileAttributes != 0},
-        {"CheckFileCreationTime", s.CheckFileCreationTime != 0},
-        {"CheckFileAccessTime", s.CheckFileAccessTime != 0},
-        {"CheckFileModTime", s.CheckFileModTime != 0},
-        {"CheckDirAttributes", s.CheckDirAttributes != 0},
-        {"CheckDirCreationTime", s.CheckDirCreationTime != 0},
-        {"CheckDirAccessTime", s.CheckDirAccessTime != 0},
-        {"CheckDirModTime", s.CheckDirModTime != 0},
-    };
+    json checks{{"UseSubDirs", s.UseSubDirs != 0}};
+    for (const SettingRow& row : ReportFlagRows()) {
+        checks[row.key] = s.report.*row.flag != 0;
+    }
+    object["checks"] = std::move(checks);
     // The comparison's own switches as the run followed them, whether from the settings
     // file or from an option.
     json excludes = json::array();
     json excludeBytes = json::array();
     bool allValid = true;
-    for (const std::string& pattern : s.Exclude) {
+    for (const std::string& pattern : s.careful.Exclude) {
         allValid = allValid && IsValidUtf8(pattern);
         excludes.push_back(Utf8DisplayForm(pattern));
         excludeBytes.push_back(Base64(pattern));
     }
-    json switches{
-        {"ReadFromDisk", s.ReadFromDisk != 0}, {"CheckTargetOnly", s.CheckTargetOnly != 0},
-        {"TimeWindow", s.TimeWindow},          {"IgnoreDstShift", s.IgnoreDstShift != 0},
-        {"Exclude", std::move(excludes)},      {"IncludeDotNames", s.IncludeDotNames != 0},
-    };
+    json switches{{"Exclude", std::move(excludes)}};
+    for (const SettingRow& row : SettingRows()) {
+        if (row.careful != nullptr && row.Is(kListedWithRun)) {
+            const int value = s.careful.*row.careful;
+            switches[row.key] = row.IsSwitch() ? json(value != 0) : json(value);
+        }
+    }
     if (!allValid) {
         switches["ExcludeBase64"] = std::move(excludeBytes);
     }

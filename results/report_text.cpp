@@ -66,19 +66,24 @@ void WriteRunSettings(ReportSink& sink, const ComparisonStats& s) {
     WriteLine(sink, "Filter:", s.filter);
     WriteLine(sink, "Comparison Cancelled:", YesNo(s.cancelled));
     WriteLine(sink, "Include Subdirectories:", YesNo(s.UseSubDirs));
-    WriteLine(sink, "Report 'File Not Found':", YesNo(s.CheckFileNotFound));
-    WriteLine(sink, "Report 'File Attributes Different':", YesNo(s.CheckFileAttributes));
-    WriteLine(sink, "Report 'File Size Different':", YesNo(s.CheckFileSize));
-    WriteLine(sink, "Report 'File Contents Different':", YesNo(s.CheckFilesDifferent));
-    WriteLine(sink, "Report 'File Creation Time Different':", YesNo(s.CheckFileCreationTime));
-    WriteLine(sink, "Report 'File Last Access Time Different':", YesNo(s.CheckFileAccessTime));
-    WriteLine(sink, "Report 'File Last Modification Time Different':", YesNo(s.CheckFileModTime));
-    WriteLine(sink, "Report 'Directory Not Found':", YesNo(s.CheckDirNotFound));
-    WriteLine(sink, "Report 'Directory Attributes Different':", YesNo(s.CheckDirAttributes));
-    WriteLine(sink, "Report 'Directory Creation Time Different':", YesNo(s.CheckDirCreationTime));
-    WriteLine(sink, "Report 'Directory Last Access Time Different':", YesNo(s.CheckDirAccessTime));
+    WriteLine(sink, "Report 'File Not Found':", YesNo(s.report.CheckFileNotFound));
+    WriteLine(sink, "Report 'File Attributes Different':", YesNo(s.report.CheckFileAttributes));
+    WriteLine(sink, "Report 'File Size Different':", YesNo(s.report.CheckFileSize));
+    WriteLine(sink, "Report 'File Contents Different':", YesNo(s.report.CheckFilesDifferent));
     WriteLine(sink,
-              "Report 'Directory Last Modification Time Different':", YesNo(s.CheckDirModTime));
+              "Report 'File Creation Time Different':", YesNo(s.report.CheckFileCreationTime));
+    WriteLine(sink,
+              "Report 'File Last Access Time Different':", YesNo(s.report.CheckFileAccessTime));
+    WriteLine(sink,
+              "Report 'File Last Modification Time Different':", YesNo(s.report.CheckFileModTime));
+    WriteLine(sink, "Report 'Directory Not Found':", YesNo(s.report.CheckDirNotFound));
+    WriteLine(sink, "Report 'Directory Attributes Different':", YesNo(s.report.CheckDirAttributes));
+    WriteLine(sink,
+              "Report 'Directory Creation Time Different':", YesNo(s.report.CheckDirCreationTime));
+    WriteLine(sink,
+              "Report 'Directory Last Access Time Different':", YesNo(s.report.CheckDirAccessTime));
+    WriteLine(sink, "Report 'Directory Last Modification Time Different':",
+              YesNo(s.report.CheckDirModTime));
     if (s.messageLimit < 0) {
         WriteLine(sink, "Message Limit:", "None");
     } else {
@@ -97,7 +102,7 @@ void WriteCounters(ReportSink& sink, const ComparisonStats& s) {
     WriteLine(sink,
               "Comparison Duration:", FormatDurationText(static_cast<int32_t>(s.durationMs), text));
     WriteLine(sink, "Source Directories Found:", s.sourceDirsFound);
-    if (s.CheckDirNotFound) {
+    if (s.report.CheckDirNotFound) {
         WriteLine(sink, "Target Directories Not Found:", s.targetDirsNotFound);
     }
     WriteLine(sink, "Source Files Found:", s.sourceFilesFound);
@@ -106,17 +111,23 @@ void WriteCounters(ReportSink& sink, const ComparisonStats& s) {
         const char* label;
         int value;
     } counts[] = {
-        {s.CheckFileNotFound, "Target Files Not Found:", s.targetFilesNotFound},
-        {s.CheckFilesDifferent, "Contents Different:", s.contentsDifferent},
-        {s.CheckFileAttributes, "File Attributes Different:", s.fileAttributesDifferent},
-        {s.CheckFileSize, "File Size Different:", s.fileSizeDifferent},
-        {s.CheckFileCreationTime, "File Creation Time Different:", s.fileCreationTimeDifferent},
-        {s.CheckFileAccessTime, "File Last Access Time Different:", s.fileAccessTimeDifferent},
-        {s.CheckFileModTime, "File Last Modification Time Different:", s.fileModTimeDifferent},
-        {s.CheckDirAttributes, "Directory Attributes Different:", s.dirAttributesDifferent},
-        {s.CheckDirCreationTime, "Directory Creation Time Different:", s.dirCreationTimeDifferent},
-        {s.CheckDirAccessTime, "Directory Last Access Time Different:", s.dirAccessTimeDifferent},
-        {s.CheckDirModTime, "Directory Last Modification Time Different:", s.dirModTimeDifferent},
+        {s.report.CheckFileNotFound, "Target Files Not Found:", s.targetFilesNotFound},
+        {s.report.CheckFilesDifferent, "Contents Different:", s.contentsDifferent},
+        {s.report.CheckFileAttributes, "File Attributes Different:", s.fileAttributesDifferent},
+        {s.report.CheckFileSize, "File Size Different:", s.fileSizeDifferent},
+        {s.report.CheckFileCreationTime,
+         "File Creation Time Different:", s.fileCreationTimeDifferent},
+        {s.report.CheckFileAccessTime,
+         "File Last Access Time Different:", s.fileAccessTimeDifferent},
+        {s.report.CheckFileModTime,
+         "File Last Modification Time Different:", s.fileModTimeDifferent},
+        {s.report.CheckDirAttributes, "Directory Attributes Different:", s.dirAttributesDifferent},
+        {s.report.CheckDirCreationTime,
+         "Directory Creation Time Different:", s.dirCreationTimeDifferent},
+        {s.report.CheckDirAccessTime,
+         "Directory Last Access Time Different:", s.dirAccessTimeDifferent},
+        {s.report.CheckDirModTime,
+         "Directory Last Modification Time Different:", s.dirModTimeDifferent},
     };
     for (const auto& count : counts) {
         if (count.shown) {
@@ -133,7 +144,7 @@ void WriteSummary(ReportSink& sink, const ReportInput& input) {
     WriteLine(sink, "Log File Mode:", input.appendLogSetting ? "Append" : "Replace");
     // After every line of the classic layout, so that readers of that layout meet it
     // unchanged; only a run that looked for entries the source lacks has them.
-    if (input.stats.CheckTargetOnly) {
+    if (input.stats.careful.CheckTargetOnly) {
         WriteLine(sink, "Source Directories Not Found:", input.stats.sourceDirsNotFound);
         WriteLine(sink, "Source Files Not Found:", input.stats.sourceFilesNotFound);
     }

@@ -4,8 +4,9 @@ namespace qs {
 
 namespace {
 
-// The report flags are one block, so that ReportFlagRows covers them all and nothing else.
-constexpr bool ReportFlagsAreOneBlock() {
+// The report flags are one block, so that ReportFlagRows covers them all and nothing else;
+// every row names exactly one field.
+constexpr bool RowsAreWellFormed() {
     for (std::size_t i = 0; i < kSettingRows.size(); ++i) {
         const bool inBlock =
             i >= setting_rows::kFirstReportRow && i < setting_rows::kFirstReportRow + 12;
@@ -13,10 +14,15 @@ constexpr bool ReportFlagsAreOneBlock() {
             (kSettingRows[i].flag != nullptr) != inBlock) {
             return false;
         }
+        const int fields = (kSettingRows[i].member != nullptr) + (kSettingRows[i].flag != nullptr) +
+                           (kSettingRows[i].careful != nullptr);
+        if (fields != 1) {
+            return false;
+        }
     }
     return true;
 }
-static_assert(ReportFlagsAreOneBlock());
+static_assert(RowsAreWellFormed());
 
 }  // namespace
 
@@ -30,11 +36,32 @@ const SettingRow* FindSettingRow(std::string_view key) {
 }
 
 int& FieldOf(const SettingRow& row, Settings& settings) {
-    return row.flag != nullptr ? settings.report.*row.flag : settings.*row.member;
+    if (row.flag != nullptr) {
+        return settings.report.*row.flag;
+    }
+    return row.careful != nullptr ? settings.careful.*row.careful : settings.*row.member;
 }
 
 int ValueOf(const SettingRow& row, const Settings& settings) {
-    return row.flag != nullptr ? settings.report.*row.flag : settings.*row.member;
+    if (row.flag != nullptr) {
+        return settings.report.*row.flag;
+    }
+    return row.careful != nullptr ? settings.careful.*row.careful : settings.*row.member;
+}
+
+CarefulSwitches Normalised(CarefulSwitches switches) {
+    for (const SettingRow& row : kSettingRows) {
+        if (row.careful == nullptr) {
+            continue;
+        }
+        int& value = switches.*row.careful;
+        if (row.IsSwitch()) {
+            value = value != 0 ? 1 : 0;
+        } else if (value < row.low) {
+            value = row.low;
+        }
+    }
+    return switches;
 }
 
 }  // namespace qs

@@ -31,8 +31,10 @@ enum SettingTraits : unsigned {
 
 struct SettingRow {
     const char* key;
-    int Settings::*member;   // null for a report flag
-    int ReportFlags::*flag;  // null for any other setting
+    // The field: exactly one of these is set.
+    int Settings::*member;
+    int ReportFlags::*flag;
+    int CarefulSwitches::*careful;
     int defaultValue;
     int low;   // a value read outside [low, high] gives the default
     int high;  // a switch takes 0 and 1
@@ -50,18 +52,19 @@ namespace setting_rows {
 
 constexpr SettingRow Flag(const char* key, int Settings::*member, int defaultValue,
                           SettingScope scope, unsigned traits = kNoTraits) {
-    return {key, member, nullptr, defaultValue, 0, 1, scope, traits};
+    return {key, member, nullptr, nullptr, defaultValue, 0, 1, scope, traits};
 }
 
 constexpr SettingRow Number(const char* key, int Settings::*member, int defaultValue, int low,
                             int high, unsigned traits = kNoTraits) {
-    return {key, member, nullptr, defaultValue, low, high, SettingScope::Program, traits};
+    return {key, member, nullptr, nullptr, defaultValue, low, high, SettingScope::Program, traits};
 }
 
 constexpr SettingRow Report(const char* key, int ReportFlags::*flag) {
     return {key,
             nullptr,
             flag,
+            nullptr,
             1,
             0,
             1,
@@ -69,9 +72,10 @@ constexpr SettingRow Report(const char* key, int ReportFlags::*flag) {
             kReportFlag | kListedWithRun | kRunMayChange};
 }
 
-constexpr SettingRow Careful(SettingRow row) {
-    row.traits |= kCareful;
-    return row;
+// A switch for careful users; the ones that decide what a run finds are listed with it.
+constexpr SettingRow Careful(const char* key, int CarefulSwitches::*careful, int high,
+                             unsigned traits = kListedWithRun | kRunMayChange) {
+    return {key, nullptr, nullptr, careful, 0, 0, high, SettingScope::Program, traits | kCareful};
 }
 
 constexpr SettingRow WithPath(SettingRow row, const char* pathKey, std::string Settings::*path) {
@@ -80,7 +84,6 @@ constexpr SettingRow WithPath(SettingRow row, const char* pathKey, std::string S
     return row;
 }
 
-inline constexpr unsigned kRunSwitch = kListedWithRun | kRunMayChange;
 inline constexpr std::size_t kFirstReportRow = 10;
 
 // Every row, in the order the keys are written to the INI file.
@@ -110,16 +113,13 @@ inline constexpr std::array kSettingRows = {
     Report("CheckDirNotFound", &ReportFlags::CheckDirNotFound),
     WithPath(Flag("WriteLogFile", &Settings::WriteLogFile, 0, SettingScope::Program), "LogPath",
              &Settings::LogPath),
-    Careful(Flag("ReadFromDisk", &Settings::ReadFromDisk, 0, SettingScope::Program, kRunSwitch)),
-    Careful(
-        Flag("CheckTargetOnly", &Settings::CheckTargetOnly, 0, SettingScope::Program, kRunSwitch)),
-    Careful(Number("TimeWindow", &Settings::TimeWindow, 0, 0, kMaxTimeWindow, kRunSwitch)),
-    Careful(
-        Flag("IgnoreDstShift", &Settings::IgnoreDstShift, 0, SettingScope::Program, kRunSwitch)),
-    Careful(
-        Flag("IncludeDotNames", &Settings::IncludeDotNames, 0, SettingScope::Program, kRunSwitch)),
+    Careful("ReadFromDisk", &CarefulSwitches::ReadFromDisk, 1),
+    Careful("CheckTargetOnly", &CarefulSwitches::CheckTargetOnly, 1),
+    Careful("TimeWindow", &CarefulSwitches::TimeWindow, kMaxTimeWindow),
+    Careful("IgnoreDstShift", &CarefulSwitches::IgnoreDstShift, 1),
+    Careful("IncludeDotNames", &CarefulSwitches::IncludeDotNames, 1),
     // The number of workers changes how fast a run is, never what it finds.
-    Careful(Number("Workers", &Settings::Workers, 0, 0, kMaxWorkers, kRunMayChange)),
+    Careful("Workers", &CarefulSwitches::Workers, kMaxWorkers, kRunMayChange),
     Flag("UseSubDirs", &Settings::UseSubDirs, 1, SettingScope::Session, kRunMayChange),
     Flag("StayOnTop", &Settings::StayOnTop, 0, SettingScope::Session),
 };
@@ -152,10 +152,24 @@ consteval const SettingRow& RowOf(int Settings::*member) {
     return kSettingRows.front();
 }
 
+consteval const SettingRow& RowOf(int CarefulSwitches::*careful) {
+    for (const SettingRow& row : kSettingRows) {
+        if (row.careful == careful) {
+            return row;
+        }
+    }
+    NoRowForThisField();
+    return kSettingRows.front();
+}
+
 // The row of `key`; null when no row has it.
 const SettingRow* FindSettingRow(std::string_view key);
 
 int& FieldOf(const SettingRow& row, Settings& settings);
 int ValueOf(const SettingRow& row, const Settings& settings);
+
+// The switches as a run follows them: a switch is 0 or 1, a number below its range is
+// its lowest value.
+CarefulSwitches Normalised(CarefulSwitches switches);
 
 }  // namespace qs

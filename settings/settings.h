@@ -40,6 +40,22 @@ struct ReportFlags {
     bool operator==(const ReportFlags&) const = default;
 };
 
+// The switches for careful users, each off by default under its own key; an INI file
+// that lacks a key keeps it off.
+struct CarefulSwitches {
+    int ReadFromDisk = 0;              // read contents past the page cache
+    int CheckTargetOnly = 0;           // report target entries that the source does not hold
+    int TimeWindow = 0;                // seconds; times within this are equal (0: exact)
+    int IgnoreDstShift = 0;            // times an hour apart (within the window) are equal
+    int IncludeDotNames = 0;           // compare names beginning with "." too
+    std::vector<std::string> Exclude;  // Exclude1, Exclude2, ...: names passed over
+    // How many entries are compared at once: 0 one per core (up to a cap), 1 one at a
+    // time; the results are the same whatever the number.
+    int Workers = 0;
+
+    bool operator==(const CarefulSwitches&) const = default;
+};
+
 struct Settings {
     // Sort state.
     int SortColumn = 1;
@@ -67,17 +83,7 @@ struct Settings {
     int StayOnTop = 0;
     int ShowMenuAccels = 1;
 
-    // Switches for careful users, each off by default under its own key; an INI file
-    // that lacks a key keeps it off.
-    int ReadFromDisk = 0;              // read contents past the page cache
-    int CheckTargetOnly = 0;           // report target entries that the source does not hold
-    int TimeWindow = 0;                // seconds; times within this are equal (0: exact)
-    int IgnoreDstShift = 0;            // times an hour apart (within the window) are equal
-    int IncludeDotNames = 0;           // compare names beginning with "." too
-    std::vector<std::string> Exclude;  // Exclude1, Exclude2, ...: names passed over
-    // How many entries are compared at once: 0 one per core (up to a cap), 1 one at a
-    // time; the results are the same whatever the number.
-    int Workers = 0;
+    CarefulSwitches careful;
 
     // Paths (at most kPathMaxChars characters each).
     std::string LogPath = "quillstead.log";

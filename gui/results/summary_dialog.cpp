@@ -180,37 +180,38 @@ SummaryDialog::SummaryDialog(const ComparisonStats& stats, PromptContext& contex
             {{1062, "Source Files Found:", 1047, "sourceFilesFound", Number(stats.sourceFilesFound),
               true},
              {1064, "Target Files Not Found:", 1049, "targetFilesNotFound",
-              Number(stats.targetFilesNotFound), stats.CheckFileNotFound != 0},
+              Number(stats.targetFilesNotFound), stats.report.CheckFileNotFound != 0},
              {1065, "Contents Different:", 1050, "contentsDifferent",
-              Number(stats.contentsDifferent), stats.CheckFilesDifferent != 0},
+              Number(stats.contentsDifferent), stats.report.CheckFilesDifferent != 0},
              {1067, "Sizes Different:", 1052, "fileSizeDifferent", Number(stats.fileSizeDifferent),
-              stats.CheckFileSize != 0},
+              stats.report.CheckFileSize != 0},
              {1066, "Attributes Different:", 1051, "fileAttributesDifferent",
-              Number(stats.fileAttributesDifferent), stats.CheckFileAttributes != 0},
+              Number(stats.fileAttributesDifferent), stats.report.CheckFileAttributes != 0},
              {1069, "Creation Times Different:", 1054, "fileCreationTimeDifferent",
-              Number(stats.fileCreationTimeDifferent), stats.CheckFileCreationTime != 0},
+              Number(stats.fileCreationTimeDifferent), stats.report.CheckFileCreationTime != 0},
              {1068, "Last Access Times Different:", 1053, "fileAccessTimeDifferent",
-              Number(stats.fileAccessTimeDifferent), stats.CheckFileAccessTime != 0},
+              Number(stats.fileAccessTimeDifferent), stats.report.CheckFileAccessTime != 0},
              {1070, "Last Modification Times Different:", 1055, "fileModTimeDifferent",
-              Number(stats.fileModTimeDifferent), stats.CheckFileModTime != 0}});
+              Number(stats.fileModTimeDifferent), stats.report.CheckFileModTime != 0}});
     filesGrid->setColumnStretch(1, 1);
 
     auto* dirs = MakeGroup(1125, "Directory Differences", "directoryGroup", this);
     auto* dirsGrid = new QGridLayout(dirs);
     const bool walk = !filePair;
-    AddRows(dirs, dirsGrid, 0, 0,
-            {{1061, "Source Directories Found:", 1046, "sourceDirsFound",
-              Number(stats.sourceDirsFound), walk},
-             {1063, "Target Directories Not Found:", 1048, "targetDirsNotFound",
-              Number(stats.targetDirsNotFound), walk && stats.CheckDirNotFound != 0},
-             {8206, "Attributes Different:", 8207, "dirAttributesDifferent",
-              Number(stats.dirAttributesDifferent), walk && stats.CheckDirAttributes != 0},
-             {8200, "Creation Times Different:", 8203, "dirCreationTimeDifferent",
-              Number(stats.dirCreationTimeDifferent), walk && stats.CheckDirCreationTime != 0},
-             {8201, "Last Access Times Different:", 8204, "dirAccessTimeDifferent",
-              Number(stats.dirAccessTimeDifferent), walk && stats.CheckDirAccessTime != 0},
-             {8202, "Last Modification Times Different:", 8205, "dirModTimeDifferent",
-              Number(stats.dirModTimeDifferent), walk && stats.CheckDirModTime != 0}});
+    AddRows(
+        dirs, dirsGrid, 0, 0,
+        {{1061, "Source Directories Found:", 1046, "sourceDirsFound", Number(stats.sourceDirsFound),
+          walk},
+         {1063, "Target Directories Not Found:", 1048, "targetDirsNotFound",
+          Number(stats.targetDirsNotFound), walk && stats.report.CheckDirNotFound != 0},
+         {8206, "Attributes Different:", 8207, "dirAttributesDifferent",
+          Number(stats.dirAttributesDifferent), walk && stats.report.CheckDirAttributes != 0},
+         {8200, "Creation Times Different:", 8203, "dirCreationTimeDifferent",
+          Number(stats.dirCreationTimeDifferent), walk && stats.report.CheckDirCreationTime != 0},
+         {8201, "Last Access Times Different:", 8204, "dirAccessTimeDifferent",
+          Number(stats.dirAccessTimeDifferent), walk && stats.report.CheckDirAccessTime != 0},
+         {8202, "Last Modification Times Different:", 8205, "dirModTimeDifferent",
+          Number(stats.dirModTimeDifferent), walk && stats.report.CheckDirModTime != 0}});
     dirsGrid->setColumnStretch(1, 1);
     dirs->setEnabled(walk);
 

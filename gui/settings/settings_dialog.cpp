@@ -400,8 +400,8 @@ QWidget* SettingsDialog::BuildCarefulPage() {
     timeWindow_ = AddNumberEdit(ids::TimeWindow, 5, QStringLiteral("timeWindow"),
                                 QStringLiteral("Times equal within seconds"));
     windowText->setBuddy(timeWindow_);
-    auto* windowUpDown = new UpDown(timeWindow_, RowOf(&Settings::TimeWindow).low,
-                                    RowOf(&Settings::TimeWindow).high, group);
+    auto* windowUpDown = new UpDown(timeWindow_, RowOf(&CarefulSwitches::TimeWindow).low,
+                                    RowOf(&CarefulSwitches::TimeWindow).high, group);
     SetControlId(windowUpDown, ids::TimeWindowUpDown, QStringLiteral("timeWindowUpDown"),
                  QStringLiteral("Time window up-down"));
     auto* seconds = AddLabel(ids::SecondsText, tr("Seconds"), QStringLiteral("secondsText"));

@@ -67,17 +67,17 @@ TEST(LongOptions, ComparisonOptionsChangeTheirSettings) {
         << result.error;
     EXPECT_EQ(result.remaining, std::vector<std::string>{"/S:a"});
     Settings settings;
-    settings.Exclude = {"*.bak"};
+    settings.careful.Exclude = {"*.bak"};
     for (const auto& change : result.options.settingChanges) {
         change(settings);
     }
-    EXPECT_EQ(settings.ReadFromDisk, 1);
-    EXPECT_EQ(settings.CheckTargetOnly, 1);
-    EXPECT_EQ(settings.TimeWindow, 86400) << "the last one given counts";
-    EXPECT_EQ(settings.IgnoreDstShift, 1);
-    EXPECT_EQ(settings.IncludeDotNames, 1);
-    EXPECT_EQ(settings.Exclude, (std::vector<std::string>{"*.bak", "*.o", "build"}));
-    EXPECT_EQ(settings.Workers, 64);
+    EXPECT_EQ(settings.careful.ReadFromDisk, 1);
+    EXPECT_EQ(settings.careful.CheckTargetOnly, 1);
+    EXPECT_EQ(settings.careful.TimeWindow, 86400) << "the last one given counts";
+    EXPECT_EQ(settings.careful.IgnoreDstShift, 1);
+    EXPECT_EQ(settings.careful.IncludeDotNames, 1);
+    EXPECT_EQ(settings.careful.Exclude, (std::vector<std::string>{"*.bak", "*.o", "build"}));
+    EXPECT_EQ(settings.careful.Workers, 64);
 }
 
 // An option that needs a value takes the next argument when it has no "=", whatever that
@@ -120,7 +120,7 @@ TEST(LongOptions, AValueMayBeTheNextArgument) {
     for (const auto& change : excluded.options.settingChanges) {
         change(settings);
     }
-    EXPECT_EQ(settings.Exclude, std::vector<std::string>{"--odd-name"});
+    EXPECT_EQ(settings.careful.Exclude, std::vector<std::string>{"--odd-name"});
     ASSERT_EQ(excluded.options.given.size(), 1u);
     EXPECT_EQ(excluded.options.given[0].value, "--odd-name");
 

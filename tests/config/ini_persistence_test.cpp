@@ -1233,10 +1233,11 @@ namespace qs {
 namespace {
 
 std::string CarefulSwitches(const Settings& s) {
-    std::string text = std::to_string(s.ReadFromDisk) + std::to_string(s.CheckTargetOnly) + " " +
-                       std::to_string(s.TimeWindow) + " " + std::to_string(s.IgnoreDstShift) +
-                       std::to_string(s.IncludeDotNames);
-    for (const std::string& pattern : s.Exclude) {
+    std::string text =
+        std::to_string(s.careful.ReadFromDisk) + std::to_string(s.careful.CheckTargetOnly) + " " +
+        std::to_string(s.careful.TimeWindow) + " " + std::to_string(s.careful.IgnoreDstShift) +
+        std::to_string(s.careful.IncludeDotNames);
+    for (const std::string& pattern : s.careful.Exclude) {
         text += " [" + pattern + "]";
     }
     return text;
@@ -1255,20 +1256,20 @@ TEST_F(IniTest, CarefulSwitchesAreStoredOnlyOnceUsedAndReadBack) {
         EXPECT_EQ(untouched.find(key), std::string::npos) << key;
     }
 
-    fx.settings.ReadFromDisk = 1;
-    fx.settings.CheckTargetOnly = 1;
-    fx.settings.TimeWindow = 2;
-    fx.settings.IgnoreDstShift = 1;
-    fx.settings.IncludeDotNames = 1;
-    fx.settings.Exclude = {"*.tmp", " spaced ", "build"};
+    fx.settings.careful.ReadFromDisk = 1;
+    fx.settings.careful.CheckTargetOnly = 1;
+    fx.settings.careful.TimeWindow = 2;
+    fx.settings.careful.IgnoreDstShift = 1;
+    fx.settings.careful.IncludeDotNames = 1;
+    fx.settings.careful.Exclude = {"*.tmp", " spaced ", "build"};
     ASSERT_TRUE(SaveProgram());
     StartIn(dir.Path());
     Load();
     EXPECT_EQ(CarefulSwitches(fx.settings), "11 2 11 [*.tmp] [ spaced ] [build]");
 
-    fx.settings.ReadFromDisk = 0;
-    fx.settings.TimeWindow = 0;
-    fx.settings.Exclude = {"*.o"};
+    fx.settings.careful.ReadFromDisk = 0;
+    fx.settings.careful.TimeWindow = 0;
+    fx.settings.careful.Exclude = {"*.o"};
     ASSERT_TRUE(SaveProgram());
     StartIn(dir.Path());
     Load();
@@ -1319,20 +1320,20 @@ TEST_F(IniTest, AnExcludeKeyThatCanNeverMatchIsRefusedWithAnEntry) {
 TEST_F(IniTest, WorkersAreStoredOnceChosenAndAValueOutOfRangeIsTheDefault) {
     dir.WriteFile("quillstead.ini", "[Config]\nMaxMessages=50\n");
     Load();
-    EXPECT_EQ(fx.settings.Workers, 0);
+    EXPECT_EQ(fx.settings.careful.Workers, 0);
     ASSERT_TRUE(SaveProgram());
     EXPECT_EQ(FileText("quillstead.ini").find("Workers"), std::string::npos);
-    fx.settings.Workers = 3;
+    fx.settings.careful.Workers = 3;
     ASSERT_TRUE(SaveProgram());
     StartIn(dir.Path());
     Load();
-    EXPECT_EQ(fx.settings.Workers, 3);
+    EXPECT_EQ(fx.settings.careful.Workers, 3);
     for (const char* value : {"65", "-1", "many"}) {
         SCOPED_TRACE(value);
         dir.WriteFile("quillstead.ini", std::string("[Config]\nWorkers=") + value + "\n");
         StartIn(dir.Path());
         Load();
-        EXPECT_EQ(fx.settings.Workers, 0);
+        EXPECT_EQ(fx.settings.careful.Workers, 0);
     }
 }
 

@@ -76,18 +76,18 @@ QString Dump(const qs::Settings& s, const qs::RunSwitches& w) {
                   s.PlaySound,
                   s.Abbreviations,
                   s.ShowMenuAccels,
-                  s.ReadFromDisk,
-                  s.CheckTargetOnly,
-                  s.TimeWindow,
-                  s.IgnoreDstShift,
-                  s.IncludeDotNames,
+                  s.careful.ReadFromDisk,
+                  s.careful.CheckTargetOnly,
+                  s.careful.TimeWindow,
+                  s.careful.IgnoreDstShift,
+                  s.careful.IncludeDotNames,
                   w.NoSave}) {
         parts << QString::number(v);
     }
     for (const std::string* text : {&s.LogPath, &s.IniPath, &s.SoundPath}) {
         parts << QString::fromStdString(*text);
     }
-    for (const std::string& pattern : s.Exclude) {
+    for (const std::string& pattern : s.careful.Exclude) {
         parts << QString::fromStdString(pattern);
     }
     return parts.join(QLatin1Char('|'));
@@ -288,9 +288,9 @@ class SettingsDialogTest : public QObject {
         QCOMPARE(s.AppendLog, 1);
         QCOMPARE(s.SoundPath, std::string("done.wav"));
         QCOMPARE(s.Abbreviations, 1);
-        QCOMPARE(s.ReadFromDisk, 1);
-        QCOMPARE(s.TimeWindow, 2);
-        QCOMPARE(s.Exclude, std::vector<std::string>({"*.tmp", "cache"}));
+        QCOMPARE(s.careful.ReadFromDisk, 1);
+        QCOMPARE(s.careful.TimeWindow, 2);
+        QCOMPARE(s.careful.Exclude, std::vector<std::string>({"*.tmp", "cache"}));
     }
 
     void acceptWithoutSaveOrChanges() {
@@ -367,8 +367,8 @@ class SettingsDialogTest : public QObject {
         s.IniPath = "other.ini";
         s.Abbreviations = 0;
         s.ShowMenuAccels = 0;
-        s.TimeWindow = 5;
-        s.Exclude = {"*.bak"};
+        s.careful.TimeWindow = 5;
+        s.careful.Exclude = {"*.bak"};
         qs::test::TestPromptContext context;
         RecordingSteps steps(s);
         const QString before = Dump(s, session->switches);

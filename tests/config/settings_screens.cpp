@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
     session.settings.WriteLogFile = 1;
     session.settings.PlaySound = 1;
     session.settings.SoundPath = "/usr/share/sounds/complete.wav";
-    session.settings.TimeWindow = 2;
-    session.settings.Exclude = {"*.tmp", "lost+found"};
+    session.settings.careful.TimeWindow = 2;
+    session.settings.careful.Exclude = {"*.tmp", "lost+found"};
     qs::test::TestPromptContext context;
     NoSteps steps;
     qs::SettingsDialog dialog(session, context, steps, context.MainWindow());

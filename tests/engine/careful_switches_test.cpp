@@ -89,7 +89,7 @@ TEST(ContentsDamage, TheFirstDifferingByteIsRecordedExactlyInBothReadModes) {
             tree.WriteFile("t", target);
             EngineFixture f;
             ContentsOnly(f.settings);
-            f.settings.ReadFromDisk = fromDisk;
+            f.settings.careful.ReadFromDisk = fromDisk;
             RunPair(f, tree / "s", tree / "t");
             ASSERT_EQ(f.store.Count(), 1u);
             EXPECT_EQ(f.Message(0).message, " Contents Different");
@@ -179,10 +179,10 @@ TEST(ReadFromDisk, EqualTreesAreEqualAndARefusedDirectReadIsNotedOnce) {
     tree.WriteFile("dst/a", Pattern(70000));
     EngineFixture f;
     ContentsOnly(f.settings, true);
-    f.settings.ReadFromDisk = 1;
+    f.settings.careful.ReadFromDisk = 1;
     RunPair(f, tree / "src", tree / "dst");
     EXPECT_EQ(f.store.Count(), 0u);
-    EXPECT_EQ(f.stats.ReadFromDisk, 1);
+    EXPECT_EQ(f.stats.careful.ReadFromDisk, 1);
     // Whether this file system takes reads past the cache decides the note.
     const int fd = ::open((tree / "src/a").c_str(), O_RDONLY | O_DIRECT);
     const bool direct = fd >= 0;
@@ -203,7 +203,7 @@ TEST(ReadFromDisk, AFileWrittenWhileItIsReadIsNeverCalledEqual) {
             tree.WriteFile("dst/a", Pattern(size));
             EngineFixture f;
             ContentsOnly(f.settings);
-            f.settings.ReadFromDisk = 1;
+            f.settings.careful.ReadFromDisk = 1;
             RacingFileSystem fs(f.realFs, tree / raced);
             ComparisonContext ctx{f.settings, f.switches, f.stats, f.flags, f.store,
                                   f.status,   f.host,     fs,      f.clock};
@@ -292,11 +292,11 @@ TEST(CheckTargetOnly, EveryTargetEntryWithoutASourceEntryIsReportedOnce) {
         tree.Build(kTargetOnlyTree);
         EngineFixture f;
         ContentsOnly(f.settings, true);
-        f.settings.CheckTargetOnly = 1;
+        f.settings.careful.CheckTargetOnly = 1;
         f.settings.UseSubDirs = c.useSubDirs;
-        f.settings.IncludeDotNames = c.dotNames;
+        f.settings.careful.IncludeDotNames = c.dotNames;
         if (*c.exclude != '\0') {
-            f.settings.Exclude = {c.exclude};
+            f.settings.careful.Exclude = {c.exclude};
         }
         RunPair(f, tree / "src", tree / "dst", c.filter);
         EXPECT_EQ(Messages(f, tree.Path()), c.messages);
@@ -319,7 +319,7 @@ TEST(CheckTargetOnly, AMissingTargetFolderAddsNothingAndTheLimitStopsTheWalk) {
     tree.Build("src/gone/a=1\ndst/x1\ndst/x2\ndst/x3\n");
     EngineFixture f;
     ContentsOnly(f.settings);
-    f.settings.CheckTargetOnly = 1;
+    f.settings.careful.CheckTargetOnly = 1;
     RunPair(f, tree / "src", tree / "dst");
     EXPECT_EQ(Messages(f, tree.Path()),
               (Texts{"dst/gone/a| Target File Not Found", "dst/gone/| Target Directory Not Found",
@@ -328,7 +328,7 @@ TEST(CheckTargetOnly, AMissingTargetFolderAddsNothingAndTheLimitStopsTheWalk) {
 
     EngineFixture limited;
     ContentsOnly(limited.settings);
-    limited.settings.CheckTargetOnly = 1;
+    limited.settings.careful.CheckTargetOnly = 1;
     limited.flags.live.messageLimit.store(2);
     RunPair(limited, tree / "src", tree / "dst");
     EXPECT_EQ(limited.store.Count(), 2u);
@@ -398,8 +398,8 @@ TEST(TimeRule, TheWalkComparesFileAndFolderTimesByTheRule) {
         }
         EngineFixture f;
         test::NoCreationOrAccessTimes(f.settings);
-        f.settings.TimeWindow = c.window;
-        f.settings.IgnoreDstShift = c.dst;
+        f.settings.careful.TimeWindow = c.window;
+        f.settings.careful.IgnoreDstShift = c.dst;
         RunPair(f, tree / "src", tree / "dst");
         const Texts expected = c.differs ? Texts{"dst/d/f| Last Modification Time Different",
                                                  "dst/d/| Last Modification Time Different"}
@@ -454,8 +454,8 @@ TEST(NameRules, ExcludesAndDotNamesPassOverNamesAndWholeFolders) {
         TempDir tree;
         tree.Build(kTree);
         EngineFixture f;
-        f.settings.IncludeDotNames = c.dotNames;
-        f.settings.Exclude = c.excludes;
+        f.settings.careful.IncludeDotNames = c.dotNames;
+        f.settings.careful.Exclude = c.excludes;
         RunPair(f, tree / "src", tree / "dst");
         Texts paths;
         for (std::size_t i = 0; i < f.store.Count(); ++i) {

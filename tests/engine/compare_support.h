@@ -50,18 +50,18 @@ inline void CopyRunSwitches(EngineFixture& fixture) {
     const ReportFlags& report = fixture.settings.report;
     ComparisonStats& stats = fixture.stats;
     stats.UseSubDirs = fixture.settings.UseSubDirs;
-    stats.CheckFilesDifferent = report.CheckFilesDifferent;
-    stats.CheckFileSize = report.CheckFileSize;
-    stats.CheckFileAttributes = report.CheckFileAttributes;
-    stats.CheckFileCreationTime = report.CheckFileCreationTime;
-    stats.CheckFileAccessTime = report.CheckFileAccessTime;
-    stats.CheckFileModTime = report.CheckFileModTime;
-    stats.CheckFileNotFound = report.CheckFileNotFound;
-    stats.CheckDirNotFound = report.CheckDirNotFound;
-    stats.CheckDirAttributes = report.CheckDirAttributes;
-    stats.CheckDirCreationTime = report.CheckDirCreationTime;
-    stats.CheckDirAccessTime = report.CheckDirAccessTime;
-    stats.CheckDirModTime = report.CheckDirModTime;
+    stats.report.CheckFilesDifferent = report.CheckFilesDifferent;
+    stats.report.CheckFileSize = report.CheckFileSize;
+    stats.report.CheckFileAttributes = report.CheckFileAttributes;
+    stats.report.CheckFileCreationTime = report.CheckFileCreationTime;
+    stats.report.CheckFileAccessTime = report.CheckFileAccessTime;
+    stats.report.CheckFileModTime = report.CheckFileModTime;
+    stats.report.CheckFileNotFound = report.CheckFileNotFound;
+    stats.report.CheckDirNotFound = report.CheckDirNotFound;
+    stats.report.CheckDirAttributes = report.CheckDirAttributes;
+    stats.report.CheckDirCreationTime = report.CheckDirCreationTime;
+    stats.report.CheckDirAccessTime = report.CheckDirAccessTime;
+    stats.report.CheckDirModTime = report.CheckDirModTime;
 }
 
 // Files written one after the other never share their times; these switches leave only

@@ -247,8 +247,8 @@ Observed RunScenario(const TempDir& tree, const Scenario& scenario, Mode mode, i
     EngineFixture f;
     NoCreationOrAccessTimes(f.settings);
     f.settings.report.CheckDirModTime = 0;
-    f.settings.Workers = mode == Mode::Workers ? workers : 1;
-    f.settings.CheckTargetOnly = scenario.targetOnly ? 1 : 0;
+    f.settings.careful.Workers = mode == Mode::Workers ? workers : 1;
+    f.settings.careful.CheckTargetOnly = scenario.targetOnly ? 1 : 0;
     f.settings.UseMessageLimit = scenario.messageLimit > 0 ? 1 : 0;
     f.settings.MaxMessages = scenario.messageLimit > 0 ? scenario.messageLimit : 100;
     f.session.PublishLiveSettings();
@@ -397,7 +397,7 @@ TEST(ComparisonPoolThread, ATargetThatChangesDuringAPauseIsComparedAsItIsAfterTh
                 tree.WriteFile("dst/" + name, Pattern(c.size));
             }
             EngineFixture f;
-            f.settings.Workers = workers;
+            f.settings.careful.Workers = workers;
             ContentsOnly(f.settings, true);
             FaultFileSystem fs(f.realFs);
             fs.AllowSpeculation(true);
@@ -475,7 +475,7 @@ TEST(ComparisonPoolThread, TheStatusShowsTheWalksEntryAndItsProgressWhileAWorker
     tree.WriteFile("dst/big", big);
     EngineFixture f(FileSystemKind::Faulty);
     f.faultFs.AllowSpeculation(true);
-    f.settings.Workers = 3;
+    f.settings.careful.Workers = 3;
     ContentsOnly(f.settings, true);
     f.SetBoxes(tree / "src", tree / "dst", "*.*");
     const std::string source = tree / "src/big";
@@ -542,7 +542,7 @@ Observed RunBusy(const TempDir& tree, int workers,
                  const std::function<void(ComparisonContext&)>& user) {
     EngineFixture f;
     ContentsOnly(f.settings, true);
-    f.settings.Workers = workers;
+    f.settings.careful.Workers = workers;
     f.settings.UseMessageLimit = 0;
     f.session.PublishLiveSettings();
     f.SetBoxes(tree / "src", tree / "dst", "*.*");

@@ -567,8 +567,8 @@ TEST(ThreadContentsReadErrors, EveryReaderOfARunSkipsAReadFailingPartWayThrough)
             tree.WriteFile("dst/d", changed);
             EngineFixture fixture(FileSystemKind::Faulty);
             ContentsOnly(fixture.settings);
-            fixture.settings.Workers = c.workers;
-            fixture.settings.ReadFromDisk = c.fromDisk;
+            fixture.settings.careful.Workers = c.workers;
+            fixture.settings.careful.ReadFromDisk = c.fromDisk;
             fixture.switches.QuietMode = 1;
             fixture.switches.SkipOnError = 1;
             fixture.faultFs.AllowSpeculation(true);

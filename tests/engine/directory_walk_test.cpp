@@ -279,8 +279,8 @@ TEST(DirectoryWalk, EndOfRunClearsTheNotFoundCountersTheRunDidNotReport) {
     };
     for (const Case& c : {Case{1, 1, 4, 7}, Case{0, 1, 0, 7}, Case{1, 0, 4, 0}, Case{0, 0, 0, 0}}) {
         EngineFixture f;
-        f.stats.CheckDirNotFound = c.checkDir;
-        f.stats.CheckFileNotFound = c.checkFile;
+        f.stats.report.CheckDirNotFound = c.checkDir;
+        f.stats.report.CheckFileNotFound = c.checkFile;
         f.stats.targetDirsNotFound = 4;
         f.stats.targetFilesNotFound = 7;
         // The settings decide nothing here: only the run's copies count.
@@ -795,7 +795,7 @@ TEST(DirectoryWalk, AFailedListingIsSkippedWithAllBelowItWhenSkipOnErrorAsks) {
             "dst/sub/deeper/only.txt=5\n");
         EngineFixture f(FileSystemKind::Faulty);
         ContentsOnly(f.settings);
-        f.settings.CheckTargetOnly = c.targetOnly ? 1 : 0;
+        f.settings.careful.CheckTargetOnly = c.targetOnly ? 1 : 0;
         f.switches.QuietMode = 1;
         f.switches.SkipOnError = 1;
         f.faultFs.FailCall(c.op, tree / c.folder, c.nth, ERROR_ACCESS_DENIED);

@@ -374,7 +374,7 @@ void BuildTimedTrees(const TempDir& tree) {
 int MessagesLookingAhead(const TempDir& tree, const std::string& source, const std::string& target,
                          bool refuseNoAccessTime, int workers) {
     EngineFixture f(FileSystemKind::Faulty);
-    f.settings.Workers = workers;
+    f.settings.careful.Workers = workers;
     f.settings.report.CheckFileCreationTime = 0;
     f.settings.report.CheckDirAttributes = 0;
     f.settings.report.CheckDirCreationTime = 0;

@@ -138,10 +138,10 @@ TEST(RunComparison, StartsFromACleanRecordWithTheRunsCopiesOfTheSwitches) {
         RunComparison(f.ctx);  // all three boxes empty: refused
         EXPECT_EQ(f.stats.UseSubDirs, c.copiedSubDirs);
         EXPECT_EQ(f.stats.messageLimit, c.messageLimit);
-        EXPECT_EQ(f.stats.CheckFileAccessTime, 0);
-        EXPECT_EQ(f.stats.CheckDirModTime, 0);
-        EXPECT_EQ(f.stats.CheckFileModTime, 1);
-        EXPECT_EQ(f.stats.CheckFileNotFound, 1);
+        EXPECT_EQ(f.stats.report.CheckFileAccessTime, 0);
+        EXPECT_EQ(f.stats.report.CheckDirModTime, 0);
+        EXPECT_EQ(f.stats.report.CheckFileModTime, 1);
+        EXPECT_EQ(f.stats.report.CheckFileNotFound, 1);
         EXPECT_EQ(f.stats.filesSkipped, 0);
         EXPECT_EQ(f.stats.cancelled, 0);
         EXPECT_EQ(f.stats.bytesCompared, 0u);

@@ -180,7 +180,7 @@ RunResult RunOver(const TempDir& tree, ProbeFileSystem& fs, bool speculation, in
                   std::initializer_list<int> answers = {}) {
     fs.AllowSpeculation(speculation);
     EngineFixture f;
-    f.settings.Workers = workers;
+    f.settings.careful.Workers = workers;
     ContentsOnly(f.settings, true);
     f.host.ScriptAnswers(answers);
     f.SetBoxes(tree / "src", tree / "dst", "*.*");
@@ -307,7 +307,7 @@ TEST(WorkAheadThread, StopInTheMiddleRecordsNothingMoreAndClosesEverything) {
         SCOPED_TRACE(std::to_string(workers) + " workers");
         ProbeFileSystem fs(real);
         EngineFixture f;
-        f.settings.Workers = workers;
+        f.settings.careful.Workers = workers;
         ContentsOnly(f.settings, true);
         f.SetBoxes(tree / "src", tree / "dst", "*.*");
         ComparisonContext ctx{f.settings, f.switches, f.stats, f.flags, f.store,
@@ -338,7 +338,7 @@ TEST(WorkAheadThread, FaultFileSystemLooksAheadOnlyWhenAllowed) {
     tree.Build("src/a=1\nsrc/b=2\nsrc/c=3\ndst/a=1\ndst/b=2\ndst/c=3");
     for (bool allowed : {false, true}) {
         EngineFixture f(test::FileSystemKind::Faulty);
-        f.settings.Workers = 1;
+        f.settings.careful.Workers = 1;
         f.faultFs.AllowSpeculation(allowed);
         ContentsOnly(f.settings, true);
         f.SetBoxes(tree / "src", tree / "dst", "*.*");
@@ -375,7 +375,7 @@ TEST(WorkAheadThread, AMissingTargetIsLookedUpOnceAndAFailureAgainByTheWalk) {
     auto runOnce = [&](bool speculation, bool contents, int workers,
                        std::map<std::string, Counts>& lookups) {
         EngineFixture f(test::FileSystemKind::Faulty);
-        f.settings.Workers = workers;
+        f.settings.careful.Workers = workers;
         f.faultFs.AllowSpeculation(speculation);
         f.faultFs.FailCall(FsOp::Lookup, denied, 0, ERROR_ACCESS_DENIED);
         const std::thread::id walkThread = std::this_thread::get_id();

@@ -167,7 +167,7 @@ TEST(DefaultRunReport, AVariedTreeGivesTheReportItAlwaysGave) {
 TEST(DefaultRunReport, TheTargetOnlyCountersFollowEveryOtherLineOnlyWhenSwitchedOn) {
     TempDir tree;
     EngineFixture f;
-    f.settings.CheckTargetOnly = 1;
+    f.settings.careful.CheckTargetOnly = 1;
     const std::string report = ReportOfRun(f, tree);
     const std::string tail = Line("Log File Mode:", "Replace") +
                              Line("Source Directories Not Found:", "0") +

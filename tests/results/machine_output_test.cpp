@@ -209,9 +209,9 @@ TEST(MachineOutputFields, EveryEventBitHasItsNameInBitOrder) {
 // The run object names the comparison's switches; a pattern that is not UTF-8 keeps its
 // bytes beside its display form.
 TEST_F(MachineOutputStore, TheRunObjectNamesTheSwitchesAsTheRunUsedThem) {
-    stats.ReadFromDisk = 1;
-    stats.TimeWindow = 86400;
-    stats.Exclude = {"*.tmp", "bad\xff"};
+    stats.careful.ReadFromDisk = 1;
+    stats.careful.TimeWindow = 86400;
+    stats.careful.Exclude = {"*.tmp", "bad\xff"};
     StringSink sink;
     const std::string commandLine;
     const std::vector<GivenOption> options;

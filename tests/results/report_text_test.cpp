@@ -27,15 +27,15 @@ ComparisonStats GoldenStats() {
     s.targetPath = "/dst/T/";
     s.filter = "*.txt";
     s.UseSubDirs = 1;
-    s.CheckFileNotFound = 1;
-    s.CheckFileAttributes = 1;
-    s.CheckFileSize = 1;
-    s.CheckFilesDifferent = 1;
-    s.CheckFileCreationTime = 1;
-    s.CheckFileModTime = 1;
-    s.CheckDirAttributes = 1;
-    s.CheckDirCreationTime = 1;
-    s.CheckDirModTime = 1;
+    s.report.CheckFileNotFound = 1;
+    s.report.CheckFileAttributes = 1;
+    s.report.CheckFileSize = 1;
+    s.report.CheckFilesDifferent = 1;
+    s.report.CheckFileCreationTime = 1;
+    s.report.CheckFileModTime = 1;
+    s.report.CheckDirAttributes = 1;
+    s.report.CheckDirCreationTime = 1;
+    s.report.CheckDirModTime = 1;
     s.messagesWritten = 2;
     s.messageLimit = 100;
     s.sourceDirsFound = 3;
@@ -130,32 +130,31 @@ TEST_F(ReportTextTest, GoldenLogReportByteForByte) {
 // the switch's own "Report" line stays and says "No".
 TEST_F(ReportTextTest, CounterLinesFollowTheRunsSwitches) {
     const struct {
-        int ComparisonStats::*flag;
+        int ReportFlags::*flag;
         const char* reportLabel;
         const char* counterLabel;
     } cases[] = {
-        {&ComparisonStats::CheckDirNotFound,
+        {&ReportFlags::CheckDirNotFound,
          "Report 'Directory Not Found':", "Target Directories Not Found:"},
-        {&ComparisonStats::CheckFileNotFound,
-         "Report 'File Not Found':", "Target Files Not Found:"},
-        {&ComparisonStats::CheckFilesDifferent,
+        {&ReportFlags::CheckFileNotFound, "Report 'File Not Found':", "Target Files Not Found:"},
+        {&ReportFlags::CheckFilesDifferent,
          "Report 'File Contents Different':", "Contents Different:"},
-        {&ComparisonStats::CheckFileAttributes,
+        {&ReportFlags::CheckFileAttributes,
          "Report 'File Attributes Different':", "File Attributes Different:"},
-        {&ComparisonStats::CheckFileSize, "Report 'File Size Different':", "File Size Different:"},
-        {&ComparisonStats::CheckFileCreationTime,
+        {&ReportFlags::CheckFileSize, "Report 'File Size Different':", "File Size Different:"},
+        {&ReportFlags::CheckFileCreationTime,
          "Report 'File Creation Time Different':", "File Creation Time Different:"},
-        {&ComparisonStats::CheckFileAccessTime,
+        {&ReportFlags::CheckFileAccessTime,
          "Report 'File Last Access Time Different':", "File Last Access Time Different:"},
-        {&ComparisonStats::CheckFileModTime, "Report 'File Last Modification Time Different':",
+        {&ReportFlags::CheckFileModTime, "Report 'File Last Modification Time Different':",
          "File Last Modification Time Different:"},
-        {&ComparisonStats::CheckDirAttributes,
+        {&ReportFlags::CheckDirAttributes,
          "Report 'Directory Attributes Different':", "Directory Attributes Different:"},
-        {&ComparisonStats::CheckDirCreationTime,
+        {&ReportFlags::CheckDirCreationTime,
          "Report 'Directory Creation Time Different':", "Directory Creation Time Different:"},
-        {&ComparisonStats::CheckDirAccessTime,
+        {&ReportFlags::CheckDirAccessTime,
          "Report 'Directory Last Access Time Different':", "Directory Last Access Time Different:"},
-        {&ComparisonStats::CheckDirModTime, "Report 'Directory Last Modification Time Different':",
+        {&ReportFlags::CheckDirModTime, "Report 'Directory Last Modification Time Different':",
          "Directory Last Modification Time Different:"},
     };
     auto line = [](std::string label, const char* value) {
@@ -164,11 +163,11 @@ TEST_F(ReportTextTest, CounterLinesFollowTheRunsSwitches) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.counterLabel);
-        stats.*c.flag = 1;
+        stats.report.*c.flag = 1;
         std::string text = Write(MessageScope::NoMessages, true, false);
         EXPECT_NE(text.find(line(c.reportLabel, "Yes")), std::string::npos);
         EXPECT_NE(text.find(line(c.counterLabel, "")), std::string::npos);
-        stats.*c.flag = 0;
+        stats.report.*c.flag = 0;
         text = Write(MessageScope::NoMessages, true, false);
         EXPECT_NE(text.find(line(c.reportLabel, "No")), std::string::npos);
         EXPECT_EQ(text.find("\n" + std::string(c.counterLabel)), std::string::npos);
@@ -176,9 +175,9 @@ TEST_F(ReportTextTest, CounterLinesFollowTheRunsSwitches) {
 }
 
 TEST_F(ReportTextTest, EveryValueStartsInColumn61) {
-    stats.CheckDirNotFound = 1;
-    stats.CheckFileAccessTime = 1;
-    stats.CheckDirAccessTime = 1;
+    stats.report.CheckDirNotFound = 1;
+    stats.report.CheckFileAccessTime = 1;
+    stats.report.CheckDirAccessTime = 1;
     const std::string text = Write(MessageScope::NoMessages, true, false);
     const std::size_t begin = text.find("COMPARISON SUMMARY\r\n\r\n") + 22;
     const std::size_t end = text.find("End Of Quillstead");

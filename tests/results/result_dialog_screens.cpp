@@ -38,8 +38,9 @@ qs::ComparisonStats Walk() {
     stats.targetPath = "/media/ada/backup-2024/projects/quillstead/";
     stats.filter = "*.*";
     stats.UseSubDirs = 1;
-    stats.CheckDirNotFound = stats.CheckFileNotFound = stats.CheckFileSize = 1;
-    stats.CheckFilesDifferent = stats.CheckFileModTime = stats.CheckDirModTime = 1;
+    stats.report.CheckDirNotFound = stats.report.CheckFileNotFound = stats.report.CheckFileSize = 1;
+    stats.report.CheckFilesDifferent = stats.report.CheckFileModTime =
+        stats.report.CheckDirModTime = 1;
     stats.messagesWritten = 1234;
     stats.messageLimit = -5000;
     stats.systemErrors = 2;

@@ -26,14 +26,14 @@ ComparisonStats WalkStats() {
     stats.targetPath = "/mnt/backup/data/";
     stats.filter = "*.txt";
     stats.UseSubDirs = 1;
-    for (int ComparisonStats::*check :
-         {&ComparisonStats::CheckDirNotFound, &ComparisonStats::CheckFileNotFound,
-          &ComparisonStats::CheckFileAttributes, &ComparisonStats::CheckFileSize,
-          &ComparisonStats::CheckFilesDifferent, &ComparisonStats::CheckFileCreationTime,
-          &ComparisonStats::CheckFileAccessTime, &ComparisonStats::CheckFileModTime,
-          &ComparisonStats::CheckDirAttributes, &ComparisonStats::CheckDirCreationTime,
-          &ComparisonStats::CheckDirAccessTime, &ComparisonStats::CheckDirModTime}) {
-        stats.*check = 1;
+    for (int ReportFlags::*check :
+         {&ReportFlags::CheckDirNotFound, &ReportFlags::CheckFileNotFound,
+          &ReportFlags::CheckFileAttributes, &ReportFlags::CheckFileSize,
+          &ReportFlags::CheckFilesDifferent, &ReportFlags::CheckFileCreationTime,
+          &ReportFlags::CheckFileAccessTime, &ReportFlags::CheckFileModTime,
+          &ReportFlags::CheckDirAttributes, &ReportFlags::CheckDirCreationTime,
+          &ReportFlags::CheckDirAccessTime, &ReportFlags::CheckDirModTime}) {
+        stats.report.*check = 1;
     }
     stats.messagesWritten = 41;
     stats.messageLimit = 500;
@@ -60,21 +60,21 @@ ComparisonStats WalkStats() {
 }
 
 void SwitchOff(ComparisonStats& stats, const std::string& name) {
-    static const std::map<std::string, int ComparisonStats::*> fields{
-        {"CheckFileNotFound", &ComparisonStats::CheckFileNotFound},
-        {"CheckFilesDifferent", &ComparisonStats::CheckFilesDifferent},
-        {"CheckFileSize", &ComparisonStats::CheckFileSize},
-        {"CheckFileAttributes", &ComparisonStats::CheckFileAttributes},
-        {"CheckFileCreationTime", &ComparisonStats::CheckFileCreationTime},
-        {"CheckFileAccessTime", &ComparisonStats::CheckFileAccessTime},
-        {"CheckFileModTime", &ComparisonStats::CheckFileModTime},
-        {"CheckDirNotFound", &ComparisonStats::CheckDirNotFound},
-        {"CheckDirAttributes", &ComparisonStats::CheckDirAttributes},
-        {"CheckDirCreationTime", &ComparisonStats::CheckDirCreationTime},
-        {"CheckDirAccessTime", &ComparisonStats::CheckDirAccessTime},
-        {"CheckDirModTime", &ComparisonStats::CheckDirModTime},
+    static const std::map<std::string, int ReportFlags::*> fields{
+        {"CheckFileNotFound", &ReportFlags::CheckFileNotFound},
+        {"CheckFilesDifferent", &ReportFlags::CheckFilesDifferent},
+        {"CheckFileSize", &ReportFlags::CheckFileSize},
+        {"CheckFileAttributes", &ReportFlags::CheckFileAttributes},
+        {"CheckFileCreationTime", &ReportFlags::CheckFileCreationTime},
+        {"CheckFileAccessTime", &ReportFlags::CheckFileAccessTime},
+        {"CheckFileModTime", &ReportFlags::CheckFileModTime},
+        {"CheckDirNotFound", &ReportFlags::CheckDirNotFound},
+        {"CheckDirAttributes", &ReportFlags::CheckDirAttributes},
+        {"CheckDirCreationTime", &ReportFlags::CheckDirCreationTime},
+        {"CheckDirAccessTime", &ReportFlags::CheckDirAccessTime},
+        {"CheckDirModTime", &ReportFlags::CheckDirModTime},
     };
-    stats.*fields.at(name) = 0;
+    stats.report.*fields.at(name) = 0;
 }
 
 QString ValueText(const QWidget& dialog, int id) {
