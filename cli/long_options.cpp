@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "settings/setting_table.h"
+
 namespace qs {
 
 namespace {
@@ -38,6 +40,7 @@ bool ApplyFormat(std::string_view value, ConsoleOptions& options) {
 // A switch that turns one setting of the comparison on for this run.
 template <int CarefulSwitches::*field>
 bool TurnOn(std::string_view, ConsoleOptions& options) {
+    static_assert(RowOf(field).Is(kRunMayChange), "a setting no run may change");
     options.settingChanges.push_back([](Settings& settings) { settings.careful.*field = 1; });
     return true;
 }

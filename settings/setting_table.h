@@ -1,7 +1,9 @@
 // The numeric settings in one table: each row names a field of the settings record, its
-// INI key, its default, the values it may take, and where it belongs. Loading, saving,
-// resetting, the settings dialog's ranges and the run's record of its switches all walk
-// this table, so a setting is described once.
+// INI key, its default, the values it may take, and where it belongs. Loading and saving
+// the INI file, the settings dialog's limits and its Reset, the console's switches and the
+// run's record of them take these from here, so that a setting is described once. The
+// record's member initialisers give the same defaults, so that a fresh record needs no
+// table walk; a test holds the two equal.
 #pragma once
 
 #include <array>
@@ -25,7 +27,7 @@ enum SettingTraits : unsigned {
     kCareful = 1u << 1,
     // Shown with the run's results as one of the switches that decided them.
     kListedWithRun = 1u << 2,
-    // The console may change it for one run without touching the settings file.
+    // A console option may change it for one run, leaving the settings file as it is.
     kRunMayChange = 1u << 3,
 };
 
@@ -61,15 +63,8 @@ constexpr SettingRow Number(const char* key, int Settings::*member, int defaultV
 }
 
 constexpr SettingRow Report(const char* key, int ReportFlags::*flag) {
-    return {key,
-            nullptr,
-            flag,
-            nullptr,
-            1,
-            0,
-            1,
-            SettingScope::Program,
-            kReportFlag | kListedWithRun | kRunMayChange};
+    return {
+        key, nullptr, flag, nullptr, 1, 0, 1, SettingScope::Program, kReportFlag | kListedWithRun};
 }
 
 // A switch for careful users; the ones that decide what a run finds are listed with it.
@@ -120,7 +115,7 @@ inline constexpr std::array kSettingRows = {
     Careful("IncludeDotNames", &CarefulSwitches::IncludeDotNames, 1),
     // The number of workers changes how fast a run is, never what it finds.
     Careful("Workers", &CarefulSwitches::Workers, kMaxWorkers, kRunMayChange),
-    Flag("UseSubDirs", &Settings::UseSubDirs, 1, SettingScope::Session, kRunMayChange),
+    Flag("UseSubDirs", &Settings::UseSubDirs, 1, SettingScope::Session),
     Flag("StayOnTop", &Settings::StayOnTop, 0, SettingScope::Session),
 };
 

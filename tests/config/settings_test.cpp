@@ -109,5 +109,29 @@ TEST(SettingTable, EachRowOwnsOneFieldAndItsDefault) {
     EXPECT_EQ(FindSettingRow("NoSuchKey"), nullptr);
 }
 
+// A run follows a switch as on or off and a number no lower than its range, whatever an
+// edited record holds; the patterns pass unchanged.
+TEST(SettingTable, TheRunFollowsNormalisedSwitches) {
+    CarefulSwitches given;
+    given.ReadFromDisk = 2;
+    given.CheckTargetOnly = -1;
+    given.TimeWindow = -5;
+    given.IgnoreDstShift = 0;
+    given.IncludeDotNames = 7;
+    given.Exclude = {"*.o", " spaced "};
+    given.Workers = -3;
+    CarefulSwitches expected;
+    expected.ReadFromDisk = 1;
+    expected.CheckTargetOnly = 1;
+    expected.IncludeDotNames = 1;
+    expected.Exclude = given.Exclude;
+    EXPECT_EQ(Normalised(given), expected);
+
+    given = CarefulSwitches{};
+    given.TimeWindow = 90;
+    given.Workers = 4;
+    EXPECT_EQ(Normalised(given), given);
+}
+
 }  // namespace
 }  // namespace qs
