@@ -9,6 +9,7 @@
 #include "platform/error_codes.h"
 #include "platform/find_data.h"
 #include "platform/name_pattern.h"
+#include "platform/path_parts.h"
 
 namespace qs {
 
@@ -65,10 +66,7 @@ std::string WhyNotWritable(FileSystem& fs, const std::string& path) {
     if (path.back() == '/' || IsFolder(fs, path)) {
         return "names a folder, not a file";
     }
-    const auto slash = path.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
-    if (!IsFolder(fs, folder)) {
+    if (!IsFolder(fs, FolderOf(path))) {
         return "is in a folder that does not exist";
     }
     return {};
