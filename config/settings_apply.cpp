@@ -58,7 +58,8 @@ ReportFlags Normalised(ReportFlags flags) {
 
 bool IsFolder(FileSystem& fs, const std::string& path) {
     uint32_t attributes = 0;
-    return fs.GetAttributes(path, attributes) == 0 && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    return fs.GetAttributes(path, attributes) == ERROR_SUCCESS &&
+           (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 // Why a file to be written at `path` cannot be made there; empty when it can.
@@ -75,7 +76,7 @@ std::string WhyNotWritable(FileSystem& fs, const std::string& path) {
 // Why the sound file at `path` cannot be played; empty when it is an existing file.
 std::string WhyNotPlayable(FileSystem& fs, const std::string& path) {
     uint32_t attributes = 0;
-    if (fs.GetAttributes(path, attributes) != 0) {
+    if (fs.GetAttributes(path, attributes) != ERROR_SUCCESS) {
         return "does not exist";
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {

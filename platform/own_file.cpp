@@ -155,7 +155,8 @@ ErrorCode ReadRealOwnFile(const std::string& path, std::size_t maxBytes, std::st
     while (contents.size() < maxBytes) {
         std::size_t got = 0;
         const std::size_t wanted = std::min(sizeof buffer, maxBytes - contents.size());
-        if (const ErrorCode code = ReadDescriptor(fd.Get(), buffer, wanted, got)) {
+        if (const ErrorCode code = ReadDescriptor(fd.Get(), buffer, wanted, got);
+            code != ERROR_SUCCESS) {
             contents.clear();
             return code;
         }
