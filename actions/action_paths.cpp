@@ -1,8 +1,8 @@
 #include "actions/action_paths.h"
 
-#include "actions/path_parts.h"
 #include "engine/event_flags.h"
 #include "engine/host.h"
+#include "platform/path_parts.h"
 
 namespace qs {
 

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <utility>
 
-#include "actions/path_parts.h"
 #include "actions/root_walk.h"
 #include "actions/tree_actions.h"
+#include "platform/path_parts.h"
 
 namespace qs {
 

@@ -1,10 +1,10 @@
 #include "actions/properties_record.h"
 
 #include "actions/action_paths.h"
-#include "actions/path_parts.h"
 #include "engine/event_flags.h"
 #include "platform/clock.h"
 #include "platform/date_time_text.h"
+#include "platform/path_parts.h"
 
 namespace qs {
 namespace {

@@ -6,7 +6,7 @@ namespace qs {
 
 IniUpdate UpdateIniFile(ComparisonContext& ctx, const std::string& path, const IniEdit& edit) {
     ProfileFile file;
-    if (const ErrorCode code = file.Load(ctx.fs, path)) {
+    if (const ErrorCode code = file.Load(ctx.fs, path); code != ERROR_SUCCESS) {
         // Writing into it would keep what another user put there as settings of this
         // user's, or change another user's file.
         if (file.Trust() == FileTrust::OtherOwner) {
@@ -30,7 +30,7 @@ IniUpdate UpdateIniFile(ComparisonContext& ctx, const std::string& path, const I
     // A read-only file is the user's to write; only one read as the user's own is made so.
     (void)ctx.fs.MakeWritable(path);
     edit(file);
-    if (const ErrorCode code = file.Save(ctx.fs, path)) {
+    if (const ErrorCode code = file.Save(ctx.fs, path); code != ERROR_SUCCESS) {
         return {IniUpdateOutcome::Failed, code};
     }
     return {};

@@ -18,8 +18,9 @@
 //
 // Errors: nothing is thrown. Problems the user did not ask about go to the error file
 // (WriteErrorEntry); notices go through the host's ShowPrompt (main window, OK, no
-// caption) unless QuietMode is set. All routines run on the thread that owns the windows
-// and make StartDirectory the process's current directory.
+// caption) unless QuietMode is set. All routines run on the thread that owns the windows.
+// A relative file name is resolved against StartDirectory by the session's file system;
+// the process's current directory is left as it is.
 //
 // The recent lists are handed in as an MruBoxes of the Source, Target and Filter boxes;
 // "selecting" an entry makes it the box's text.

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "config/ini_persistence.h"
+#include "platform/path_parts.h"
 
 namespace qs {
 
@@ -67,8 +68,7 @@ int DecimalPrefix(const IniValue& value) {
 }
 
 bool HasFileNamePart(std::string_view path) {
-    std::size_t slash = path.rfind('/');
-    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const std::string name = NamePart(path);
     return !name.empty() && name != "." && name != "..";
 }
 

@@ -9,6 +9,7 @@
 #include "platform/find_data.h"
 #include "platform/name_pattern.h"
 #include "settings/setting_table.h"
+#include "platform/path_parts.h"
 
 namespace qs {
 
@@ -47,7 +48,8 @@ ReportFlags Normalised(ReportFlags flags) {
 
 bool IsFolder(FileSystem& fs, const std::string& path) {
     uint32_t attributes = 0;
-    return fs.GetAttributes(path, attributes) == 0 && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    return fs.GetAttributes(path, attributes) == ERROR_SUCCESS &&
+           (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 // Why a file to be written at `path` cannot be made there; empty when it can.
@@ -55,10 +57,7 @@ std::string WhyNotWritable(FileSystem& fs, const std::string& path) {
     if (path.back() == '/' || IsFolder(fs, path)) {
         return "names a folder, not a file";
     }
-    const auto slash = path.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
-    if (!IsFolder(fs, folder)) {
+    if (!IsFolder(fs, FolderOf(path))) {
         return "is in a folder that does not exist";
     }
     return {};
@@ -67,7 +66,7 @@ std::string WhyNotWritable(FileSystem& fs, const std::string& path) {
 // Why the sound file at `path` cannot be played; empty when it is an existing file.
 std::string WhyNotPlayable(FileSystem& fs, const std::string& path) {
     uint32_t attributes = 0;
-    if (fs.GetAttributes(path, attributes) != 0) {
+    if (fs.GetAttributes(path, attributes) != ERROR_SUCCESS) {
         return "does not exist";
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {

@@ -18,9 +18,9 @@ ErrorCode OpenErrorFileAtEnd(FileSystem& fs, std::unique_ptr<OutputFile>& file) 
     // The folder the program was started in may be one that others write to.
     ErrorCode code =
         OpenForWritingWhenFree(fs, kErrorFileName, WriteMode::OpenAlways, LinkOwner::OwnOnly, file);
-    if (code == 0) {
+    if (code == ERROR_SUCCESS) {
         code = file->SeekToEnd();
-        if (code != 0) {
+        if (code != ERROR_SUCCESS) {
             file.reset();
         }
     }
@@ -31,7 +31,7 @@ ErrorCode OpenErrorFileAtEnd(FileSystem& fs, std::unique_ptr<OutputFile>& file) 
 // back to where the file ended, so that no half entry is left for the next one to follow.
 ErrorCode AppendWhole(OutputFile& file, const std::string& entry) {
     uint64_t end = 0;
-    if (ErrorCode code = file.Tell(end)) {
+    if (const ErrorCode code = file.Tell(end); code != ERROR_SUCCESS) {
         return code;
     }
     const ErrorCode code = file.Write(entry.data(), entry.size());
@@ -50,7 +50,7 @@ void WriteErrorEntry(ComparisonContext& ctx, const std::string& text, const std:
     for (;;) {
         std::unique_ptr<OutputFile> file;
         ErrorCode code = OpenErrorFileAtEnd(ctx.fs, file);
-        if (code == 0) {
+        if (code == ERROR_SUCCESS) {
             char date[kDateTimeTextSize];
             std::string entry = "\r\n";
             entry += FormatDateTimeText(ctx.clock.LocalTime(), date);
@@ -60,7 +60,7 @@ void WriteErrorEntry(ComparisonContext& ctx, const std::string& text, const std:
             entry += VisibleName(text, VisibleFor::Text);
             entry += VisibleName(detail, VisibleFor::Text);
             code = AppendWhole(*file, entry);
-            if (code == 0) {
+            if (code == ERROR_SUCCESS) {
                 return;
             }
             // Closed before asking: meanwhile another writer may take the file.

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/descriptor_calls.h"
+#include "platform/path_parts.h"
 
 namespace qs {
 
@@ -116,22 +117,18 @@ ErrorCode CreateAsideFileIn(int folderFd, std::string_view name, UniqueFd& fd,
 }
 
 ErrorCode CreateAsideFile(const std::string& path, UniqueFd& fd, std::string& tempPath) {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string folder = FolderOf(path);
     // A folder that may not be listed may still take a new file.
     const UniqueFd folderFd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folderFd.Valid()) {
         return LastError();
     }
     std::string tempName;
-    const ErrorCode code = CreateAsideFileIn(
-        folderFd.Get(), std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1),
-        fd, tempName);
+    const ErrorCode code = CreateAsideFileIn(folderFd.Get(), NamePart(path), fd, tempName);
     if (code != ERROR_SUCCESS) {
         return code;
     }
-    tempPath = path.substr(0, slash == std::string::npos ? 0 : slash + 1) + tempName;
+    tempPath = FolderPart(path) + tempName;
     return ERROR_SUCCESS;
 }
 

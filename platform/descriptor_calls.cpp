@@ -1,10 +1,12 @@
 #include "platform/descriptor_calls.h"
 
+#include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <limits>
+#include <utility>
 
 namespace qs {
 
@@ -25,6 +27,23 @@ ErrorCode WriteFully(int fd, const char* bytes, std::size_t size) {
         size -= static_cast<std::size_t>(put);
     }
     return ERROR_SUCCESS;
+}
+
+ErrorCode ReadLinkAt(int folderFd, const std::string& name, std::string& text) {
+    std::string buffer(256, '\0');
+    for (;;) {
+        const ssize_t length = ::readlinkat(folderFd, name.c_str(), buffer.data(), buffer.size());
+        if (length < 0) {
+            return LastError();
+        }
+        // A text that fills the buffer may have been cut short.
+        if (static_cast<std::size_t>(length) < buffer.size()) {
+            buffer.resize(static_cast<std::size_t>(length));
+            text = std::move(buffer);
+            return ERROR_SUCCESS;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
 }
 
 ErrorCode TellFd(int fd, uint64_t& position) {

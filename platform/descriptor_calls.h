@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/error_codes.h"
 #include "platform/file_system.h"
@@ -15,6 +16,10 @@ namespace qs {
 
 // Writes all `size` bytes, again after an interrupted or short write.
 [[nodiscard]] ErrorCode WriteFully(int fd, const char* bytes, std::size_t size);
+
+// The text of the symbolic link `name` in the folder `folderFd` (a path with AT_FDCWD),
+// however long it is.
+[[nodiscard]] ErrorCode ReadLinkAt(int folderFd, const std::string& name, std::string& text);
 
 // The file position.
 [[nodiscard]] ErrorCode TellFd(int fd, uint64_t& position);

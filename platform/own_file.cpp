@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/descriptor_calls.h"
+#include "platform/path_parts.h"
 #include "platform/real_files.h"
 #include "platform/unique_fd.h"
 
@@ -95,7 +96,7 @@ ErrorCode ReachThroughOwnLink(const std::string& path, std::string& reached, boo
         return ERROR_ACCESS_DENIED;
     }
     std::string text;
-    if (const ErrorCode code = ReadLinkText(path, text); code != ERROR_SUCCESS) {
+    if (const ErrorCode code = ReadLinkAt(AT_FDCWD, path, text); code != ERROR_SUCCESS) {
         return code;
     }
     // The text read is the checked link's only while that link still stands there: in a
@@ -105,10 +106,7 @@ ErrorCode ReachThroughOwnLink(const std::string& path, std::string& reached, boo
         after.st_ino != before.st_ino || after.st_dev != before.st_dev) {
         return ERROR_ACCESS_DENIED;
     }
-    const std::size_t slash = path.rfind('/');
-    reached = text.starts_with('/') || slash == std::string::npos
-                  ? text
-                  : path.substr(0, slash + 1) + text;
+    reached = text.starts_with('/') ? text : FolderPart(path) + text;
     followLink = true;
     return ERROR_SUCCESS;
 }
@@ -157,7 +155,8 @@ ErrorCode ReadRealOwnFile(const std::string& path, std::size_t maxBytes, std::st
     while (contents.size() < maxBytes) {
         std::size_t got = 0;
         const std::size_t wanted = std::min(sizeof buffer, maxBytes - contents.size());
-        if (const ErrorCode code = ReadDescriptor(fd.Get(), buffer, wanted, got)) {
+        if (const ErrorCode code = ReadDescriptor(fd.Get(), buffer, wanted, got);
+            code != ERROR_SUCCESS) {
             contents.clear();
             return code;
         }

@@ -159,20 +159,7 @@ class RealFolder final : public FolderHandle {
         if (!PlainName(name)) {
             return ERROR_INVALID_NAME;
         }
-        std::string buffer(256, '\0');
-        for (;;) {
-            const ssize_t length =
-                ::readlinkat(fd_.Get(), name.c_str(), buffer.data(), buffer.size());
-            if (length < 0) {
-                return LastError();
-            }
-            if (static_cast<std::size_t>(length) < buffer.size()) {
-                buffer.resize(static_cast<std::size_t>(length));
-                text = std::move(buffer);
-                return ERROR_SUCCESS;
-            }
-            buffer.resize(buffer.size() * 2);
-        }
+        return ReadLinkAt(fd_.Get(), name, text);
     }
     [[nodiscard]] ErrorCode CreateLink(const std::string& text, const std::string& name) override {
         if (!PlainName(name)) {

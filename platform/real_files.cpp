@@ -19,6 +19,7 @@
 #include "platform/entry_stat.h"
 #include "platform/own_file.h"
 #include "platform/page_cache.h"
+#include "platform/path_parts.h"
 #include "platform/unique_fd.h"
 
 namespace qs {
@@ -321,9 +322,7 @@ ErrorCode ReadAll(int fd, std::string& contents) {
 
 // Makes a finished rename durable; a failure here loses nothing already renamed.
 void SyncParentFolder(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string folder = FolderOf(path);
     UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.Valid()) {
         ::fsync(dir.Get());
@@ -418,22 +417,6 @@ ErrorCode OpenAside(const std::string& path, UniqueFd old, bool inPlace, bool fo
 
 }  // namespace
 
-ErrorCode ReadLinkText(const std::string& path, std::string& text) {
-    std::string buffer(256, '\0');
-    for (;;) {
-        const ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size());
-        if (length < 0) {
-            return LastError();
-        }
-        if (static_cast<std::size_t>(length) < buffer.size()) {
-            buffer.resize(static_cast<std::size_t>(length));
-            text = std::move(buffer);
-            return ERROR_SUCCESS;
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
 ErrorCode OpenRealInput(const std::string& path, std::unique_ptr<InputFile>& file, bool fromDisk) {
     file.reset();
     bool keepsAccessTime = false;
@@ -449,7 +432,7 @@ ErrorCode OpenRealInput(const std::string& path, std::unique_ptr<InputFile>& fil
         struct stat info {};
         if (openError == ELOOP && ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
             std::string text;
-            const ErrorCode code = ReadLinkText(path, text);
+            const ErrorCode code = ReadLinkAt(AT_FDCWD, path, text);
             if (code == ERROR_SUCCESS) {
                 file = std::make_unique<LinkInputFile>(std::move(text));
             }

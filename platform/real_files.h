@@ -45,9 +45,6 @@ inline constexpr uint64_t kDropThenReadMinimum = 64 * 1024;
 [[nodiscard]] ErrorCode OpenRealOutput(const std::string& path, WriteMode mode, LinkOwner links,
                                        std::unique_ptr<OutputFile>& file);
 
-// The text of the symbolic link `path`.
-[[nodiscard]] ErrorCode ReadLinkText(const std::string& path, std::string& text);
-
 // Reads the whole of an existing regular file (links followed).
 [[nodiscard]] ErrorCode ReadRealFile(const std::string& path, std::string& contents);
 

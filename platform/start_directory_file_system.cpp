@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/path_parts.h"
+
 namespace qs {
 
 StartDirectoryFileSystem::StartDirectoryFileSystem(FileSystem& inner, std::string startDirectory)
@@ -13,7 +15,7 @@ std::string StartDirectoryFileSystem::Resolve(const std::string& path) const {
     }
     // Joined as the system would join it to a current directory: no "." or ".." is
     // resolved here, so a link on the way is followed exactly as before.
-    return start_.back() == '/' ? start_ + path : start_ + "/" + path;
+    return JoinPath(start_, path);
 }
 
 // A listing of the empty folder name lists the current directory: here the start directory.

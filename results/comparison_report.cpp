@@ -16,7 +16,7 @@ namespace {
 // (with its error entry written) when the dump file cannot be opened either.
 std::unique_ptr<OutputFile> OpenDumpFile(ComparisonContext& ctx, std::string& fileName) {
     std::string dumpPath;
-    if (ctx.fs.FullPath(kDumpFileName, dumpPath) != 0) {
+    if (ctx.fs.FullPath(kDumpFileName, dumpPath) != ERROR_SUCCESS) {
         // Without a full path the name itself still means the file in StartDirectory; an
         // empty name would lose every later report.
         dumpPath = kDumpFileName;
@@ -26,7 +26,7 @@ std::unique_ptr<OutputFile> OpenDumpFile(ComparisonContext& ctx, std::string& fi
 
     std::unique_ptr<OutputFile> file;
     if (OpenForWritingWhenFree(ctx.fs, fileName, WriteMode::OpenAlways, LinkOwner::OwnOnly, file) !=
-        0) {
+        ERROR_SUCCESS) {
         WriteErrorEntry(ctx, " Unable to open dump file: ", fileName);
         return nullptr;
     }
@@ -40,8 +40,9 @@ bool IsDumpFile(ComparisonContext& ctx, const std::string& fileName) {
     const std::string& start = ctx.settings.StartDirectory;
     std::string dumpPath;
     std::string fullName;
-    return !start.empty() && ctx.fs.FullPath(start + "/" + kDumpFileName, dumpPath) == 0 &&
-           ctx.fs.FullPath(fileName, fullName) == 0 && fullName == dumpPath;
+    return !start.empty() &&
+           ctx.fs.FullPath(start + "/" + kDumpFileName, dumpPath) == ERROR_SUCCESS &&
+           ctx.fs.FullPath(fileName, fullName) == ERROR_SUCCESS && fullName == dumpPath;
 }
 
 // Writes the report into `file` from its current position and makes it the file's
@@ -95,7 +96,7 @@ ReportOutcome WriteComparisonReport(ComparisonContext& ctx, std::string& fileNam
             ? LinkOwner::OwnOnly
             : LinkOwner::Anyone;
     if (const ErrorCode code = OpenForWritingWhenFree(ctx.fs, fileName, mode, links, file, wait);
-        code != 0) {
+        code != ERROR_SUCCESS) {
         if (request.callerReportsFailure) {
             return fail(code);
         }
@@ -110,7 +111,7 @@ ReportOutcome WriteComparisonReport(ComparisonContext& ctx, std::string& fileNam
 
     // Where this report begins: a failed write is cut back to it.
     uint64_t start = 0;
-    if (appending && (file->SeekToEnd() != 0 || file->Tell(start) != 0)) {
+    if (appending && (file->SeekToEnd() != ERROR_SUCCESS || file->Tell(start) != ERROR_SUCCESS)) {
         file.reset();
         WriteErrorEntry(ctx, " Unable to set file pointer: ", fileName);
         return ReportOutcome::Failed;

@@ -7,6 +7,7 @@
 #include "results/message_fields.h"
 #include "results/program_version.h"
 #include "settings/setting_table.h"
+#include "results/summary_counters.h"
 
 namespace qs {
 
@@ -225,37 +226,19 @@ json RunObject(const MachineOutputInput& input) {
 
 json SummaryObject(const MachineOutputInput& input) {
     const ComparisonStats& s = input.stats;
-    return json{
+    json object{
         {"type", "summary"},
         {"summaryReady", s.summaryReady != 0},
         {"cancelled", s.cancelled != 0},
         {"listLimited", input.listLimited},
         {"endedEarly", input.endedEarly},
-        {"messagesWritten", s.messagesWritten},
-        {"systemErrors", s.systemErrors},
-        {"fileErrors", s.fileErrors},
-        {"filesSkipped", s.filesSkipped},
         {"bytesCompared", input.bytesCompared},
         {"durationMs", s.durationMs},
-        {"sourceDirsFound", s.sourceDirsFound},
-        {"targetDirsNotFound", s.targetDirsNotFound},
-        {"sourceFilesFound", s.sourceFilesFound},
-        {"targetFilesNotFound", s.targetFilesNotFound},
-        {"contentsDifferent", s.contentsDifferent},
-        {"fileAttributesDifferent", s.fileAttributesDifferent},
-        {"fileSizeDifferent", s.fileSizeDifferent},
-        {"fileCreationTimeDifferent", s.fileCreationTimeDifferent},
-        {"fileAccessTimeDifferent", s.fileAccessTimeDifferent},
-        {"fileModTimeDifferent", s.fileModTimeDifferent},
-        {"dirAttributesDifferent", s.dirAttributesDifferent},
-        {"dirCreationTimeDifferent", s.dirCreationTimeDifferent},
-        {"dirAccessTimeDifferent", s.dirAccessTimeDifferent},
-        {"dirModTimeDifferent", s.dirModTimeDifferent},
-        {"sourceDirsNotFound", s.sourceDirsNotFound},
-        {"sourceFilesNotFound", s.sourceFilesNotFound},
-        {"dotNamesPassedOver", s.dotNamesPassedOver},
-        {"directReadsRefused", s.directReadsRefused},
     };
+    for (const SummaryCounter& counter : SummaryCounters()) {
+        object[counter.key] = s.*counter.count;
+    }
+    return object;
 }
 
 void WriteLine(ReportSink& sink, const json& object, std::string& line) {

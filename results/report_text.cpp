@@ -5,6 +5,7 @@
 
 #include "platform/date_time_text.h"
 #include "platform/visible_name.h"
+#include "results/summary_counters.h"
 
 namespace qs {
 namespace {
@@ -93,45 +94,18 @@ void WriteRunSettings(ReportSink& sink, const ComparisonStats& s) {
 
 // The counters: lines 19 to 38; a difference count only when the run looked for it.
 void WriteCounters(ReportSink& sink, const ComparisonStats& s) {
-    char text[kDurationTextSize];
-    WriteLine(sink, "Messages Written:", s.messagesWritten);
-    WriteLine(sink, "System Errors:", s.systemErrors);
-    WriteLine(sink, "File Errors:", s.fileErrors);
-    WriteLine(sink, "Files Skipped:", s.filesSkipped);
-    WriteLine(sink, "Total Bytes Compared:", FormatSizeText(s.bytesCompared, text));
-    WriteLine(sink,
-              "Comparison Duration:", FormatDurationText(static_cast<int32_t>(s.durationMs), text));
-    WriteLine(sink, "Source Directories Found:", s.sourceDirsFound);
-    if (s.report.CheckDirNotFound) {
-        WriteLine(sink, "Target Directories Not Found:", s.targetDirsNotFound);
-    }
-    WriteLine(sink, "Source Files Found:", s.sourceFilesFound);
-    const struct {
-        int shown;
-        const char* label;
-        int value;
-    } counts[] = {
-        {s.report.CheckFileNotFound, "Target Files Not Found:", s.targetFilesNotFound},
-        {s.report.CheckFilesDifferent, "Contents Different:", s.contentsDifferent},
-        {s.report.CheckFileAttributes, "File Attributes Different:", s.fileAttributesDifferent},
-        {s.report.CheckFileSize, "File Size Different:", s.fileSizeDifferent},
-        {s.report.CheckFileCreationTime,
-         "File Creation Time Different:", s.fileCreationTimeDifferent},
-        {s.report.CheckFileAccessTime,
-         "File Last Access Time Different:", s.fileAccessTimeDifferent},
-        {s.report.CheckFileModTime,
-         "File Last Modification Time Different:", s.fileModTimeDifferent},
-        {s.report.CheckDirAttributes, "Directory Attributes Different:", s.dirAttributesDifferent},
-        {s.report.CheckDirCreationTime,
-         "Directory Creation Time Different:", s.dirCreationTimeDifferent},
-        {s.report.CheckDirAccessTime,
-         "Directory Last Access Time Different:", s.dirAccessTimeDifferent},
-        {s.report.CheckDirModTime,
-         "Directory Last Modification Time Different:", s.dirModTimeDifferent},
-    };
-    for (const auto& count : counts) {
-        if (count.shown) {
-            WriteLine(sink, count.label, count.value);
+    const auto counters = SummaryCounters();
+    const auto firstFound = static_cast<std::size_t>(SummaryCount::SourceDirsFound);
+    for (std::size_t i = 0; i < counters.size(); ++i) {
+        if (i == firstFound) {
+            char text[kDurationTextSize];
+            WriteLine(sink, "Total Bytes Compared:", FormatSizeText(s.bytesCompared, text));
+            WriteLine(sink, "Comparison Duration:",
+                      FormatDurationText(static_cast<int32_t>(s.durationMs), text));
+        }
+        const SummaryCounter& counter = counters[i];
+        if (counter.reportLabel != nullptr && WasCounted(counter, s)) {
+            WriteLine(sink, counter.reportLabel, s.*counter.count);
         }
     }
 }

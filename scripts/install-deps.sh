@@ -4,6 +4,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev clang-format)
+# The static checks of ./test.
+packages+=(clang-tidy)
 # The console's JSON Lines output.
 packages+=(nlohmann-json3-dev)
 # The window program and its tests (offscreen and under a virtual display).

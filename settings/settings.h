@@ -49,8 +49,8 @@ struct CarefulSwitches {
     int IgnoreDstShift = 0;            // times an hour apart (within the window) are equal
     int IncludeDotNames = 0;           // compare names beginning with "." too
     std::vector<std::string> Exclude;  // Exclude1, Exclude2, ...: names passed over
-    // How many entries are compared at once: 0 one per core (up to a cap), 1 one at a
-    // time; the results are the same whatever the number.
+    // How many workers compare entries ahead of the walk: 0 one per core (up to a cap);
+    // the results are the same whatever the number.
     int Workers = 0;
 
     bool operator==(const CarefulSwitches&) const = default;

@@ -11,6 +11,7 @@
 #include "engine/path_validation.h"
 #include "gui/prompts/show_prompt.h"
 #include "platform/path_limits.h"
+#include "platform/path_parts.h"
 
 namespace qs {
 
@@ -52,10 +53,7 @@ std::string Absolute(const std::string& path, const std::string& currentDirector
     if (!path.empty() && path.front() == '/') {
         return path;
     }
-    if (currentDirectory.empty() || currentDirectory.back() == '/') {
-        return currentDirectory + path;
-    }
-    return currentDirectory + '/' + path;
+    return JoinPath(currentDirectory, path);
 }
 
 }  // namespace
@@ -70,16 +68,12 @@ QUrl UrlFromPath(const std::string& path) {
                              QUrl::StrictMode);
 }
 
-std::string FolderOf(const std::string& path) {
-    std::string folder = path;
-    while (folder.size() > 1 && folder.back() == '/') {
-        folder.pop_back();
+std::string FolderOfEntry(const std::string& path) {
+    std::string_view entry = path;
+    while (entry.size() > 1 && entry.back() == '/') {
+        entry.remove_suffix(1);
     }
-    const auto slash = folder.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? std::string("/") : folder.substr(0, slash);
+    return FolderOf(entry);
 }
 
 FileManagerCalls FileManagerCalls::System() {
@@ -97,7 +91,7 @@ void Explorer::OpenFolder(const std::string& folder) const {
 }
 
 void Explorer::ShowFile(const std::string& file) const {
-    const QUrl folder = UrlFromPath(FolderOf(file));
+    const QUrl folder = UrlFromPath(FolderOfEntry(file));
     calls_.showItems({UrlFromPath(file)}, [openUrl = calls_.openUrl, folder](bool shown) {
         if (!shown) {
             openUrl(folder);

@@ -31,8 +31,9 @@ class PromptContext;
 
 // The file URL of an absolute path given as bytes.
 [[nodiscard]] QUrl UrlFromPath(const std::string& path);
-// The folder a path lies in ("/" for a name in the root).
-[[nodiscard]] std::string FolderOf(const std::string& path);
+// The folder an entry lies in ("/" for a name in the root); a folder given with its
+// trailing "/" lies in the folder above it.
+[[nodiscard]] std::string FolderOfEntry(const std::string& path);
 
 struct FileManagerCalls {
     using OpenUrl = std::function<bool(const QUrl&)>;

@@ -25,6 +25,7 @@
 #include "gui/prompts/show_prompt.h"
 #include "platform/find_data.h"
 #include "platform/path_limits.h"
+#include "platform/path_parts.h"
 
 namespace qs {
 
@@ -381,9 +382,8 @@ MainDialog::BrowseStart MainDialog::StartOfBrowse(Box box) {
     std::string folder = path;
     std::string name;
     if (kind == PathKind::File) {
-        const std::size_t slash = path.rfind('/');
-        folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-        name = slash == std::string::npos ? path : path.substr(slash + 1);
+        folder = FolderPart(path);
+        name = NamePart(path);
     }
     // A relative path is meant from the start directory, not from wherever the process is.
     std::string full;

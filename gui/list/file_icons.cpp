@@ -3,24 +3,11 @@
 #include <QFileIconProvider>
 
 #include "engine/message_record.h"
+#include "platform/path_parts.h"
 
 namespace qs {
 
-namespace {
-
-// The part of the last path component after its last dot; empty when it has none, or
-// when the dot only begins the name (".profile").
-std::string_view SuffixOf(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot == 0) {
-        return {};
-    }
-    return name.substr(dot + 1);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 FileIcons::FileIcons() {
     // The provider's type icons come from the icon theme, else from the style.

@@ -18,6 +18,7 @@
 #include "gui/prompts/show_prompt.h"
 #include "platform/error_codes.h"
 #include "platform/find_data.h"
+#include "platform/path_parts.h"
 #include "results/comparison_report.h"
 #include "results/message_fields.h"
 
@@ -68,15 +69,6 @@ void ShowSaveError(PromptContext& prompts, const std::string& path, ErrorCode co
                    QWidget* owner) {
     ShowPrompt(prompts, SaveErrorText(path, code, kind), nullptr, owner, PromptOk,
                kSaveErrorCaption);
-}
-
-// The folder a path names its file in ("/" for a file at the root).
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
 // Why a file cannot go into `folder`; empty when the folder is there.

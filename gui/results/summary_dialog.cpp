@@ -14,6 +14,7 @@
 #include "engine/comparison_stats.h"
 #include "gui/common/control_id.h"
 #include "platform/date_time_text.h"
+#include "results/summary_counters.h"
 
 namespace qs {
 namespace {
@@ -157,18 +158,22 @@ SummaryDialog::SummaryDialog(const ComparisonStats& stats, PromptContext& contex
         QString::fromStdString(FormatDurationText(static_cast<int32_t>(stats.durationMs)));
     auto* general = MakeGroup(1123, "General Summary", "generalGroup", this);
     auto* generalGrid = new QGridLayout(general);
-    AddRows(
-        general, generalGrid, 0, 0,
-        {{1117, "Messages Written:", 1043, "messagesWritten", Number(stats.messagesWritten), true},
-         {1060, "Message Limit:", 1044, "messageLimit", Number(limit), limited},
-         {1116, "Compare Files In Subdirectories:", 1059, "useSubDirs", YesNo(stats.UseSubDirs),
-          !filePair},
-         {1118, "Comparison Cancelled:", 1045, "cancelled", YesNo(stats.cancelled), true},
-         {1074, "Duration:", 1077, "duration", duration, true}});
+    const auto counter = [&stats](int labelId, SummaryCount id, int valueId, bool shown = true) {
+        const SummaryCounter& c = SummaryCounterOf(id);
+        return SummaryRow{labelId, c.windowLabel,          valueId,
+                          c.key,   Number(stats.*c.count), shown && WasCounted(c, stats)};
+    };
+    AddRows(general, generalGrid, 0, 0,
+            {counter(1117, SummaryCount::MessagesWritten, 1043),
+             {1060, "Message Limit:", 1044, "messageLimit", Number(limit), limited},
+             {1116, "Compare Files In Subdirectories:", 1059, "useSubDirs", YesNo(stats.UseSubDirs),
+              !filePair},
+             {1118, "Comparison Cancelled:", 1045, "cancelled", YesNo(stats.cancelled), true},
+             {1074, "Duration:", 1077, "duration", duration, true}});
     AddRows(general, generalGrid, 3, 0,
-            {{1071, "System Errors:", 1056, "systemErrors", Number(stats.systemErrors), true},
-             {1072, "File Errors:", 1057, "fileErrors", Number(stats.fileErrors), true},
-             {1079, "Files Skipped:", 1080, "filesSkipped", Number(stats.filesSkipped), true},
+            {counter(1071, SummaryCount::SystemErrors, 1056),
+             counter(1072, SummaryCount::FileErrors, 1057),
+             counter(1079, SummaryCount::FilesSkipped, 1080),
              {1073, "Bytes Compared:", 1058, "bytesCompared", bytes, true}});
     generalGrid->setColumnMinimumWidth(2, UnitsX(16));
     generalGrid->setColumnStretch(1, 1);
@@ -177,41 +182,26 @@ SummaryDialog::SummaryDialog(const ComparisonStats& stats, PromptContext& contex
     auto* files = MakeGroup(1124, "File Differences", "fileGroup", this);
     auto* filesGrid = new QGridLayout(files);
     AddRows(files, filesGrid, 0, 0,
-            {{1062, "Source Files Found:", 1047, "sourceFilesFound", Number(stats.sourceFilesFound),
-              true},
-             {1064, "Target Files Not Found:", 1049, "targetFilesNotFound",
-              Number(stats.targetFilesNotFound), stats.report.CheckFileNotFound != 0},
-             {1065, "Contents Different:", 1050, "contentsDifferent",
-              Number(stats.contentsDifferent), stats.report.CheckFilesDifferent != 0},
-             {1067, "Sizes Different:", 1052, "fileSizeDifferent", Number(stats.fileSizeDifferent),
-              stats.report.CheckFileSize != 0},
-             {1066, "Attributes Different:", 1051, "fileAttributesDifferent",
-              Number(stats.fileAttributesDifferent), stats.report.CheckFileAttributes != 0},
-             {1069, "Creation Times Different:", 1054, "fileCreationTimeDifferent",
-              Number(stats.fileCreationTimeDifferent), stats.report.CheckFileCreationTime != 0},
-             {1068, "Last Access Times Different:", 1053, "fileAccessTimeDifferent",
-              Number(stats.fileAccessTimeDifferent), stats.report.CheckFileAccessTime != 0},
-             {1070, "Last Modification Times Different:", 1055, "fileModTimeDifferent",
-              Number(stats.fileModTimeDifferent), stats.report.CheckFileModTime != 0}});
+            {counter(1062, SummaryCount::SourceFilesFound, 1047),
+             counter(1064, SummaryCount::TargetFilesNotFound, 1049),
+             counter(1065, SummaryCount::ContentsDifferent, 1050),
+             counter(1067, SummaryCount::FileSizeDifferent, 1052),
+             counter(1066, SummaryCount::FileAttributesDifferent, 1051),
+             counter(1069, SummaryCount::FileCreationTimeDifferent, 1054),
+             counter(1068, SummaryCount::FileAccessTimeDifferent, 1053),
+             counter(1070, SummaryCount::FileModTimeDifferent, 1055)});
     filesGrid->setColumnStretch(1, 1);
 
     auto* dirs = MakeGroup(1125, "Directory Differences", "directoryGroup", this);
     auto* dirsGrid = new QGridLayout(dirs);
     const bool walk = !filePair;
-    AddRows(
-        dirs, dirsGrid, 0, 0,
-        {{1061, "Source Directories Found:", 1046, "sourceDirsFound", Number(stats.sourceDirsFound),
-          walk},
-         {1063, "Target Directories Not Found:", 1048, "targetDirsNotFound",
-          Number(stats.targetDirsNotFound), walk && stats.report.CheckDirNotFound != 0},
-         {8206, "Attributes Different:", 8207, "dirAttributesDifferent",
-          Number(stats.dirAttributesDifferent), walk && stats.report.CheckDirAttributes != 0},
-         {8200, "Creation Times Different:", 8203, "dirCreationTimeDifferent",
-          Number(stats.dirCreationTimeDifferent), walk && stats.report.CheckDirCreationTime != 0},
-         {8201, "Last Access Times Different:", 8204, "dirAccessTimeDifferent",
-          Number(stats.dirAccessTimeDifferent), walk && stats.report.CheckDirAccessTime != 0},
-         {8202, "Last Modification Times Different:", 8205, "dirModTimeDifferent",
-          Number(stats.dirModTimeDifferent), walk && stats.report.CheckDirModTime != 0}});
+    AddRows(dirs, dirsGrid, 0, 0,
+            {counter(1061, SummaryCount::SourceDirsFound, 1046, walk),
+             counter(1063, SummaryCount::TargetDirsNotFound, 1048, walk),
+             counter(8206, SummaryCount::DirAttributesDifferent, 8207, walk),
+             counter(8200, SummaryCount::DirCreationTimeDifferent, 8203, walk),
+             counter(8201, SummaryCount::DirAccessTimeDifferent, 8204, walk),
+             counter(8202, SummaryCount::DirModTimeDifferent, 8205, walk)});
     dirsGrid->setColumnStretch(1, 1);
     dirs->setEnabled(walk);
 

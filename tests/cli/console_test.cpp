@@ -458,7 +458,8 @@ TEST_F(ConsoleRun, ALogHeldByAnotherRunIsWaitedForOrTheDumpFileIsNamed) {
     for (const bool letGo : {true, false}) {
         SCOPED_TRACE(letGo);
         std::unique_ptr<OutputFile> other;
-        ASSERT_EQ(fs.OpenForWriting(work / "start/run.log", WriteMode::OpenAlways, other), 0u);
+        ASSERT_EQ(fs.OpenForWriting(work / "start/run.log", WriteMode::OpenAlways, other),
+                  ERROR_SUCCESS);
         std::thread release([&] {
             if (letGo) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(500));

@@ -68,7 +68,7 @@ class ProbeFileSystem final : public ForwardingFileSystem {
     }
 
     ErrorCode Lookup(const std::string& path, FindData& entry) override {
-        if (const ErrorCode code = Check(FsOp::Lookup, path)) {
+        if (const ErrorCode code = Check(FsOp::Lookup, path); code != ERROR_SUCCESS) {
             return code;
         }
         return inner_.Lookup(path, entry);
@@ -77,7 +77,7 @@ class ProbeFileSystem final : public ForwardingFileSystem {
         if (onOpen) {
             onOpen(path);
         }
-        if (const ErrorCode code = Check(FsOp::OpenForReading, path)) {
+        if (const ErrorCode code = Check(FsOp::OpenForReading, path); code != ERROR_SUCCESS) {
             return code;
         }
         std::unique_ptr<InputFile> opened;
@@ -98,7 +98,7 @@ class ProbeFileSystem final : public ForwardingFileSystem {
         ~CountedFile() override { --fs_.openFiles_; }
         ErrorCode Read(void* buffer, std::size_t size, std::size_t& bytesRead) override {
             bytesRead = 0;
-            if (const ErrorCode code = fs_.Check(FsOp::Read, path_)) {
+            if (const ErrorCode code = fs_.Check(FsOp::Read, path_); code != ERROR_SUCCESS) {
                 return code;
             }
             return inner_->Read(buffer, size, bytesRead);

@@ -248,7 +248,8 @@ TEST(ComparisonReport, AFileHeldByAnotherWriterGoesToTheDumpFile) {
     ReportFixture f;
     f.dir.WriteFile("quillstead.log", "held by someone else");
     std::unique_ptr<OutputFile> other;
-    ASSERT_EQ(f.realFs.OpenForWriting(f.dir / "quillstead.log", WriteMode::OpenAlways, other), 0u);
+    ASSERT_EQ(f.realFs.OpenForWriting(f.dir / "quillstead.log", WriteMode::OpenAlways, other),
+              ERROR_SUCCESS);
     f.Log();
     other.reset();
     EXPECT_EQ(f.Contents(f.dir / "quillstead.log"), "held by someone else");

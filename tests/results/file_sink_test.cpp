@@ -77,7 +77,7 @@ TEST(FileSink, TheFirstFailedWriteIsKeptAndEndsTheWriting) {
     FileSink sink(file);
     sink.Write("abc");
     sink.Flush();
-    EXPECT_EQ(sink.FirstError(), 0u);
+    EXPECT_EQ(sink.FirstError(), ERROR_SUCCESS);
     file.failWrites = true;
     sink.Write("def");
     sink.Flush();

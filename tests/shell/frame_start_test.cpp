@@ -168,9 +168,9 @@ void FrameStartTest::urls() {
     QCOMPARE(latin1.toEncoded(), QByteArrayLiteral("file:///data/caf%E9/r%E9sum%E9.txt"));
     QCOMPARE(QByteArray::fromPercentEncoding(latin1.toEncoded().mid(7)),
              QByteArray("/data/caf\xe9/r\xe9sum\xe9.txt"));
-    QCOMPARE(FolderOf("/data/a/b.txt"), std::string("/data/a"));
-    QCOMPARE(FolderOf("/b.txt"), std::string("/"));
-    QCOMPARE(FolderOf("/data/a/"), std::string("/data"));
+    QCOMPARE(FolderOfEntry("/data/a/b.txt"), std::string("/data/a"));
+    QCOMPARE(FolderOfEntry("/b.txt"), std::string("/"));
+    QCOMPARE(FolderOfEntry("/data/a/"), std::string("/data"));
 }
 
 void FrameStartTest::explorerCalls() {

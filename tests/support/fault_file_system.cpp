@@ -19,7 +19,7 @@ class FaultListing final : public Listing {
         : faults_(faults), folder_(std::move(folder)), inner_(std::move(inner)) {}
 
     [[nodiscard]] ErrorCode Next(FindData& entry) override {
-        if (const ErrorCode code = faults_.Check(FsOp::FindNext, folder_)) {
+        if (const ErrorCode code = faults_.Check(FsOp::FindNext, folder_); code != ERROR_SUCCESS) {
             return code;
         }
         return inner_->Next(entry);
@@ -41,7 +41,7 @@ class FaultInputFile final : public InputFile {
 
     [[nodiscard]] ErrorCode Read(void* buffer, std::size_t size, std::size_t& bytesRead) override {
         bytesRead = 0;
-        if (const ErrorCode code = faults_.Check(FsOp::Read, path_)) {
+        if (const ErrorCode code = faults_.Check(FsOp::Read, path_); code != ERROR_SUCCESS) {
             return code;
         }
         uint64_t limit = 0;
@@ -64,13 +64,13 @@ class FaultInputFile final : public InputFile {
         return code;
     }
     [[nodiscard]] ErrorCode Tell(uint64_t& position) override {
-        if (const ErrorCode code = faults_.Check(FsOp::Tell, path_)) {
+        if (const ErrorCode code = faults_.Check(FsOp::Tell, path_); code != ERROR_SUCCESS) {
             return code;
         }
         return inner_->Tell(position);
     }
     [[nodiscard]] ErrorCode Seek(uint64_t position) override {
-        if (const ErrorCode code = faults_.Check(FsOp::Seek, path_)) {
+        if (const ErrorCode code = faults_.Check(FsOp::Seek, path_); code != ERROR_SUCCESS) {
             return code;
         }
         const ErrorCode code = inner_->Seek(position);
@@ -103,7 +103,7 @@ class FaultOutputFile final : public OutputFile {
         : faults_(faults), path_(std::move(path)), inner_(std::move(inner)) {}
 
     [[nodiscard]] ErrorCode Write(const void* data, std::size_t size) override {
-        if (const ErrorCode code = faults_.Check(FsOp::Write, path_)) {
+        if (const ErrorCode code = faults_.Check(FsOp::Write, path_); code != ERROR_SUCCESS) {
             return code;
         }
         const std::size_t allowed = faults_.WriteAllowance(path_, size);
@@ -113,37 +113,38 @@ class FaultOutputFile final : public OutputFile {
         return allowed < size ? ERROR_DISK_FULL : ERROR_SUCCESS;
     }
     [[nodiscard]] ErrorCode SeekToEnd() override {
-        if (const ErrorCode code = faults_.Check(FsOp::SeekToEnd, path_)) {
+        if (const ErrorCode code = faults_.Check(FsOp::SeekToEnd, path_); code != ERROR_SUCCESS) {
             return code;
         }
         return inner_->SeekToEnd();
     }
     [[nodiscard]] ErrorCode Tell(uint64_t& position) override {
-        if (const ErrorCode code = faults_.Check(FsOp::Tell, path_)) {
+        if (const ErrorCode code = faults_.Check(FsOp::Tell, path_); code != ERROR_SUCCESS) {
             return code;
         }
         return inner_->Tell(position);
     }
     [[nodiscard]] ErrorCode Truncate(uint64_t length) override {
-        if (const ErrorCode code = faults_.Check(FsOp::Truncate, path_)) {
+        if (const ErrorCode code = faults_.Check(FsOp::Truncate, path_); code != ERROR_SUCCESS) {
             return code;
         }
         return inner_->Truncate(length);
     }
     [[nodiscard]] ErrorCode Flush() override {
-        if (const ErrorCode code = faults_.Check(FsOp::Flush, path_)) {
+        if (const ErrorCode code = faults_.Check(FsOp::Flush, path_); code != ERROR_SUCCESS) {
             return code;
         }
         return inner_->Flush();
     }
     [[nodiscard]] ErrorCode SetTimesAndMode(const EntryStatus& like) override {
-        if (const ErrorCode code = faults_.Check(FsOp::SetTimesAndMode, path_)) {
+        if (const ErrorCode code = faults_.Check(FsOp::SetTimesAndMode, path_);
+            code != ERROR_SUCCESS) {
             return code;
         }
         return inner_->SetTimesAndMode(like);
     }
     [[nodiscard]] ErrorCode Commit() override {
-        if (const ErrorCode code = faults_.Check(FsOp::Commit, path_)) {
+        if (const ErrorCode code = faults_.Check(FsOp::Commit, path_); code != ERROR_SUCCESS) {
             return code;
         }
         return inner_->Commit();
@@ -162,20 +163,21 @@ class FaultFolder final : public FolderHandle {
 
     [[nodiscard]] const std::string& Path() const override { return inner_->Path(); }
     [[nodiscard]] ErrorCode Names(std::vector<std::string>& names) override {
-        if (const ErrorCode code = faults_.Check(FsOp::FindFirst, Path())) {
+        if (const ErrorCode code = faults_.Check(FsOp::FindFirst, Path()); code != ERROR_SUCCESS) {
             names.clear();
             return code;
         }
         return inner_->Names(names);
     }
     [[nodiscard]] ErrorCode OwnStatus(EntryStatus& status) override {
-        if (const ErrorCode code = faults_.Check(FsOp::StatusOf, Path())) {
+        if (const ErrorCode code = faults_.Check(FsOp::StatusOf, Path()); code != ERROR_SUCCESS) {
             return code;
         }
         return inner_->OwnStatus(status);
     }
     [[nodiscard]] ErrorCode StatusOf(const std::string& name, EntryStatus& status) override {
-        if (const ErrorCode code = faults_.Check(FsOp::StatusOf, PathOf(name))) {
+        if (const ErrorCode code = faults_.Check(FsOp::StatusOf, PathOf(name));
+            code != ERROR_SUCCESS) {
             return code;
         }
         return inner_->StatusOf(name, status);
@@ -183,7 +185,8 @@ class FaultFolder final : public FolderHandle {
     [[nodiscard]] ErrorCode OpenFolder(const std::string& name,
                                        std::unique_ptr<FolderHandle>& folder) override {
         folder.reset();
-        if (const ErrorCode code = faults_.Check(FsOp::OpenFolder, PathOf(name))) {
+        if (const ErrorCode code = faults_.Check(FsOp::OpenFolder, PathOf(name));
+            code != ERROR_SUCCESS) {
             return code;
         }
         std::unique_ptr<FolderHandle> inner;
@@ -197,7 +200,8 @@ class FaultFolder final : public FolderHandle {
                                            std::unique_ptr<InputFile>& file) override {
         file.reset();
         const std::string path = PathOf(name);
-        if (const ErrorCode code = faults_.Check(FsOp::OpenForReading, path)) {
+        if (const ErrorCode code = faults_.Check(FsOp::OpenForReading, path);
+            code != ERROR_SUCCESS) {
             return code;
         }
         std::unique_ptr<InputFile> inner;
@@ -211,7 +215,8 @@ class FaultFolder final : public FolderHandle {
                                      std::unique_ptr<OutputFile>& file) override {
         file.reset();
         const std::string path = PathOf(name);
-        if (const ErrorCode code = faults_.Check(FsOp::OpenForWriting, path)) {
+        if (const ErrorCode code = faults_.Check(FsOp::OpenForWriting, path);
+            code != ERROR_SUCCESS) {
             return code;
         }
         std::unique_ptr<OutputFile> inner;
@@ -222,7 +227,8 @@ class FaultFolder final : public FolderHandle {
         return code;
     }
     [[nodiscard]] ErrorCode CreateFolder(const std::string& name, uint32_t mode) override {
-        if (const ErrorCode code = faults_.Check(FsOp::CreateFolder, PathOf(name))) {
+        if (const ErrorCode code = faults_.Check(FsOp::CreateFolder, PathOf(name));
+            code != ERROR_SUCCESS) {
             return code;
         }
         return inner_->CreateFolder(name, mode);
@@ -230,45 +236,52 @@ class FaultFolder final : public FolderHandle {
     // Keyed by the path renamed from; the destination is unwrapped for the inner folder.
     [[nodiscard]] ErrorCode Rename(const std::string& name, FolderHandle& to,
                                    const std::string& newName, bool replace) override {
-        if (const ErrorCode code = faults_.Check(FsOp::RenameEntry, PathOf(name))) {
+        if (const ErrorCode code = faults_.Check(FsOp::RenameEntry, PathOf(name));
+            code != ERROR_SUCCESS) {
             return code;
         }
         auto* wrapped = dynamic_cast<FaultFolder*>(&to);
         return inner_->Rename(name, wrapped != nullptr ? *wrapped->inner_ : to, newName, replace);
     }
     [[nodiscard]] ErrorCode Remove(const std::string& name) override {
-        if (const ErrorCode code = faults_.Check(FsOp::RemoveEntry, PathOf(name))) {
+        if (const ErrorCode code = faults_.Check(FsOp::RemoveEntry, PathOf(name));
+            code != ERROR_SUCCESS) {
             return code;
         }
         return inner_->Remove(name);
     }
     [[nodiscard]] ErrorCode ReadLink(const std::string& name, std::string& text) override {
-        if (const ErrorCode code = faults_.Check(FsOp::ReadLink, PathOf(name))) {
+        if (const ErrorCode code = faults_.Check(FsOp::ReadLink, PathOf(name));
+            code != ERROR_SUCCESS) {
             return code;
         }
         return inner_->ReadLink(name, text);
     }
     [[nodiscard]] ErrorCode CreateLink(const std::string& text, const std::string& name) override {
-        if (const ErrorCode code = faults_.Check(FsOp::CreateLink, PathOf(name))) {
+        if (const ErrorCode code = faults_.Check(FsOp::CreateLink, PathOf(name));
+            code != ERROR_SUCCESS) {
             return code;
         }
         return inner_->CreateLink(text, name);
     }
     [[nodiscard]] ErrorCode SetTimesAndMode(const std::string& name,
                                             const EntryStatus& like) override {
-        if (const ErrorCode code = faults_.Check(FsOp::SetTimesAndMode, PathOf(name))) {
+        if (const ErrorCode code = faults_.Check(FsOp::SetTimesAndMode, PathOf(name));
+            code != ERROR_SUCCESS) {
             return code;
         }
         return inner_->SetTimesAndMode(name, like);
     }
     [[nodiscard]] ErrorCode SetOwnTimesAndMode(const EntryStatus& like) override {
-        if (const ErrorCode code = faults_.Check(FsOp::SetTimesAndMode, Path())) {
+        if (const ErrorCode code = faults_.Check(FsOp::SetTimesAndMode, Path());
+            code != ERROR_SUCCESS) {
             return code;
         }
         return inner_->SetOwnTimesAndMode(like);
     }
     [[nodiscard]] ErrorCode SyncFileSystem() override {
-        if (const ErrorCode code = faults_.Check(FsOp::SyncFileSystem, Path())) {
+        if (const ErrorCode code = faults_.Check(FsOp::SyncFileSystem, Path());
+            code != ERROR_SUCCESS) {
             return code;
         }
         return inner_->SyncFileSystem();
@@ -415,7 +428,7 @@ ErrorCode FaultFileSystem::ApplyResize(const std::string& path) {
 ErrorCode FaultFileSystem::FindFirst(const std::string& folder, const std::string& pattern,
                                      FindData& first, std::unique_ptr<Listing>& listing) {
     listing.reset();
-    if (const ErrorCode code = Check(FsOp::FindFirst, folder)) {
+    if (const ErrorCode code = Check(FsOp::FindFirst, folder); code != ERROR_SUCCESS) {
         return code;
     }
     std::unique_ptr<Listing> inner;
@@ -429,7 +442,7 @@ ErrorCode FaultFileSystem::FindFirst(const std::string& folder, const std::strin
 ErrorCode FaultFileSystem::FindFirstFolder(const std::string& folder, FindData& first,
                                            std::unique_ptr<Listing>& listing) {
     listing.reset();
-    if (const ErrorCode code = Check(FsOp::FindFirst, folder)) {
+    if (const ErrorCode code = Check(FsOp::FindFirst, folder); code != ERROR_SUCCESS) {
         return code;
     }
     std::unique_ptr<Listing> inner;
@@ -441,14 +454,14 @@ ErrorCode FaultFileSystem::FindFirstFolder(const std::string& folder, FindData& 
 }
 
 ErrorCode FaultFileSystem::Lookup(const std::string& path, FindData& entry) {
-    if (const ErrorCode code = Check(FsOp::Lookup, path)) {
+    if (const ErrorCode code = Check(FsOp::Lookup, path); code != ERROR_SUCCESS) {
         return code;
     }
     return inner_.Lookup(path, entry);
 }
 
 ErrorCode FaultFileSystem::GetAttributes(const std::string& path, uint32_t& attributes) {
-    if (const ErrorCode code = Check(FsOp::GetAttributes, path)) {
+    if (const ErrorCode code = Check(FsOp::GetAttributes, path); code != ERROR_SUCCESS) {
         return code;
     }
     return inner_.GetAttributes(path, attributes);
@@ -458,10 +471,10 @@ template <typename InnerOpen>
 ErrorCode FaultFileSystem::OpenInput(const std::string& path, std::unique_ptr<InputFile>& file,
                                      InnerOpen open) {
     file.reset();
-    if (const ErrorCode code = Check(FsOp::OpenForReading, path)) {
+    if (const ErrorCode code = Check(FsOp::OpenForReading, path); code != ERROR_SUCCESS) {
         return code;
     }
-    if (const ErrorCode code = ApplyResize(path)) {
+    if (const ErrorCode code = ApplyResize(path); code != ERROR_SUCCESS) {
         return code;
     }
     std::unique_ptr<InputFile> inner;
@@ -489,7 +502,7 @@ ErrorCode FaultFileSystem::OpenForReadingFromDisk(const std::string& path,
 ErrorCode FaultFileSystem::OpenForWriting(const std::string& path, WriteMode mode, LinkOwner links,
                                           std::unique_ptr<OutputFile>& file) {
     file.reset();
-    if (const ErrorCode code = Check(FsOp::OpenForWriting, path)) {
+    if (const ErrorCode code = Check(FsOp::OpenForWriting, path); code != ERROR_SUCCESS) {
         return code;
     }
     std::unique_ptr<OutputFile> inner;
@@ -501,7 +514,7 @@ ErrorCode FaultFileSystem::OpenForWriting(const std::string& path, WriteMode mod
 }
 
 ErrorCode FaultFileSystem::ReadWholeFile(const std::string& path, std::string& contents) {
-    if (const ErrorCode code = Check(FsOp::ReadWholeFile, path)) {
+    if (const ErrorCode code = Check(FsOp::ReadWholeFile, path); code != ERROR_SUCCESS) {
         contents.clear();
         return code;
     }
@@ -510,7 +523,7 @@ ErrorCode FaultFileSystem::ReadWholeFile(const std::string& path, std::string& c
 
 ErrorCode FaultFileSystem::ReadOwnFile(const std::string& path, std::size_t maxBytes,
                                        std::string& contents, FileTrust& trust) {
-    if (const ErrorCode code = Check(FsOp::ReadOwnFile, path)) {
+    if (const ErrorCode code = Check(FsOp::ReadOwnFile, path); code != ERROR_SUCCESS) {
         contents.clear();
         return code;
     }
@@ -518,7 +531,7 @@ ErrorCode FaultFileSystem::ReadOwnFile(const std::string& path, std::size_t maxB
 }
 
 ErrorCode FaultFileSystem::ReplaceFile(const std::string& path, const std::string& contents) {
-    if (const ErrorCode code = Check(FsOp::ReplaceFile, path)) {
+    if (const ErrorCode code = Check(FsOp::ReplaceFile, path); code != ERROR_SUCCESS) {
         return code;
     }
     return inner_.ReplaceFile(path, contents);
@@ -529,21 +542,21 @@ bool FaultFileSystem::CanOpenForReading(const std::string& path) {
 }
 
 ErrorCode FaultFileSystem::MakeWritable(const std::string& path) {
-    if (const ErrorCode code = Check(FsOp::MakeWritable, path)) {
+    if (const ErrorCode code = Check(FsOp::MakeWritable, path); code != ERROR_SUCCESS) {
         return code;
     }
     return inner_.MakeWritable(path);
 }
 
 ErrorCode FaultFileSystem::GetCurrentDirectory(std::string& path) {
-    if (const ErrorCode code = Check(FsOp::GetCurrentDirectory, "")) {
+    if (const ErrorCode code = Check(FsOp::GetCurrentDirectory, ""); code != ERROR_SUCCESS) {
         return code;
     }
     return inner_.GetCurrentDirectory(path);
 }
 
 ErrorCode FaultFileSystem::FullPath(const std::string& path, std::string& full) {
-    if (const ErrorCode code = Check(FsOp::FullPath, path)) {
+    if (const ErrorCode code = Check(FsOp::FullPath, path); code != ERROR_SUCCESS) {
         full.clear();
         return code;
     }
@@ -551,7 +564,7 @@ ErrorCode FaultFileSystem::FullPath(const std::string& path, std::string& full) 
 }
 
 ErrorCode FaultFileSystem::ResolveLinks(const std::string& path, std::string& resolved) {
-    if (const ErrorCode code = Check(FsOp::ResolveLinks, path)) {
+    if (const ErrorCode code = Check(FsOp::ResolveLinks, path); code != ERROR_SUCCESS) {
         return code;
     }
     return inner_.ResolveLinks(path, resolved);
@@ -564,7 +577,7 @@ std::vector<std::string> FaultFileSystem::OpticalDiscRoots() {
 ErrorCode FaultFileSystem::OpenFolder(const std::string& path,
                                       std::unique_ptr<FolderHandle>& folder) {
     folder.reset();
-    if (const ErrorCode code = Check(FsOp::OpenFolder, path)) {
+    if (const ErrorCode code = Check(FsOp::OpenFolder, path); code != ERROR_SUCCESS) {
         return code;
     }
     std::unique_ptr<FolderHandle> inner;
@@ -576,7 +589,7 @@ ErrorCode FaultFileSystem::OpenFolder(const std::string& path,
 }
 
 ErrorCode FaultFileSystem::StatusOf(const std::string& path, EntryStatus& status) {
-    if (const ErrorCode code = Check(FsOp::StatusOf, path)) {
+    if (const ErrorCode code = Check(FsOp::StatusOf, path); code != ERROR_SUCCESS) {
         return code;
     }
     return inner_.StatusOf(path, status);
