@@ -1,7 +1,6 @@
 #include "gui/actions/file_operation_dialogs.h"
 
 #include <QDialog>
-#include <QEventLoop>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,7 +10,6 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <thread>
 
 #include "engine/host.h"
 #include "gui/common/centre_window.h"
@@ -85,8 +83,11 @@ class ProgressWindow final : public QDialog {
 }  // namespace
 
 DialogFileOperationUi::DialogFileOperationUi(PromptContext& context, QWidget* owner,
-                                             std::string action)
-    : context_(context), owner_(owner), action_(std::move(action)) {}
+                                             std::string action, ThreadStarter starter)
+    : context_(context),
+      owner_(owner),
+      action_(std::move(action)),
+      background_(std::move(starter)) {}
 
 DialogFileOperationUi::~DialogFileOperationUi() {
     delete progress_.data();
@@ -103,13 +104,10 @@ int DialogFileOperationUi::Ask(const std::string& text, const std::string& detai
     // While a question waits for its answer the progress dialog does not appear: its time
     // counts from the last answer.
     auto askWithoutProgress = [&] {
-        const bool waiting = appear_ != nullptr && appear_->isActive();
-        if (waiting) {
-            appear_->stop();
-        }
+        const bool waiting = background_.PauseShowing();
         ask();
         if (waiting) {
-            appear_->start(kProgressDelayMs);
+            background_.ResumeShowing();
         }
     };
     if (QThread::currentThread() == guiThreadObject_.thread()) {
@@ -257,28 +255,17 @@ QDialog* DialogFileOperationUi::ShowProgressDialogNow(const OperationProgress& p
 bool DialogFileOperationUi::Run(const std::function<bool()>& work) {
     cancelled_.store(false);
     MakeProgressDialog();
-    QEventLoop loop;
-    QTimer appear;
-    appear.setSingleShot(true);
-    appear_ = &appear;
-    QObject::connect(&appear, &QTimer::timeout, progress_, [this] {
-        progress_->show();
-        CentreWindow(progress_, owner_);
-        RefreshProgress();
-    });
     QTimer refresh;
     QObject::connect(&refresh, &QTimer::timeout, progress_, [this] { RefreshProgress(); });
-    appear.start(kProgressDelayMs);
     refresh.start(kProgressRefreshMs);
     bool result = false;
-    std::thread worker([&] {
-        result = work();
-        QMetaObject::invokeMethod(
-            &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
-    });
-    loop.exec();
-    worker.join();
-    appear_ = nullptr;
+    background_.Run([&result, &work] { result = work(); },
+                    [this] {
+                        progress_->show();
+                        CentreWindow(progress_, owner_);
+                        RefreshProgress();
+                    },
+                    kProgressDelayMs);
     delete progress_.data();
     return result;
 }

@@ -5,7 +5,8 @@
 // items and whose No stops the batch as Cancel does.
 // Run executes the batch on a worker thread and waits in a local event loop, so that the
 // windows keep painting; the worker's questions and error reports are carried to the GUI
-// thread and wait for their answer there. Construct, run and destroy on the GUI thread.
+// thread and wait for their answer there. When no thread can be made the batch runs on the
+// GUI thread without the progress dialog. Construct, run and destroy on the GUI thread.
 #pragma once
 
 #include <QObject>
@@ -15,12 +16,12 @@
 #include <string>
 
 #include "actions/file_operation.h"
+#include "gui/common/background_work.h"
 #include "gui/common/prompt_context.h"
 
 class QDialog;
 class QLabel;
 class QProgressBar;
-class QTimer;
 class QWidget;
 
 namespace qs {
@@ -28,7 +29,8 @@ namespace qs {
 class DialogFileOperationUi final : public FileOperationUi {
   public:
     // `action` names the operation in the captions: "Copy", "Move" or "Delete".
-    DialogFileOperationUi(PromptContext& context, QWidget* owner, std::string action);
+    DialogFileOperationUi(PromptContext& context, QWidget* owner, std::string action,
+                          ThreadStarter starter = StartThread);
     ~DialogFileOperationUi() override;
     DialogFileOperationUi(const DialogFileOperationUi&) = delete;
     DialogFileOperationUi& operator=(const DialogFileOperationUi&) = delete;
@@ -59,7 +61,7 @@ class DialogFileOperationUi final : public FileOperationUi {
     std::string action_;
     QObject guiThreadObject_;
     QPointer<QDialog> progress_;
-    QTimer* appear_ = nullptr;  // while Run waits: shows the progress dialog when it fires
+    BackgroundWork background_;
     QLabel* progressPath_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     QLabel* progressCounts_ = nullptr;

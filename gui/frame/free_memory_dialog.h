@@ -4,7 +4,8 @@
 // kFreeMemoryDialogThreshold records, the freeing runs on a worker thread while the modal
 // wait window "Quillstead - Closing ..." paints and keeps the desktop informed; the window
 // closes itself once the thread is done and cannot be closed before. With fewer records
-// the store is freed at once and nothing is shown.
+// the store is freed at once and nothing is shown; so it is, on the window thread, when no
+// thread can be made.
 //
 // Call it after the comparison thread has ended (nothing else may touch the store).
 // Errors: none. Threads: GUI thread; it returns when every record is freed.
@@ -12,9 +13,8 @@
 
 #include <cstddef>
 
-#include <QDialog>
-
-class QLabel;
+#include "gui/common/background_work.h"
+#include "gui/common/wait_dialog.h"
 
 namespace qs {
 
@@ -23,25 +23,17 @@ class MessageStore;
 // The store holds records at all: the window is shown whenever there is anything to free.
 inline constexpr std::size_t kFreeMemoryDialogThreshold = 1;
 
-class FreeMemoryDialog : public QDialog {
+// The wait window with the closing caption and text.
+class FreeMemoryDialog : public WaitDialog {
     Q_OBJECT
 
   public:
     explicit FreeMemoryDialog(QWidget* reference);
-
-    // Closes the window; until then Escape and the close button do nothing.
-    void Finish();
-
-  protected:
-    void reject() override;
-    void closeEvent(QCloseEvent* event) override;
-
-  private:
-    bool finished_ = false;
 };
 
 // Returns true when the wait window was shown. `reference` is the window to centre over
 // (none: the screen).
-bool FreeStoreAtExit(MessageStore& store, QWidget* reference);
+bool FreeStoreAtExit(MessageStore& store, QWidget* reference,
+                     const ThreadStarter& starter = StartThread);
 
 }  // namespace qs

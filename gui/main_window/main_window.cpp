@@ -477,9 +477,6 @@ void MainWindow::SortList() {
     const SortOutcome outcome =
         SortWithStatusDialog(session_.store, session_.settings, this, [this] { Restore(); });
     sorting_ = false;
-    if (outcome == SortOutcome::NotStarted) {
-        return;
-    }
     if (outcome == SortOutcome::Sorted) {
         list_->Model().OrderChanged();
     }

@@ -9,49 +9,41 @@
 // the running sort. The list may keep reading rows meanwhile: the store swaps the sorted
 // order in under its lock.
 //
-// Errors: a thread that cannot be created gives NotStarted; then nothing was shown, nothing
-// sorted, and `restoreOwner` was called so that a window hidden in the tray comes back.
+// Errors: when no thread can be created the sort runs on the window thread with nothing
+// shown, and `restoreOwner` is called so that a window hidden in the tray comes back.
 // Threads: call on the GUI thread; `work` runs on the sort thread and must not touch
 // widgets.
 #pragma once
 
 #include <functional>
 
-#include <QDialog>
+#include "gui/common/background_work.h"
+#include "gui/common/wait_dialog.h"
 
 namespace qs {
 
 class MessageStore;
 struct Settings;
 
-class SortDialog : public QDialog {
+// The wait window with the sort's caption and text.
+class SortDialog : public WaitDialog {
     Q_OBJECT
 
   public:
     explicit SortDialog(QWidget* owner);
-
-    // Closes the window; until then Escape and the close box do nothing.
-    void Finish();
-
-  protected:
-    void reject() override;
-    void closeEvent(QCloseEvent* event) override;
-
-  private:
-    bool finished_ = false;
 };
 
 enum class SortOutcome {
-    Sorted,      // the work reported that it changed the order
-    Unchanged,   // the work ended without changing the order
-    NotStarted,  // no thread: nothing shown, nothing done
+    Sorted,     // the work reported that it changed the order
+    Unchanged,  // the work ended without changing the order
 };
 
 // `owner` is the window the wait window belongs to and centres over. `shown`, when given,
 // is called on the GUI thread once the window shows, with the sort running.
-SortOutcome RunSortThread(QWidget* owner, std::function<bool()> work,
+SortOutcome RunSortThread(QWidget* owner, const std::function<bool()>& work,
                           const std::function<void()>& restoreOwner,
-                          const std::function<void(SortDialog&)>& shown = {});
+                          const std::function<void(SortDialog&)>& shown = {},
+                          const ThreadStarter& starter = StartThread);
 
 SortOutcome SortWithStatusDialog(MessageStore& store, const Settings& settings, QWidget* owner,
                                  const std::function<void()>& restoreOwner);

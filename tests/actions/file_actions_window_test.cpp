@@ -13,10 +13,12 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "engine/session.h"
+#include "gui/actions/file_operation_dialogs.h"
 #include "gui/actions/properties_dialog.h"
 #include "gui/common/control_id.h"
 #include "gui/frame/command_table.h"
@@ -185,6 +187,7 @@ class FileActionsWindowTest : public QObject {
     void theListActsOnTheRootsOfItsOwnRun();
     void movingKeepsTheMessagesInTheList();
     void thePropertiesMenuCopiesAndDeletesThroughTheBatch();
+    void withoutAThreadTheBatchRunsHereAndStillAsks();
 };
 
 void FileActionsWindowTest::deletingAsksNamingWhatGoesAndNoKeepsIt() {
@@ -455,6 +458,27 @@ void FileActionsWindowTest::thePropertiesMenuCopiesAndDeletesThroughTheBatch() {
                                      "?\nIt cannot be restored."));
     QCOMPARE(copied, std::string("before"));
     QVERIFY(!sourceKept);
+}
+
+void FileActionsWindowTest::withoutAThreadTheBatchRunsHereAndStillAsks() {
+    Rig rig;
+    const ThreadStarter refuse = [](const std::function<void()>&) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    DialogFileOperationUi ui(rig.window.Prompts(), &rig.window, "Delete", refuse);
+    Answers answers({Press(PromptYes)});
+    std::thread::id ranOn;
+    // A question asked by the batch on the window thread is shown there, not waited for
+    // from a thread that does not exist.
+    const bool result = ui.Run([&] {
+        ranOn = std::this_thread::get_id();
+        return ui.ConfirmDelete({DeleteItem{rig.tree / "source/only.txt"}});
+    });
+    QVERIFY(result);
+    QVERIFY(ranOn == std::this_thread::get_id());
+    QCOMPARE(answers.seen.size(), std::size_t{1});
+    QCOMPARE(answers.seen[0].caption, QStringLiteral("Quillstead - Delete"));
+    QVERIFY(ui.ProgressDialog() == nullptr);
 }
 
 }  // namespace qs::test

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <future>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "engine/message_store.h"
@@ -47,6 +49,11 @@ std::vector<std::string> Paths(const MessageStore& store) {
     return paths;
 }
 
+// A system at its thread limit.
+std::thread RefuseThread(const std::function<void()>&) {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+}
+
 }  // namespace
 
 class SortDialogTest : public QObject {
@@ -56,6 +63,7 @@ class SortDialogTest : public QObject {
     void showsWhileTheThreadWorksAndClosesItselfAfter();
     void outcomeTellsWhetherTheOrderChanged();
     void sortsTheStoreByTheStateItStartedWith();
+    void withoutAThreadItSortsHereAndTheOwnerComesBack();
 };
 
 void SortDialogTest::showsWhileTheThreadWorksAndClosesItselfAfter() {
@@ -121,6 +129,26 @@ void SortDialogTest::sortsTheStoreByTheStateItStartedWith() {
     QCOMPARE(SortWithStatusDialog(store, settings, &owner, {}), SortOutcome::Sorted);
     QCOMPARE(Paths(store),
              (std::vector<std::string>{"/t/b.txt", "/t/sub/a.txt", "/t/c.doc", "/t/README"}));
+}
+
+void SortDialogTest::withoutAThreadItSortsHereAndTheOwnerComesBack() {
+    QWidget owner;
+    int restored = 0;
+    bool shown = false;
+    std::thread::id ranOn;
+    const SortOutcome outcome = RunSortThread(
+        &owner,
+        [&ranOn] {
+            ranOn = std::this_thread::get_id();
+            return true;
+        },
+        [&restored] { ++restored; }, [&shown](SortDialog&) { shown = true; }, RefuseThread);
+    QCOMPARE(outcome, SortOutcome::Sorted);
+    QVERIFY(ranOn == std::this_thread::get_id());
+    // Nothing was shown, so the owner hidden in the tray is brought back by the caller.
+    QCOMPARE(restored, 1);
+    QVERIFY(!shown);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
 }
 
 }  // namespace qs::test

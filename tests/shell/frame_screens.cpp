@@ -1,5 +1,5 @@
-// Renders the menus, and the word that the one-instance rule is off, as a person would see
-// them, to PNG files for a look by eye:
+// Renders the menus, the word that the one-instance rule is off and the wait window at exit,
+// as a person would see them, to PNG files for a look by eye:
 //   frame_screens OUTPUT_FOLDER SUFFIX
 // Run it with QT_QPA_PLATFORM=offscreen, and QT_SCALE_FACTOR=2 for the 2x pictures.
 #include <sys/stat.h>
@@ -17,6 +17,7 @@
 #include "engine/event_flags.h"
 #include "engine/host.h"
 #include "gui/frame/command_table.h"
+#include "gui/frame/free_memory_dialog.h"
 #include "gui/frame/main_menu.h"
 #include "gui/frame/single_instance.h"
 #include "gui/prompts/prompt_dialog.h"
@@ -115,5 +116,11 @@ int main(int argc, char** argv) {
     qs::test::TestPromptContext prompts;
     qs::PromptDialog unchecked(qs::PromptTemplate::Message, request, prompts, nullptr);
     ok &= !request.text.isEmpty() && Save(unchecked, folder, QStringLiteral("unchecked"), suffix);
+
+    qs::FreeMemoryDialog closing(nullptr);
+    closing.show();
+    QApplication::processEvents();
+    ok &= Save(closing, folder, QStringLiteral("closing"), suffix);
+    closing.Finish();
     return ok ? 0 : 1;
 }

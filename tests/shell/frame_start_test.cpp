@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QtTest>
+#include <system_error>
+#include <thread>
 
 #include "config/ini_persistence.h"
 #include "engine/message_store.h"
@@ -61,6 +63,7 @@ class FrameStartTest : public QObject {
     void explorePath();
     void freeMemoryWindowStaysUntilFreed();
     void freeStoreAtExit();
+    void freeStoreAtExitWithoutAThread();
 };
 
 void FrameStartTest::decideStart_data() {
@@ -246,6 +249,21 @@ void FrameStartTest::freeStoreAtExit() {
     store.ResetMessageStore();
     QVERIFY(!FreeStoreAtExit(store, nullptr));
     QVERIFY(store.FreeingDone());
+}
+
+void FrameStartTest::freeStoreAtExitWithoutAThread() {
+    MessageStore store;
+    AddMessages(store, 50);
+    bool asked = false;
+    const ThreadStarter refuse = [&asked](const std::function<void()>&) -> std::thread {
+        asked = true;
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    // Freed here, with no window, and the program may end as usual.
+    QVERIFY(!FreeStoreAtExit(store, nullptr, refuse));
+    QVERIFY(asked);
+    QCOMPARE(store.Count(), std::size_t(0));
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
 }
 
 }  // namespace qs::test
