@@ -8,8 +8,8 @@
 #include "platform/error_codes.h"
 #include "platform/find_data.h"
 #include "platform/name_pattern.h"
-#include "settings/setting_table.h"
 #include "platform/path_parts.h"
+#include "settings/setting_table.h"
 
 namespace qs {
 

@@ -6,8 +6,8 @@
 
 #include "results/message_fields.h"
 #include "results/program_version.h"
-#include "settings/setting_table.h"
 #include "results/summary_counters.h"
+#include "settings/setting_table.h"
 
 namespace qs {
 
