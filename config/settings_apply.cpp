@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
+
 #include "config/settings_apply.h"
 
 #include <climits>
@@ -8,8 +11,8 @@
 #include "platform/error_codes.h"
 #include "platform/find_data.h"
 #include "platform/name_pattern.h"
-#include "settings/setting_table.h"
 #include "platform/path_parts.h"
+#include "settings/setting_table.h"
 
 namespace qs {
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
+
 #include "results/json_lines_writer.h"
 
 #include <charconv>
@@ -6,8 +9,8 @@
 
 #include "results/message_fields.h"
 #include "results/program_version.h"
-#include "settings/setting_table.h"
 #include "results/summary_counters.h"
+#include "settings/setting_table.h"
 
 namespace qs {
 
