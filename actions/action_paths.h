@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // From the selected messages and the run that made them, the paths a copy, move or delete
 // acts on and the messages it refuses, with the question that tells the user about the
 // refusals. Each path is rebuilt only from the message's path and that run's `sourcePath`

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The batch copy, move and delete behind the list's commands and the properties dialog.
 // Every path acted on must lie inside one of the run's two roots (root_check.h). Each step
 // reaches its folder from the root (the root as the run compared it), every folder on the

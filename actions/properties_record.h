@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // What the file properties dialog shows of one message, as plain data: the recorded side
 // (the entry data the message kept when the comparison ran) and the current side (the
 // same two paths looked up on disk now), each as texts ready to draw, with the attribute

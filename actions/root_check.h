@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Whether a path that copy, move or delete is to act on stays inside one of the two roots
 // a comparison run compared: the path must begin with the root, name something below it
 // by plain components (no "", "." or ".."), and every folder on the way from the root to

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Reaches a folder below one of a run's two roots the way copy, move and delete must: the
 // root opened as the run compared it, then every folder on the way opened inside the one
 // before it, none through a symbolic link. What is reached this way lies inside the root

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The list's copy, move and delete commands: from the selected messages and the run that
 // made them, the paths to act on and the refusals; the refusal question asked through
 // `ask`; then the batch (file_operation.h) on the run's own roots. The messages, the store

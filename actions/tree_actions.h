@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The steps of the batch file operation on one entry and everything below it: copying
 // (files written aside and linked in, links copied as links, folders with their contents),
 // checking a copy against its source, counting and deleting. Each step is given the open

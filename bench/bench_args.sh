@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright the Quillstead developers
 # The arguments of the side-by-side scripts, DIR [REPS], and where their Release build is
 # (build-bench inside the repository, else beside it). Sourced by them after
 # `set -euo pipefail`; sets bench_dir, repo_dir, data_dir, reps (default 5), build_dir and

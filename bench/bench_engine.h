@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // A session as the programs build theirs, for the benchmarks: a headless host over the
 // real file system and clock, with the message limit off so that a million messages all
 // go in. `ctx` is the session's context.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright the Quillstead developers
 # Times quillstead-cli side by side with the tools a user would pick instead, on the
 # identical tree pairs that make_trees.sh builds, and prints the medians and their ratios.
 #

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright the Quillstead developers
 # Copying back 10,000 small files: the batch file operation (copy_back_bench, one item per
 # file, the way a selection of "Target File Not Found" messages hands them over, its final
 # sync included) beside `cp -a` of the same files. Both copy DIR/copyback/src (100 folders

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Copies back every file below SOURCE to the same place below TARGET through the batch
 // file operation, one item per file, as a selection of "Target File Not Found" messages
 // hands them over; the folders below TARGET must exist. Prints the wall seconds of the

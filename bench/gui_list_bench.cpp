@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The message list under load, on the offscreen platform (not a test; see README.md):
 //   QT_QPA_PLATFORM=offscreen gui_list_bench [MESSAGES]
 // A second thread fills the store with MESSAGES messages (default 1,000,000) as fast as it

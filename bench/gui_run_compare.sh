@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright the Quillstead developers
 # The window program against the console program on a run that writes 1,000,000 messages
 # (a source of 1,000 folders with 1,000 empty files each, against an empty target, message
 # limit off): wall time and peak memory of each, alternately, ROUNDS times. The window

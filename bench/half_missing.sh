@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright the Quillstead developers
 # Compares the cost per source file of a clean pair and of a pair whose target lacks half
 # its files, on the small tree of make_trees.sh: DIR/half is a hard-linked copy of
 # DIR/small/b without every second file (made once). Prints the median wall, user and

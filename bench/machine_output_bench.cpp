@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Writing the messages of a large run in the console's machine-readable forms.
 //
 // Benchmarks (wall time of the measured call only; the store is filled once with a million

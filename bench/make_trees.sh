@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright the Quillstead developers
 # Builds the benchmark trees under DIR, the same bytes, names, modes and times every time:
 #   DIR/small/a, DIR/small/b   100,000 files of 0 to 16 KiB in 2,000 folders (about 800 MiB)
 #   DIR/large/a, DIR/large/b   20 files of 150 MiB (3,000 MiB)

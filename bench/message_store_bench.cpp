@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Fills the message store with one million messages through AddMessage, as a run with a
 // million findings would, and empties it again with ResetMessageStore.
 //

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright the Quillstead developers
 # Times SortMessages and the report writer (sort_report_bench) beside GNU sort on the same
 # million messages, written as text lines, with sort -k keys that match the five sort keys,
 # and prints the medians side by side.

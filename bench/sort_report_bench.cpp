@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Sorting a list of one million messages and writing it as a report, the two things the
 // window thread does with the messages once a large run has ended.
 //

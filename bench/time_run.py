@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright the Quillstead developers
+
 """Runs one command and prints "WALL_SECONDS PEAK_RSS_KIB EXIT_STATUS" on one line.
 
 The wall time runs from just before the process is started until it has been reaped, so

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Writes one side of a benchmark tree, byte for byte the same on every run: the names,
 // sizes, contents, modes and times all follow from fixed seeds and the entry's number.
 //

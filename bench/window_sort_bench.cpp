@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Sorting a million messages in the window beside SortMessages in the core (not a test):
 //   QT_QPA_PLATFORM=offscreen window_sort_bench [REPETITIONS] [MESSAGES]
 // The main window is built over a session whose store holds MESSAGES messages (default

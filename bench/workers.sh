@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright the Quillstead developers
 # Times quillstead-cli with 1, 4 and the default number of workers side by side with
 # rsync -rn, rsync -rcn and diff -rq on the trees of make_trees.sh, warm and cold, and
 # measures the pair with half its target files missing, the peak memory as the tree grows

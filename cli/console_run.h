@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // One unattended run of the console front end: the defaults, or with --settings the
 // settings file (said on standard error), the command line on top (always as if /R /X /Q
 // were given), the setting changes of the long options, the comparison, the sort and the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Passes report bytes on with LF line ends in place of CRLF, for a terminal or a pipe: the
 // report's files keep CRLF, but on standard output a CR would show in every line that
 // grep, diff or a pager gives back. Only a CR right before an LF goes; a CR anywhere else

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The console's GNU long options (`--name`, `--name=value`, `--name value`), taken out of the
 // arguments before the rest goes to the program's own command-line parser, so that /S: and the
 // other options keep their rules. The options form one table (long_options.cpp): a new

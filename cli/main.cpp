@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // quillstead-cli: runs one comparison from the command line, unattended, prints its
 // report (or JSON Lines, or CSV) and exits with the number of messages written plus one,
 // or as diff does with --exit-status=diff.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The console's progress line on a terminal: entries checked, bytes compared, the rate
 // and the current path, cut to the terminal's width, redrawn in place ("\r" and erase to
 // the end of the line) and cleared at the end, so that nothing of it stays on the screen.

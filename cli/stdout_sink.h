@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Report bytes to standard output, buffered, written exactly as given (CRLF kept).
 //
 // A write that fails (a reader that closed the pipe, a full disk) is said once on standard

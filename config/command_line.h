@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Applies the program's command line: the arguments the process received, one by one, in
 // any order.
 //

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Forms the one command-line text the report header shows from the arguments the process
 // received: the arguments joined by single spaces, trailing spaces removed. An argument
 // holding a space gets back the quotes a user would have typed: after the colon of a path

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // One change of an INI file: read it once, make it writable, apply the edit, replace it
 // once (atomically, through FileSystem::ReplaceFile), so that a crash or a full disk leaves
 // the old text or the new one. A file that exists but cannot be read is left alone:

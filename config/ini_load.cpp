@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Reading the INI file at start-up, and the defaults when it is not read.
 
 #include <cstddef>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The settings, the three recent lists and the main window's size in the INI file,
 // section "Config". The default INI file is "quillstead.ini" in StartDirectory, or the file
 // that RunSwitches::SettingsFile names; its key IniPath may name another file (the active

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Writing the program settings and the session state into the INI file.
 
 #include <optional>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The pieces of reading the INI file that loading and saving share: a key's value as the
 // settings take it (absent, empty and the "Not Found" marker alike), the number and flag
 // rules, what a file name part is, the IniPath pointer a start would follow, and the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The rules of the settings dialog without its widgets: what its controls hold
 // (SettingsChoice), what Reset puts into them, the checks of Accept in their order with the
 // message, page and field of the first one that fails, and the order in which an accepted

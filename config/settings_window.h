@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The window-side steps of loading and saving the settings: what the main window shows for
 // ShowMenuAccels, UseSubDirs, StayOnTop and the sort order, the Shift key, and the main
 // window's size. The GUI overrides these; every default is inert (no window: nothing is

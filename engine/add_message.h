@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // AddMessage, the one way a message enters the list, and the status-bar count texts.
 // Runs on the comparison thread during a run.
 #pragma once

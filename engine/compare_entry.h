@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Compares one source entry (a file or a folder) with its counterpart under the target
 // and turns the outcome into at most one message: the target not found, the differences
 // found, a file error or a system error (asked about with Abort, Retry and Skip unless

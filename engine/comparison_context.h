@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Everything one comparison works on, handed to the engine explicitly: no globals.
 // The owner (the application object, the console front end or a test) keeps each part
 // alive for as long as the context is used.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Workers that compare the next entries of the folder being walked, ahead of the walk:
 // each takes one entry, looks its target up, opens and reads both files and compares them
 // through ExamineEntry, and keeps the outcome as data. The walk takes the outcomes back in

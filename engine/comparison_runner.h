@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Owns the comparison thread of a session: starts one run at a time, stops, pauses and
 // resumes it, and joins the thread; nobody else holds the thread. The destructor stops a
 // run that is still going and joins its thread, so the session outlives every run.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The record of the last comparison run. Cleared at the start of every run and filled by
 // the comparison thread alone; other threads read it only after the run's end.
 #pragma once

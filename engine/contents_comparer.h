@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The run's read buffers and the contents comparison of two open files, block by block.
 //
 // The 16 KiB block (BLOCK_SIZE) is the unit of every rule a caller can observe:

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The walk of two folders: lists the source folder's entries that match the filter,
 // compares each with its target counterpart and, with UseSubDirs, descends depth first
 // into every subfolder. One WalkLevel per depth; memory grows with depth only.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // What comparing one entry works with: the run's record (its switches, and the counts a
 // comparison adds to), the run flags, the status that shows the entry's progress, the file
 // system and, on the comparison thread, the host and switches that a failure is asked

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The error file "qs_error.txt": a time-stamped, append-only record of problems met
 // without asking the user. Called from the window thread and the comparison thread; takes
 // no lock (a second writer at the same moment waits a few seconds for the file, then fails

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // What a message reports: exactly one kind per message (a system error, alone or with
 // EF_SKIPPED; a file error; a target not found; a source not found, for an entry that only
 // the target holds; or one or more difference bits).

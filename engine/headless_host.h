@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // A host without windows, for the console front end: the three boxes are PathBox models
 // and nobody is there to answer, so a message prompt gets its first button (OK, else Yes)
 // and an error prompt Abort. Tests derive a scripted host from it. Thread-safe: the

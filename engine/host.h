@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The host: how the comparison engine reaches the windows (or, headless, nobody) for the
 // few calls that need an answer or an order: the box texts, the recent lists and the
 // prompts. A windowed host carries each call over to its window thread and waits.

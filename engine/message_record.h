@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // One message of the list: the path it is about, its text (beginning with a space), the
 // arrival key (n + 1 for a file, -(n + 1) for a folder, n being its row), an icon index,
 // its EventFlags, the source and target entry data (zero when it has none) and, for a

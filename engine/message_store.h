@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The store of messages: an array of record pointers in arrival order (a sort permutes it
 // in place), grown by STORE_GROWTH pointers whenever an insertion finds it full.
 //

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The texts of the messages the engine writes, each exactly as a report shows it (with its
 // leading space), in one place so that every writer, and every reader that picks messages
 // out by their text, uses the same bytes. Prompt texts are not here: they are shown, not

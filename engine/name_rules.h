@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Which names of a listing the walk compares. By default a name beginning with "." is
 // passed over; with IncludeDotNames such names are compared too ("." and ".." never).
 // A name that matches one of the run's exclude patterns (name_pattern.h: case-sensitive,

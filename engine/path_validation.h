@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Checks of the Source and Target paths and the file filter before a run compares
 // anything. With reporting on, every refusal is prompted (unless quiet), recorded as a
 // message with EF_SYSTEM_ERROR, counted in systemErrors, and its box text is selected.

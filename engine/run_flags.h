@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The run flags shared by the comparison thread and the windows, with runLock.
 // runActive, runPaused and closeAfterRun are read and written only under runLock; the
 // comparison thread takes the lock for the test itself and never across a prompt, a file

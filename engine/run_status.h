@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // What the windows show about a run: the status-bar parts, the status window (paths, size
 // text, "Checked:" text, progress bar, caption, visibility), whether the summary is ready,
 // which box gets the focus after the run and whether the main window is asked to come back

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
+
 #include "engine/session.h"
 
 #include "platform/open_file_limit.h"

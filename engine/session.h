@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // What one program instance holds, built the same way by the console program, the window
 // program, the tests and the benchmarks: the settings with the run-time switches, the live
 // settings a run reads while it goes on (in the run flags), the record of the last run, the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // System errors met while working: the system's text of a code, the Abort/Retry/Skip
 // question and the message that records the failure. PromptSystemError runs on the
 // thread that met the error and takes no lock.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // When two file times count as equal. By default only the same tick is equal. With a
 // window, times within the window of each other are equal, exactly the window apart too
 // (for copies on file systems that keep coarse times); with the DST shift, times an hour

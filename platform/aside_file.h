@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Files written aside: a new file beside the one it will replace, under a temporary name
 // (the file's name, ".", six letters or digits), renamed or linked into place when it is
 // complete. A writer killed before that leaves its temporary file behind; each new file

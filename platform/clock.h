@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Time sources: a millisecond tick count and local calendar time. The Clock interface
 // lets tests fix the time; RealClock reads the system. Any thread.
 #pragma once

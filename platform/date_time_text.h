@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The program's fixed English texts for a time stamp, a byte count and a duration. They
 // ignore the locale, cannot fail (out-of-range calendar fields give substitute words) and
 // write only into the caller's buffer, which they return. Pure functions: any thread.

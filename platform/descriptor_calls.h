@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The small calls on an open descriptor that the real file system's readers and writers
 // share, each giving this layer's error code. Any thread.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Turns the metadata of one file-system entry into the EntryData of a listing or lookup:
 // the attribute word, the three file times and the size. Links are never followed.
 // Stateless; any thread.

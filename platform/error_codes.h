@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Error codes of the platform layer: errno values mapped onto the numbers the
 // comparison logic tests (2, 3, 5, 18, 32, 206, ...), and the English sentence the
 // system gives for each code. Pure functions; safe from any thread.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The file-system interface everything above the platform layer uses. Paths are byte
 // strings with "/" as separator; no path passes through a shell. Every call returns an
 // ErrorCode (0 on success, otherwise a code of error_codes.h) and never throws.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The data a listing or a lookup gives for one entry: attribute word, three file
 // times, 64-bit size and the entry's own name. Plain values; no threads involved.
 #pragma once

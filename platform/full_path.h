@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Lexical full paths: a path joined to a current directory, with "." and ".." resolved and
 // repeated separators folded, without touching the file system. Pure; any thread.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Reading the system's mount table: the mount points of optical-disc file systems
 // (iso9660 and udf), in mount order. Pure parsing; any thread.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Matching one file or folder name against an exclude pattern, by the rules of the tools
 // people pass such patterns to (a backup tool's exclude option, a recursive diff's "-x"):
 // case-sensitive; "*" matches any run of characters, "?" exactly one character (as in

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The walk keeps one folder listing open per depth, so a deep tree needs as many open
 // files as it has levels; the usual soft limit (1,024) is below what the path limit
 // allows (about 2,000 levels of one-letter folders).

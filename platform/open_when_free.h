@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Opening a file for writing that another writer may hold for a moment: two runs that
 // append to one log, or write the error file, at the same time. The open is tried again
 // while the file is held (ERROR_SHARING_VIOLATION) until the other writer lets go or the

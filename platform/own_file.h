@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Reading a file on the running system only when it is the user's own: it and a symbolic
 // link that names it belong to the effective user, and nobody else may write it: not
 // everyone, and not its group unless that is the user's private group (the user's primary

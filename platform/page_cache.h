@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // A file's pages in the page cache: how many of them it holds, and dropping them so that
 // the reads that follow come from the device, with the kernel's read-ahead.
 #pragma once

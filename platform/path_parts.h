@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The parts of a path by its last "/", and a path made of a folder and a name; lexical
 // only, the file system is not asked. Pure; any thread.
 #pragma once

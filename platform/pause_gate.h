@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // A gate that a worker thread passes at each of its run checks: while the gate is
 // paused, the worker waits at its next check until Resume or Stop. The worker is never
 // suspended while it holds a lock, because it waits only inside its own check.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // A folder that only this process's user can reach, for what must not be reached or
 // forged by another user (the window program's one-instance socket). Such a folder is
 // owned by the effective user, is a real folder and not a link to one, and gives group

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // A profile (INI) file held in memory: section header lines "[name]" and "key=value" lines,
 // read from and written back to the file system. Section and key names are compared
 // ignoring ASCII case; values come back trimmed of surrounding white space, and without

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The file a copy writes on the running system: written aside in the destination folder
 // (an unnamed O_TMPFILE file, or a temporary name where the file system has none, with
 // the clean-up of what killed writers left) and linked in at its name by Commit,

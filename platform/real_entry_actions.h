@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // An entry's data as copy, move and delete see it on the running system (lstat's view,
 // times to the nanosecond), and the folders they act in, opened by descriptor. Errors are
 // errno values mapped by ErrorCodeFromErrno. Stateless; any thread.

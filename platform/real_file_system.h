@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The FileSystem on the running system (POSIX calls). Listings read each entry's data
 // relative to the open folder; nothing follows a symbolic link except GetAttributes,
 // CanOpenForReading, MakeWritable, ReadWholeFile, ReadOwnFile and OpenFolder, which act on

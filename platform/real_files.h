@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Opening files on the running system for reading and writing. Reading never blocks: a
 // FIFO, socket or device is refused, a read that would wait fails with its code
 // (ERROR_SHARING_VIOLATION for EAGAIN), and a symbolic link is read as its own data (the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The listing of one folder on the running system: readdir over one open folder
 // descriptor, each matching entry read with statx relative to it (no full path resolved
 // per entry, no link followed). Holds one descriptor and a fixed buffer, nothing that grows

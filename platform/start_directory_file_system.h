@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // A file system that resolves every relative path against a start directory fixed when it
 // is made, and passes the call on to another file system. The program's relative paths
 // (a Source typed as "photos", the log file "quillstead.log", the INI, error and dump

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // An owned POSIX file descriptor, closed on destruction. Move-only; one thread at a time.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Reading UTF-8 byte by byte: where a valid sequence starts and how long it is. A name
 // on this system is any bytes, so every reader that shows or encodes one asks here which
 // of its bytes form characters. Pure functions; any thread.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Where one character of a name ends, for the wildcards' "?": a character is one UTF-8
 // sequence (shortest form, no surrogates, up to U+10FFFF), and a byte that does not begin
 // such a sequence counts as one character of its own, so that a name in another encoding

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The visible form of a name: what a text file, a terminal or a window shows for the bytes
 // of a name, so that a name can neither split a line, nor move the cursor or rewrite the
 // screen, nor pass for another name. A byte that is not shown as it is becomes "\x" and

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Wildcard matching of names by the file filter's rules, as users of such filters know it:
 // "*" matches any run of characters, "?" exactly one (one UTF-8 sequence, or one byte that
 // is not part of one: utf8_character.h), "*.*" and "*" match every name (names without a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // An in-place sort of an array that stays inside the array and ends whatever the
 // comparator answers: every loop is bounded by indices, never by what a comparison says,
 // and the array always ends up a permutation of what it held. A comparator that is not a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The order of the message list: a three-way comparator of two records for the five sort
 // keys, and the sort of the store's records by the current sort state.
 // "/" is the separator; a backslash is an ordinary character. The comparator allocates

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Writing a report into a file: the log after a run, the saved list and summary, with the
 // fall-back to the dump file "qs_dump.txt" in StartDirectory. Runs on the window thread.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The messages as CSV (RFC 4180): a header row, then one row per message in list order,
 // with the fields of the JSON Lines output (the damage as its kind and offset; after them
 // each side's three times as seconds and nanoseconds apart, which hold the times past 2262

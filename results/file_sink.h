@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // A report sink over an open output file: bytes are gathered in a 64 KiB buffer and
 // written in large pieces, so that a log of a million messages costs few system calls.
 // Write results are not reported back through the sink; the first failed write is kept

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The end of a comparison run on the thread that owns the list, the same in the console and
 // the window program: the list is sorted unless its order is the arrival order (event time
 // ascending), then the log is written when WriteLogFile is on, with the dump and error-file

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The run as JSON Lines: a first object that describes the run (the program's version and
 // the schema number of this layout, paths, filter, the
 // comparison's switches as the run used them, checks, start time, command line, the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The fields of a message as the machine-readable outputs (JSON Lines, CSV) give them:
 // event kinds by name, an error's code and text, where a contents difference is, entry
 // data with times in nanoseconds since 1970 and in seconds and nanoseconds apart (null

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Where report bytes go: a file, standard output or memory. Writes are buffered by the
 // sink; their results are not reported back, as a report does not check its writes.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The one plain-text report layout shared by the saved list, the saved summary, the log
 // and the dump file: banners, command line, optional summary, optional messages. Reads the
 // last run's record and the store; runs on the thread that owns the list (no lock).

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The sort state of the message list as the sort commands and the column clicks change it:
 // which key, column and direction a command or a click gives, which menu command carries
 // the check mark, the key each column remembers, and the status text of a key. The state

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The counters of a run's record, in one table: which counter, the key of the machine
 // output, its label in the report and on the summary window, and the switch without which
 // the run did not count it (the report leaves such a count out, the window greys it). The

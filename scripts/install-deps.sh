@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright the Quillstead developers
 # Installs the Debian packages the build, the tests and the benchmarks need, when they
 # are missing. Usage: scripts/install-deps.sh [bench]
 set -euo pipefail

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright the Quillstead developers
 # Builds a small demo pair of folders, the same on every run, that gives every kind of
 # finding: contents, size, modification and access times, attributes, a missing file and
 # a missing folder. Usage: scripts/make-demo.sh DIR (creates DIR/source and DIR/target).

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright the Quillstead developers
 # Renders every SVG under resources/icons/ to PNG at 1x and 2x, the program icon also at
 # the sizes of a freedesktop icon theme, and builds contact sheets to look at them:
 #   build/icons/<group>/<name>.png and <name>@2x.png

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright the Quillstead developers
 # Starts the real window program under a virtual display, drives it with the keyboard as a
 # person would, and takes screenshots into build/screens/program/ at 1x and 2x:
 #   main-window-<scale>.png    the main window after a run with differences (the demo pair)

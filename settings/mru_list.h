@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // A most-recently-used list of one box (Source, Target or Filter): entries in list order,
 // most recent first, matched exactly: names that differ in case are other files here.
 // Pure data; the owner serialises access.

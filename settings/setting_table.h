@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The numeric settings in one table: each row names a field of the settings record, its
 // INI key, its default, the values it may take, and where it belongs. Loading and saving
 // the INI file, the settings dialog's limits and its Reset, the console's switches and the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The one configuration record: every persistent option under the name of its INI key,
 // the sort state, and beside it the run-time switches that only the command line sets.
 // Written only by the thread that owns the windows (or the console front end's main

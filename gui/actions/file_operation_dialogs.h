@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The window program's side of the batch file operation: its questions through the
 // program's prompts ("Quillstead - Copy" and so on as captions), a progress dialog with a
 // Cancel button that appears when a batch lasts longer than half a second, and one error

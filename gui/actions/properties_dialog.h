@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // ITEM_PROPERTIES1, "File Properties - n of m": for each message of a selection in turn,
 // its source and target side by side, on two tabs drawn by one page class: Comparison (the
 // data the message recorded when the comparison ran) and Current (the same two paths

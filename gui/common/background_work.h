@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Runs a piece of work on a thread of its own while the window thread waits in an event
 // loop, so that the windows keep painting and a wait window can show. The wait window
 // appears through `show`, `showAfterMs` after the start (0: before waiting begins); work

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Places a top-level window so that its centre lies on the centre of a reference window,
 // or of the screen when there is none; a window at least as tall as its reference starts
 // just below the reference's caption instead; then it is moved, where it must be, to lie

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Names a dialog's controls so that tests, screen readers and context help find them:
 // each control carries an object name, an accessible name and its control id (the
 // dynamic property "controlId"). GUI thread only.

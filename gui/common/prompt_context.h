@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // What the prompts need from the windows around them: the main window (the reference for
 // centring and the owner of the stay-on-top switch), the comparison status window when
 // one exists, and the minimised state. The shell implements it; tests give their own.

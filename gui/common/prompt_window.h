@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // What every prompt dialog shares: it is modal, centres itself over the main window when
 // first shown, cannot be closed by the close box or Alt+F4 (only by its buttons), and
 // offers "Stay On &Top" in its context menu (the nearest form of a system menu here),

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The wait window shown while work runs behind it: a caption, one centred line of text,
 // no buttons. The user cannot close it (Escape and the close box do nothing); whoever
 // started the work closes it with Finish once the work is done.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The start-up decisions of the window program: what the arguments, the Shift key and the
 // loaded settings make it do, and the exit code it ends with.
 //

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The box calls the comparison thread makes through the GUI host: read, write and select
 // the text of the Source, Target and Filter boxes, and record the three texts in their
 // recent lists. The main dialog implements them; the GUI host calls them on the window

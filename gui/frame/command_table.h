@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The program's commands in one table: every command number with its menu texts (with and
 // without the key text), its context-menu and tray texts, its accelerator key, its menu
 // help text and its tool tip; the rules that enable or gray each command from the state of

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // What a drop of files or folders onto the boxes means: which item of the drop is taken,
 // whether it is a local path, and the text it gives each box.
 //

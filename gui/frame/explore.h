@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Opens the file manager: at a folder, or at a file's folder with the file selected.
 //
 // A folder goes to QDesktopServices::openUrl as a file URL. A file goes to the desktop's

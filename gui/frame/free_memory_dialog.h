@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // FREEMEMDIALOG: the wait window shown at exit while the message store frees its records.
 //
 // FreeStoreAtExit frees every record of `store`. When the store holds at least

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The main window's client area: the Source and Target boxes with their labels and their
 // folder and file browse buttons, a rule under the toolbar, and the place where the main
 // window puts the message list. The Filter box lives in the toolbar; the dialog is handed

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The main window's menus and accelerator keys, built from the command table.
 //
 // MainMenu fills a QMenuBar with "&File", "&Edit", "&Options" and "&Help", in the form

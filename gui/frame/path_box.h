@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // One of the three boxes of a comparison (Source, Target, Filter): an editable combo box
 // over a PathBox model (its text and its recent list), and the small browse buttons that
 // stand beside the Source and Target boxes.

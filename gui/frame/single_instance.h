@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // One program per user and display session. The first process listens on a local socket
 // named from the window class, the user and the display session, in a folder that is the
 // user's own: the runtime folder, or without one (su, cron, some remote sessions) a folder

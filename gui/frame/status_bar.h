@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The status bar at the foot of the main window: three parts whose right edges lie at 3/8
 // and 3/4 of its width, kept there on every resize: the state ("Ready", "Comparing ...",
 // menu help), the message count and the sort order. Texts are UTF-8. A passing message

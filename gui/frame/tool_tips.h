@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The tool tips of the main window: the texts that name every box, browse button, the
 // message list and every toolbar button, and the one switch that turns all of them on or
 // off (the UseTooltips setting). A switched-off tip stays registered, so turning the

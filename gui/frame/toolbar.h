@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The main window's toolbar: eleven command buttons and a separator in a fixed order, each
 // action carrying its command number, and the Filter area (the "Filter: " label and the
 // Filter box) at the right of the buttons. Pressing a button emits command(number); the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // ABOUTDIALOG: the program's version in caption colours on a window whose inside is cut
 // away, so that only the frame band, the two text lines and the program's icon (which is
 // the OK button) remain of it; clicks on the rest reach the windows behind. Enter, Escape,

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The program's help: a window that shows one page of our own documentation for each help
 // context the program uses (0 is the contents), with links between the pages, Back and
 // Forward. The main window owns one HelpWindow and calls:

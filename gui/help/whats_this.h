@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The pop-up help of the program's controls: one What's This text for every control that
 // has help, keyed by its control id (the toolbar's buttons by 2100 + their position, the
 // tabs of the file properties dialog by 9020 and 9050). ApplyWhatsThis gives the texts to

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The icons of the message list's rows: a folder's icon for folder messages, and for a file
 // the icon of its type, found from the name alone through the MIME database and the icon
 // theme (the style's standard file and folder icons where the theme has none). Nothing on

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Paints one cell of the message list from its record: in the "File" column the row's icon
 // and the path, in the "Result" column the message text, each ended with an ellipsis 6
 // pixels inside its column's right edge. A selected row takes the palette's highlight

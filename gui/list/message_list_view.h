@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The message list (control 1000, "Message list"): a table over the session's message store
 // with the columns "File" and "Result", uniform rows drawn by MessageDelegate, several rows
 // selectable. While a run adds messages the owner turns polling on (StartPolling), and the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The message list's table model over the session's MessageStore: row i is record i of the
 // store, column 0 "File" (the path), column 1 "Result" (the message text). The model owns
 // nothing and copies no text: it polls the store's view (epoch and count) when its owner

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The main window: the toolbar with the Filter box, the main dialog with the Source and
 // Target boxes and the message list, the status bar, the menus and the accelerator keys,
 // and the one dispatcher every command number ends in. It owns the GUI host, the run

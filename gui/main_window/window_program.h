@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The window program from start to end: one instance per user and display session, the
 // session with its settings (defaults, then the INI file, then the command line), the main
 // window centred and shown, a comparison at once with /R, the event loop, and at the end

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The confirmation dialog: a question picture centred over a centred question, and Yes
 // and No. Its result is ConfirmYes or ConfirmNo; Escape counts as No, while the close box
 // and Alt+F4 do nothing. GUI thread only.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The two confirmations: quitting the program and stopping a comparison. Each restores a
 // minimised main window, brings it forward and asks Yes or No in the confirmation dialog,
 // owned by the comparison status window when one exists, else by the main window.

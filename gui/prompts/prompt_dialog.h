@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The message dialog (messages and questions), the error dialog (Abort, Retry, Skip) and
 // the one-instance notice. Each shows a picture, its text and the buttons its request
 // asks for; the id of the button pressed is the result. A details text is shown only on

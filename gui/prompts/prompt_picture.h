@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The picture at the top of a prompt: one of our own vector drawings, painted at the
 // screen's pixel ratio so that it is sharp at any scale. A drawing that cannot be loaded
 // leaves the control empty; the dialog still works. GUI thread only.

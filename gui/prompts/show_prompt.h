@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The program's questions and messages, each a modal prompt owned by the given window.
 // Before a prompt is shown, a minimised main window is restored and the owner comes to
 // the foreground, so that nothing is ever asked from a hidden window. Texts are UTF-8;

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Saving results as a report file: the message list (Save List, from the main window) and
 // the summary alone (Save Summary, from the summary dialog), each through the program's own
 // save dialog: the non-native file dialog with the filter pair "Text Files (*.txt)" and

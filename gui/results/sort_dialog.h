@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // SORTINGSTATUSDIALOG: the wait window "Quillstead - Sorting..." shown while the message
 // list is sorted on a thread of its own, so that the windows keep painting during a long
 // sort. The window has no buttons and cannot be closed by the user: it closes itself once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // SUMMARYDIALOG1, "Quillstead - Summary Of Last Comparison": the record of the last run on
 // one modal page. What was compared (source and target shortened in the middle when they do
 // not fit, never wrapped; the filter), the general counts, and the file and directory

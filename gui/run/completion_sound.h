@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The sound played when a run ends (PlaySound with SoundPath). A sound file that does not
 // exist is written to the error file as " Unable to find sound file "; one that cannot be
 // played (no sound library in this build, no sound device, a format it does not know) as

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The host the comparison thread calls in the window program. Each call is carried over
 // to the window thread (the thread the GuiHost lives in) and the calling thread waits for
 // its answer there; a call made on the window thread itself runs at once. Box texts go to

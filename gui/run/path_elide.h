@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // A path drawn on one line in the width it is given, shortened in the middle with an
 // ellipsis when it does not fit, so that both the start of the path and the file name stay
 // readable. The full text is kept (and offered as the tool tip); only the drawing is

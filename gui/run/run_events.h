@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The window program's private events, numbered as the program's private window messages
 // were (0x8001 onwards, inside Qt's user range). RegisterRunEvents reserves the numbers
 // with Qt once, so that no other part of the process is handed one of them; it is safe to

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Reads what a run shows on a timer, so that nothing per message or per block crosses from
 // the comparison thread to the window thread: about ten times a second while a run is on,
 // it takes one RunStatus snapshot and the message store's view and emits only what changed

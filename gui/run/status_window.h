@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The comparison status window: a modeless dialog owned by the main window that lives for
 // one run. It is created hidden with the caption "Quillstead - Searching ..."; it shows
 // itself when the run says so (unless the main window is minimised), centred over the

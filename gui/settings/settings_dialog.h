@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The settings dialog: five pages (Report, Limits, Files, Display, Careful) that edit every
 // option of the settings except those with menu commands of their own. Nothing is applied
 // until Accept, which checks the pages in a fixed order, shows the first refusal as an

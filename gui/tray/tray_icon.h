@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The icon in the notification area while the main window is minimised to the tray: its
 // frames (animated every 500 ms while a run is on, from the idle or the messages set), its
 // tip, its menu and its double-click. What it shows comes from TrayState; this class puts it

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
+
 #include "gui/tray/tray_state.h"
 
 #include "gui/frame/command_table.h"

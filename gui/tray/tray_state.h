@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // What the tray icon shows and offers, without a tray: its tip, which frame of which set it
 // shows, whether the animation runs, and the items of its menu, from the run's state as the
 // main window passes it in. The tray icon widget (tray_icon.h) puts this on the screen.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Which messages a copy, move or delete acts on, the paths rebuilt for them from the run's
 // roots, and the question that tells the user about the refused ones.
 #include "actions/action_paths.h"

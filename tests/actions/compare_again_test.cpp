@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // After copying the differences back, comparing the pair again finds nothing: a copy keeps
 // the bytes, mode and access and modification times of its source, a copied folder its
 // contents and times, and a folder a copy went into keeps its own times. Creation times

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The copy, move and delete commands of the main window, driven as a person drives them
 // over real files in a temporary folder: the run, a selection in the list, the command,
 // and every question and progress window answered from the test.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The batch copy, move and delete on real files in temporary folders; failures real files
 // cannot produce (a full disk, a read error, a short write) come from the fault file system.
 #include "actions/file_operation.h"

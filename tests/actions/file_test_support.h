@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Small readers of real files for the actions' tests: contents, lstat data, folder listings.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The file properties dialog over messages about real files in temporary folders: the
 // caption and the Prev and Next buttons, not-found and error messages, folders, a delete
 // through the menu, 64-bit sizes, the menu's paths and its help.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The records of the file properties dialog over real files in temporary folders: what the
 // message recorded against what the disk holds now, error and not-found messages, folders,
 // 64-bit sizes, links, the permission and damage lines, and the copy and move path rule.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Renders the file properties dialog, as a person would see it, to PNG files for a look by
 // eye: a difference on both tabs, a target not found and an error message.
 //   properties_screens OUTPUT_FOLDER SUFFIX

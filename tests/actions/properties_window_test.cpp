@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The file properties dialog as the main window opens it, after a real run over real files:
 // the File Properties command on the selected rows (in list order, after a sort too), a
 // double-click on one row, and nothing at all without a selection.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // A FileOperationUi for tests: answers the batch's questions as a test sets them, records
 // what it was asked and every error reported, and can ask for a cancel after a number of
 // progress reports.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Copy, move and delete while a folder below a root is swapped for a symbolic link to a
 // folder outside both roots: whichever step the swap comes before, nothing outside the
 // roots changes and no copy takes bytes from outside. The fault file system makes the swap

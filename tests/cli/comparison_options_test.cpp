@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The console's options for the comparison itself (--from-disk, --target-only,
 // --time-window, --dst-shift, --exclude, --dot-names) on real trees: what each changes in
 // the run, the notices on standard error, and where the damage is in JSON and CSV.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // What a console run is made of when nothing else is asked: the defaults and its own
 // command line, never a settings file it was not given; and what it says on standard
 // error about results that surprise people (the message limit, times that copies here

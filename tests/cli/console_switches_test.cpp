@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // End-to-end runs of quillstead-cli with its long options: the machine-readable outputs,
 // the answer to entry errors, the exit status for scripts, the progress line, and the
 // refusal of options it does not know.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // End-to-end runs of quillstead-cli on small trees: the report on standard output, the exit
 // code, the log file and the INI file it leaves in its start directory.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The report's line ends on standard output: CRLF becomes LF wherever the writes split
 // it, and no other byte is changed.
 #include "cli/lf_line_ends.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The console's long options: what each accepted form sets and what reaches the program's
 // own parser.
 #include "cli/long_options.h"

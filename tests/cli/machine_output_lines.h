@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Reads the console's machine-readable outputs back: JSON Lines into one object per line,
 // and RFC 4180 CSV into rows of fields.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Random pairs of identical trees with one difference planted in the copy: a run must
 // report it, whatever the names, sizes and depth, and must report nothing for the
 // untouched pair. The trees come from fixed seeds, so a failure can be replayed.

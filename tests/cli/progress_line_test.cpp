@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The progress line's text: counts first, the end of the path after them, never wider
 // than the terminal, and nothing in it that would move the cursor.
 #include "cli/progress_line.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Runs a program with an argument vector (no shell) in a given folder and collects its
 // exit code, its standard output (unless it goes elsewhere) and its standard error.
 #pragma once

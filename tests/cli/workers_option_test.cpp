@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // --workers=N on a real tree pair with differences of every kind the console reports: the
 // report (apart from its times and the command line that names the option), the exit code
 // and standard error are the same for one worker and for several, with and without a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The settings dialog driven for real on the offscreen platform, over a session whose start
 // directory is a fresh temporary folder: the refusals of Accept with their order, page and
 // focus, what Accept applies and in which order, Cancel, Reset and the enabling rules.

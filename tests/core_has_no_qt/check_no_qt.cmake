@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright the Quillstead developers
 # Fails when a file of a folder that the core bundles includes a Qt header. TABLE names
 # those folders (`core_folders`), from the core's links.
 include(${TABLE})

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The switches for careful users on real trees: where contents first differ, reads from
 // the disk (and a file written while it is read), entries only the target holds, the time
 // window and the DST shift, excludes and names beginning with ".".

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Helpers for the tests of comparing entries and walking folders: the run's copies of the
 // switches, report switches that look at contents only, and one entry compared the way
 // the walk compares it (its data taken from the source folder as a listing gives it).

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The pool of comparison workers against a walk that compares one entry at a time: seeded
 // random tree pairs with planted differences, failures from the fault-injecting file
 // system answered from a script, message limits and Stop at chosen points give the same

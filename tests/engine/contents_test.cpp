@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
+
 #include "engine/contents_comparer.h"
 
 #include <fcntl.h>

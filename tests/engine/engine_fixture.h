@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // A session for engine tests, built as the programs build theirs: default settings,
 // switches, record, run flags (runActive set, as the runner leaves them when a run starts),
 // message store and run status, a ScriptedHost answering prompts from its script, the

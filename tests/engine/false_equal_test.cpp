@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Cases in which a real difference must never be reported as equal: a target that holds
 // no contents where the source has a file, a target folder that is a link (to the source
 // itself, say), a file that grows between its listing and its reading on a file system

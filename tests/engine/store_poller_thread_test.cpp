@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // A poller that reads the message store as the window's list model does, on the thread
 // that owns the store, while runs start (resetting the store), fill it from the comparison
 // thread and get sorted on a sort thread. Run under ThreadSanitizer with the other thread

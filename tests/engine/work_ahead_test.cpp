@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Walks with workers comparing ahead of them, one worker and several, against walks that
 // make every call themselves: every kind of entry, failures met ahead, Stop, and a
 // target missing for every second file give the run of a walk without work ahead.

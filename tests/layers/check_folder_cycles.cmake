@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright the Quillstead developers
+
 cmake_minimum_required(VERSION 3.25)
 # Lists the folders that include each other, however indirectly (a cycle of folders), from
 # the includes of the product files, whatever the libraries link; fails when there is one.

@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright the Quillstead developers
+
 cmake_minimum_required(VERSION 3.25)
 # Fails when a product file includes a header of a folder that its folder's library does
 # not link (directly or through others), or a header outside the product folders. TABLE

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // File times and calendar conversion.
 #include <stdlib.h>
 #include <time.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The attribute word, times and sizes that listings and lookups report.
 #include <sys/socket.h>
 #include <sys/stat.h>

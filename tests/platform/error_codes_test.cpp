@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The errno map and the system texts of codes.
 #include <cerrno>
 #include <cstring>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The fault-injecting file system: rules by call number and path, resizing before an open,
 // the call hook and the counts.
 #include <sys/stat.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The open folders copy, move and delete act in, on real files: no call goes through a
 // symbolic link standing at a name, and no name reaches outside the folder.
 #include <gtest/gtest.h>

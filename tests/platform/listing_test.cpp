@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Listings and exact lookups of RealFileSystem on real folders.
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Optical-disc mount points from the mount table.
 #include <string>
 #include <vector>

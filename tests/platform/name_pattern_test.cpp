@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Matching names against exclude patterns.
 #include "platform/name_pattern.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The open-file limit is raised for deep walks, and only the soft limit moves.
 #include "platform/open_file_limit.h"
 

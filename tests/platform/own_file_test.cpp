@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Reading a file only when it is the user's own: owner, a link on the way, and who else
 // may write it.
 #include <fcntl.h>

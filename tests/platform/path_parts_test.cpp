@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The lexical parts of a path at its edges (the root, a bare name, a trailing "/", dots),
 // and the text of a link read by path and by folder, whatever its length.
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The user's private folder: made with no access for others, and refused when what stands
 // there could be reached or replaced by someone else.
 #include "platform/private_folder.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Reading contents from the disk through RealFileSystem: a larger file is written back and
 // dropped from the page cache before it is read through it, a file that keeps a page cached
 // is read with O_DIRECT, a write after the drop sends the reads past the cache, and what is

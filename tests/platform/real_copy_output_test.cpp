@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The file a copy writes inside an open folder, under a temporary name as on a file system
 // without unnamed files: what killed writers of the same name left is removed, relative to
 // the folder's descriptor, and nothing a live writer holds is taken.

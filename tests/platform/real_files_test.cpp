@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Reading and writing files through RealFileSystem: contents, links read as their own
 // data, special files refused without blocking, 64-bit positions, exclusive writers and
 // atomic replacement.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The visible form of names: which bytes are escaped, where a backslash is doubled, and
 // that the form can always be read back to the one name it stands for.
 #include <cstdint>

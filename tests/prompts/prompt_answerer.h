@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Answers the next modal dialog from a test: polls the event loop until a dialog is shown,
 // then hands it to the test's answer. With `wanted`, only a dialog it accepts is answered,
 // so that a test can wait for a dialog behind another (the error after a file dialog)

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Drives the real prompt dialogs on the offscreen platform: buttons by their ids, Escape,
 // the close box, the details box, captions, owners, the stay-on-top item and centring.
 #include <QAbstractButton>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // What every screenshot program shares: its two arguments (the output folder and the scale
 // suffix, "1x" or "2x") and writing one picture there as NAME-SUFFIX.png, said on standard
 // output. GUI thread only.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // A stand-in for the main window around the prompts: a real top-level widget as the main
 // window, an optional status window, a minimised flag and the StayOnTop setting, with
 // counts of what the prompts asked of it. GUI thread only.

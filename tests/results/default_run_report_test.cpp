@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // A comparison with the default switches of a tree that holds every kind of finding gives
 // the report it always gave, byte for byte; the switches for careful users add their
 // summary lines only when they are on.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The fields of the machine-readable outputs, and the JSON Lines and CSV forms of a store
 // whose texts need escaping or are not UTF-8.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Renders the summary dialog, the sort's wait window and a save refused for its missing
 // folder, as a person would see them, to PNG files for a look by eye:
 //   result_dialog_screens OUTPUT_FOLDER SUFFIX

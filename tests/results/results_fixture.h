@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Report and error file tests: an engine session whose start directory is a fresh
 // temporary folder (the process's current directory is left alone, so every relative name
 // must be resolved against the start directory), and small readers of what landed on disk;

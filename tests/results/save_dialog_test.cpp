@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Saving the list and the summary through the real file dialog over real files: the strip's
 // defaults and greying, what each choice writes, the overwrite question, the extension,
 // and the faults that must end in an error with nothing written.

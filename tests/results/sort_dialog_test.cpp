@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The sort's wait window over a real store: it shows while the sort thread works, keeps the
 // owner painting, cannot be closed meanwhile, and closes itself when the sort is done.
 #include "gui/results/sort_dialog.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The table of the run's counters that the report, the JSON summary and the summary
 // window share: an entry copied without its key or its counter changed would make two
 // outputs read one number, or the JSON summary lose one.

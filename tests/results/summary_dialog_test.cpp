@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The summary dialog over real run records: every value, the greying rules from the run's
 // own switches, the message-limit rule, long paths and the ways it closes.
 #include "gui/results/summary_dialog.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Renders the About box and help pages, as a person would see them, to PNG files:
 //   about_help_screens OUTPUT_FOLDER SUFFIX
 // The About box is drawn over a striped background through its window mask, so that what

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Drives the About box, the help window and the What's This texts for real on the
 // offscreen platform: every way of closing the About box and what its window mask keeps,
 // a page for every help context with no broken link among the pages, the prompt when the

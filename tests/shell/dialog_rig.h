@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // A plain main window around the main dialog for tests and screenshots: the toolbar at the
 // top, the dialog as the central widget, the status bar at the foot, over a session on the
 // real file system whose start directory is a fresh temporary folder. GUI thread only.

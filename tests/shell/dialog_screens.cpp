@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Renders the main dialog, as a person would see it, in a plain main window with the
 // toolbar and the status bar (a placeholder where the message list goes), and the toolbar
 // alone, to PNG files for a look by eye:

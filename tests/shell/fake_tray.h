@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // A stand-in for the system's tray (the offscreen platform has none): it records what the
 // tray icon told it, and a test plays the tray's part through the log (available or not,
 // clicks on the icon). GUI thread only.

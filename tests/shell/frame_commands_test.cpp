@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The command table, the menus built from it and the accelerator keys, on real widgets.
 #include <QAction>
 #include <QApplication>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Renders the menus, the word that the one-instance rule is off and the wait window at exit,
 // as a person would see them, to PNG files for a look by eye:
 //   frame_screens OUTPUT_FOLDER SUFFIX

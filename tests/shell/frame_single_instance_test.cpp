@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The single-instance hand-shake with real local sockets, both ends in one process.
 #include <pwd.h>
 #include <sys/socket.h>

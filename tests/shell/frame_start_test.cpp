@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Start-up decisions, the exit code, the exit wait window and Explore (with the file
 // manager calls replaced, so that nothing is started).
 #include <QKeyEvent>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The GUI host under real runs: every call reaches the window thread and its answer gets
 // back to the waiting comparison thread; a closed or destroyed host lets the thread end.
 #include <chrono>

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright the Quillstead developers
 # Installs the build twice into temporary prefixes, with nothing but cmake on the PATH, and
 # checks that both installs are the same bytes and hold what a desktop and a package need:
 # both programs, the launcher and its AppStream description (accepted by their

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Drives the main dialog for real on the offscreen platform: its boxes and their recent
 // lists, drops, the keyboard order, Enter and Escape, the browse buttons' file dialogs and
 // the tool tips.

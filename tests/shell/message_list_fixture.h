@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Helpers for the message list's tests and pictures: a store filled the way the engine
 // fills it (StoreInsert at the end, folder keys negative), and a window that holds the list
 // beside two line edits standing in for the Target and Filter boxes. GUI thread only.

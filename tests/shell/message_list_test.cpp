@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Drives the message list on real widgets offscreen: rows that another thread adds arrive
 // in batches, a new run resets the model, a sort's swapped order, column sizing, enabling,
 // the selection, double-click, column-click and Tab signals, the focus frame, the icon

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Loaded with LD_PRELOAD into the window program: thread creation succeeds
 // QS_THREADS_ALLOWED times and then fails with EAGAIN, as it does at a process's thread
 // limit. With QS_THREADS_COUNTED=FILE every successful creation adds a line to FILE, so

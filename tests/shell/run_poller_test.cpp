@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The run poller: one signal per kind of change and poll, however much the engine wrote
 // in between, over a real session and a real run.
 #include <QtTest>

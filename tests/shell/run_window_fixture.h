@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // What the tests of the run's windows share: a stand-in for the main dialog's boxes, a
 // stand-in for the main window around the prompts, and a rig that holds a real session
 // over the real file system in a temporary folder, the GUI host and a real runner. The rig

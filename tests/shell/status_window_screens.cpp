@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Renders the status window of a real run, as a person would see it, to PNG files for a
 // look by eye: once while it runs (held at the pause gate by the runner, so that the
 // picture is steady) and once paused from its own button.

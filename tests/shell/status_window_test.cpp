@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // The status window over real runs: Stop and quit with their questions, Pause and Resume
 // with the caption, the texts and progress of a 3 GiB pair, a run that ends while a
 // question is open, and what a snapshot shows.

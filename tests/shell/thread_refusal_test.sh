@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright the Quillstead developers
 # Runs the window program over a folder pair with differences (/R /X /Q, offscreen), once
 # as it is and then with thread creation refused from a given thread on, through a
 # preloaded library: every run must end normally with the usual exit code (the messages

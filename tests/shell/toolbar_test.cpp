@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Drives the toolbar and the status bar for real on the offscreen platform: the twelve
 // entries with their pictures, states and command numbers, the Filter area, and the
 // status bar's parts after resizes.

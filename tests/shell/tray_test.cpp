@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Drives the tray icon offscreen through a stand-in tray (the offscreen platform has none):
 // the tips and frames through a run, the menu in each state, its commands, double-click,
 // no tray at all and a tray that goes away.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // A test name for one case of a parameterised suite, made of its texts: GoogleTest takes
 // only letters, digits and '_', and CTest names must be the same from build to build (the
 // default would be the case's raw bytes), so that a skip list or a CI history can name

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // A FileSystem for tests that wraps another one and makes chosen calls fail: the nth call
 // (or every call) of an operation on one exact path returns a chosen code without reaching
 // the wrapped file system. It also counts calls, can resize a file just before it is opened

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // A file system that passes every call to another one: tests derive from it and override
 // only the calls whose answers they choose. Work ahead of need is refused unless a test
 // allows it, so that a test sees only the calls the comparison asked for.

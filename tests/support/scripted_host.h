@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // A host for tests: the headless host's boxes, prompts answered from a script (Retry, then
 // Skip, ...) and every prompt shown recorded, with which boxes had their text selected.
 // Thread-safe: the comparison thread may call it while a test reads what it recorded.

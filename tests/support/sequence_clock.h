@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // A clock for tests: hands out the given local times in order (the last one repeats) and a
 // tick count that the test sets. One thread.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
+
 #include "support/temp_tree.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Temporary folders and small trees for tests: each TempDir is a fresh folder under the
 // system's temporary directory, removed with everything in it on destruction.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
 // Running a piece of a test as a user who owns none of the test's files, as the program
 // runs for a user checking a backup that another user made: the kernel then refuses to
 // read without changing access times (O_NOATIME). Only a root test process can become

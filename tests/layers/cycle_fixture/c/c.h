@@ -1,2 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
+
 #pragma once
 #include "a/a.h"
