@@ -206,21 +206,28 @@ for index in range(40000):
     rm -rf "$pair"
 
     # The file properties of three messages (Ctrl+A, Ctrl+P after sorting by file path):
-    # a contents difference, a target file not found and an error, met in a folder of the
-    # target that holds a symbolic link to itself where the source has a folder (which no
-    # one gets past, root included). Quiet, so that the error ends the run without a prompt
-    # once the other two are in; in a folder of its own so that its settings stay its own.
+    # a contents difference, a target file not found and an error, met on a source file the
+    # program may not read (mode 000; run as user nobody when root, who could read it).
+    # Quiet, so that the error ends the run without a prompt once the other two are in; in
+    # a folder of its own so that its settings stay its own.
     props=$work/props
     rm -rf "$props"
-    mkdir -p "$props/run" "$props/source/archive/2019" "$props/target/archive"
+    mkdir -p "$props/run" "$props/source/zarchive/2019" "$props/target/zarchive/2019"
     printf 'first version of the letter, written in full\n' >"$props/source/letter.txt"
     printf 'first version of the letter\n' >"$props/target/letter.txt"
     printf 'never copied\n' >"$props/source/photo.jpg"
-    printf 'old\n' >"$props/source/archive/2019/old.txt"
-    ln -s 2019 "$props/target/archive/2019"
+    printf 'old\n' >"$props/source/zarchive/2019/old.txt"
+    printf 'old\n' >"$props/target/zarchive/2019/old.txt"
     find "$props/source" "$props/target" -exec touch -h -t 202001020304.05 {} +
-    (cd "$props/run" && exec "$program" "/S:$props/source" "/T:$props/target" /D:FDNZBLMUTI \
-        /A:0 /N /R /Q) &
+    chmod 000 "$props/source/zarchive/2019/old.txt"
+    as_user=()
+    if [ "$(id -u)" -eq 0 ]; then
+        chown nobody "$props/run"
+        as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups env -u XDG_RUNTIME_DIR
+            HOME="$props/run")
+    fi
+    (cd "$props/run" && exec "${as_user[@]}" "$program" "/S:$props/source" \
+        "/T:$props/target" /D:FDNZBLMUTI /A:0 /N /R /Q) &
     pid=$!
     main=$(wait_window '^Quillstead$')
     sleep 2
@@ -228,14 +235,16 @@ for index in range(40000):
     sleep 0.5
     press "$main" ctrl+a
     press "$main" ctrl+p
+    # By path the error (named by its source path) comes first, then the target's two.
     properties=$(wait_window '^File Properties - 1 of 3$')
+    shoot "$properties" "$out/properties-error-${scale}x.png"
+    press "$properties" alt+n
     shoot "$properties" "$out/properties-difference-${scale}x.png"
     press "$properties" ctrl+Tab
     shoot "$properties" "$out/properties-current-${scale}x.png"
+    press "$properties" ctrl+Tab
     press "$properties" alt+n
     shoot "$properties" "$out/properties-notfound-${scale}x.png"
-    press "$properties" alt+n
-    shoot "$properties" "$out/properties-error-${scale}x.png"
     press "$properties" Escape
     kill "$pid"; wait "$pid" 2>/dev/null || true
     cd - >/dev/null
