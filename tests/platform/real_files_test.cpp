@@ -11,8 +11,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <dirent.h>
-#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <optional>
@@ -32,6 +30,7 @@ namespace qs {
 namespace {
 
 using test::CanRunUnprivileged;
+using test::NamesIn;
 using test::RunUnprivileged;
 using test::TempDir;
 
@@ -46,20 +45,6 @@ std::string ReadRest(InputFile& file, std::size_t chunk = 7) {
         }
         all.append(buffer, 0, got);
     }
-}
-
-std::vector<std::string> NamesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    DIR* dir = ::opendir(folder.c_str());
-    while (const dirent* item = ::readdir(dir)) {
-        const std::string name = item->d_name;
-        if (name != "." && name != "..") {
-            names.push_back(name);
-        }
-    }
-    ::closedir(dir);
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 TEST(RealInputFile, ReadsSeeksAndTells) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qs::test {
 
@@ -45,5 +46,8 @@ class TempDir {
 // Copies every file's times and modes from one tree to another of the same shape, so that
 // two trees built the same way compare equal.
 void CopyTimesAndModes(const std::string& from, const std::string& to);
+
+// The names in `folder` ("." and ".." left out), sorted.
+[[nodiscard]] std::vector<std::string> NamesIn(const std::string& folder);
 
 }  // namespace qs::test
