@@ -23,7 +23,7 @@
 namespace qs {
 namespace {
 
-using test::NamesIn;
+using test::SortedNamesIn;
 using test::TempDir;
 
 UniqueFd OpenFolderFd(const std::string& path) {
@@ -58,7 +58,7 @@ TEST(RealCopyOutput, AKilledCopiersFileIsRemovedByTheNextCopy) {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status));
-        const std::vector<std::string> left = NamesIn(dir / "out");
+        const std::vector<std::string> left = SortedNamesIn(dir / "out");
         ASSERT_EQ(left.size(), 1u);
         ASSERT_EQ(left[0].size(), std::string("copy.bin.").size() + 6) << left[0];
         dir.SetTimes("out/" + left[0], old, old);
@@ -88,12 +88,13 @@ TEST(RealCopyOutput, AKilledCopiersFileIsRemovedByTheNextCopy) {
         ASSERT_EQ(file->Write("new", 3), ERROR_SUCCESS);
         ASSERT_EQ(file->Commit(), ERROR_SUCCESS);
         file.reset();
-        EXPECT_EQ(NamesIn(dir / "moved"),
+        EXPECT_EQ(SortedNamesIn(dir / "moved"),
                   (std::vector<std::string>{"copy.bin", "copy.bin.Fresh1", "copy.bin.Held01",
                                             "copy.bin.Link01"}))
             << left[0];
-        EXPECT_EQ(NamesIn(dir / "out"), (std::vector<std::string>{"copy.bin.Other1"}));
-        EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"elsewhere", "moved", "out"}));
+        EXPECT_EQ(SortedNamesIn(dir / "out"), (std::vector<std::string>{"copy.bin.Other1"}));
+        EXPECT_EQ(SortedNamesIn(dir.Path()),
+                  (std::vector<std::string>{"elsewhere", "moved", "out"}));
     }
 }
 
@@ -119,7 +120,7 @@ TEST(RealCopyOutput, ACopyBeingWrittenIsNeverTakenForALeftOver) {
     EXPECT_EQ(first->Commit(), ERROR_SUCCESS);
     ASSERT_EQ(second->Write("second", 6), ERROR_SUCCESS);
     EXPECT_EQ(second->Commit(), ERROR_SUCCESS);
-    EXPECT_EQ(NamesIn(dir / "out"), (std::vector<std::string>{"copy.bin"}));
+    EXPECT_EQ(SortedNamesIn(dir / "out"), (std::vector<std::string>{"copy.bin"}));
 }
 
 }  // namespace

@@ -30,8 +30,8 @@ namespace qs {
 namespace {
 
 using test::CanRunUnprivileged;
-using test::NamesIn;
 using test::RunUnprivileged;
+using test::SortedNamesIn;
 using test::TempDir;
 
 std::string ReadRest(InputFile& file, std::size_t chunk = 7) {
@@ -362,7 +362,7 @@ TEST(RealOutputFile, AnotherUsersLinkLeadsNoWriteAstray) {
             struct stat info {};
             ASSERT_EQ(::lstat(link.c_str(), &info), 0);
             EXPECT_TRUE(S_ISLNK(info.st_mode));
-            EXPECT_EQ(NamesIn(dir / "shared"), (std::vector<std::string>{"qs_error.txt"}));
+            EXPECT_EQ(SortedNamesIn(dir / "shared"), (std::vector<std::string>{"qs_error.txt"}));
         }
     }
 }
@@ -388,7 +388,7 @@ TEST(RealOutputFile, OnlyRegularFilesAreOpenedAndNothingWaits) {
             EXPECT_EQ(file, nullptr);
         }
     }
-    EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"fifo", "folder", "read-fifo"}));
+    EXPECT_EQ(SortedNamesIn(dir.Path()), (std::vector<std::string>{"fifo", "folder", "read-fifo"}));
 }
 
 // A replacement is written aside: until it is committed the file keeps its old contents
@@ -412,7 +412,7 @@ TEST(RealOutputFile, AReplacementTakesEffectOnlyWhenCommitted) {
         ASSERT_EQ(dropped->Write("half a rep", 10), ERROR_SUCCESS);
     }
     EXPECT_EQ(contents("log"), "old");
-    EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"link", "log", "real"}));
+    EXPECT_EQ(SortedNamesIn(dir.Path()), (std::vector<std::string>{"link", "log", "real"}));
 
     std::unique_ptr<OutputFile> file;
     ASSERT_EQ(fs.OpenForWriting(dir / "log", WriteMode::ReplaceOnCommit, file), ERROR_SUCCESS);
@@ -444,7 +444,8 @@ TEST(RealOutputFile, AReplacementTakesEffectOnlyWhenCommitted) {
     EXPECT_EQ(contents("real"), "made");
     ASSERT_EQ(::lstat((dir / "link").c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
-    EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"fresh", "link", "log", "real"}));
+    EXPECT_EQ(SortedNamesIn(dir.Path()),
+              (std::vector<std::string>{"fresh", "link", "log", "real"}));
 }
 
 // A writer killed while it writes aside leaves its temporary file; the next file written
@@ -469,7 +470,7 @@ TEST(RealOutputFile, AWriterKilledBeforeItsRenameLeavesNoFileForLong) {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status));
-        std::vector<std::string> names = NamesIn(dir.Path());
+        std::vector<std::string> names = SortedNamesIn(dir.Path());
         ASSERT_EQ(names.size(), 2u);
         const std::string killed = names[0] == "run.log" ? names[1] : names[0];
         dir.SetTimes(killed, old, old);
@@ -488,7 +489,7 @@ TEST(RealOutputFile, AWriterKilledBeforeItsRenameLeavesNoFileForLong) {
         ASSERT_EQ(file->Write("new", 3), ERROR_SUCCESS);
         ASSERT_EQ(file->Commit(), ERROR_SUCCESS);
         file.reset();
-        EXPECT_EQ(NamesIn(dir.Path()),
+        EXPECT_EQ(SortedNamesIn(dir.Path()),
                   (std::vector<std::string>{"run.log", "run.log.Fresh1", "run.log.Held01"}))
             << killed;
     }
@@ -541,7 +542,7 @@ TEST(RealOutputFile, AWholeReplacementNeverWritesInPlace) {
     RealFileSystem fs;
     ASSERT_EQ(fs.ReadWholeFile(dir / "shut/log", contents), ERROR_SUCCESS);
     EXPECT_EQ(contents, "new");
-    EXPECT_EQ(NamesIn(dir / "shut"), (std::vector<std::string>{"log", "saved"}));
+    EXPECT_EQ(SortedNamesIn(dir / "shut"), (std::vector<std::string>{"log", "saved"}));
 }
 
 TEST(RealOutputFile, SecondWriterIsRefusedAndTruncatesNothing) {
@@ -585,7 +586,7 @@ TEST(RealReplaceFile, WritesNewAndReplacesOldKeepingItsMode) {
     ::umask(mask);
     ASSERT_EQ(::stat((dir / "fresh.ini").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0666u & ~mask);
-    EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"fresh.ini", "settings.ini"}));
+    EXPECT_EQ(SortedNamesIn(dir.Path()), (std::vector<std::string>{"fresh.ini", "settings.ini"}));
 }
 
 // A linked settings file keeps its link; the file behind it gets the new contents.
@@ -615,7 +616,7 @@ TEST(RealReplaceFile, FailureLeavesTheOldFileAndNoTemporaryFile) {
     RealFileSystem fs;
     // Renaming over a folder that is not empty fails after the temporary file is written.
     EXPECT_NE(fs.ReplaceFile(dir / "occupied", "data"), ERROR_SUCCESS);
-    EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"occupied"});
+    EXPECT_EQ(SortedNamesIn(dir.Path()), std::vector<std::string>{"occupied"});
     EXPECT_EQ(fs.ReplaceFile(dir / "missing/file", "data"), ERROR_FILE_NOT_FOUND);
 }
 
@@ -638,7 +639,7 @@ TEST(RealReplaceFile, WriteFailureMidwayKeepsTheOldContents) {
     std::string contents;
     ASSERT_EQ(fs.ReadWholeFile(dir / "settings.ini", contents), ERROR_SUCCESS);
     EXPECT_EQ(contents, "old contents");
-    EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"settings.ini"});
+    EXPECT_EQ(SortedNamesIn(dir.Path()), std::vector<std::string>{"settings.ini"});
 }
 
 TEST(RealMakeWritable, AddsOnlyTheOwnerWriteBit) {

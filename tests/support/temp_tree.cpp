@@ -137,7 +137,7 @@ void CopyTimesAndModes(const std::string& from, const std::string& to) {
     }
 }
 
-std::vector<std::string> NamesIn(const std::string& folder) {
+std::vector<std::string> SortedNamesIn(const std::string& folder) {
     std::vector<std::string> names;
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) {

@@ -48,6 +48,6 @@ class TempDir {
 void CopyTimesAndModes(const std::string& from, const std::string& to);
 
 // The names in `folder` ("." and ".." left out), sorted.
-[[nodiscard]] std::vector<std::string> NamesIn(const std::string& folder);
+[[nodiscard]] std::vector<std::string> SortedNamesIn(const std::string& folder);
 
 }  // namespace qs::test
