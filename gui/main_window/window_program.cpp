@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "gui/frame/single_instance.h"
 #include "gui/list/message_list_view.h"
 #include "gui/main_window/main_window.h"
+#include "gui/main_window/window_usage.h"
 #include "gui/prompts/show_prompt.h"
 #include "platform/clock.h"
 #include "platform/real_file_system.h"
@@ -39,6 +41,10 @@ QIcon ProgramIcon() {
 }  // namespace
 
 int RunWindowProgram(int argc, char** argv) {
+    // Help and the version need no display, so they are answered before the application.
+    if (const std::optional<int> answered = AnswerHelpOrVersion(argc, argv)) {
+        return *answered;
+    }
     // A log or report written to a pipe whose reader went away fails instead of ending us.
     std::signal(SIGPIPE, SIG_IGN);
     QApplication application(argc, argv);
@@ -55,6 +61,11 @@ int RunWindowProgram(int argc, char** argv) {
     }
     SingleInstance instance(location.path);
     if (instance.ClaimInstance() == SingleInstance::Claim::AnotherRuns) {
+        // A script that started us sees the window of the other instance, not ours.
+        std::fputs(
+            "quillstead: another instance runs for this user and display; it was "
+            "brought forward\n",
+            stderr);
         return kExitStartRefused;
     }
 
