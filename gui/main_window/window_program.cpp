@@ -17,6 +17,7 @@
 #include "engine/session.h"
 #include "gui/common/centre_window.h"
 #include "gui/frame/app_options.h"
+#include "gui/frame/end_signals.h"
 #include "gui/frame/free_memory_dialog.h"
 #include "gui/frame/main_dialog.h"
 #include "gui/frame/single_instance.h"
@@ -81,6 +82,12 @@ int RunWindowProgram(int argc, char** argv) {
         MainWindow window(session);
         QObject::connect(&instance, &SingleInstance::anotherInstance, &window,
                          [&window] { window.AnotherInstance(); });
+        // SIGTERM, SIGHUP and the session's end close the window as a confirmed close does.
+        const EndSignals endSignals;
+        QObject::connect(&endSignals, &EndSignals::endRequested, &window,
+                         [&window] { window.EndSession(); });
+        QObject::connect(qApp, &QGuiApplication::commitDataRequest, &window,
+                         [&window] { window.EndSession(); });
         ComparisonContext ctx = window.Context();
         // Defaults first (the session has them), then the INI file, then the command line.
         std::string refusedSettings;
