@@ -36,9 +36,15 @@ end() {
     local signal=$1 name=$2
     shift 2
     local start="$work/start-$name"
+    local quiet=/Q
+    if [ "${1:-}" = --asks ]; then
+        quiet=
+        shift
+    fi
     mkdir -p "$start"
+    # shellcheck disable=SC2086
     (cd "$start" && exec env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime" \
-        HOME="$start" "$program" "/S:$work/source" "/T:$work/target" '/F:*.*' /Q \
+        HOME="$start" "$program" "/S:$work/source" "/T:$work/target" '/F:*.*' $quiet \
         "/W:$start/log.txt" /M:R "$@" >/dev/null 2>"$start/stderr") &
     pid=$!
     # The settings file is written at start from the command line; the run is on once
@@ -59,6 +65,11 @@ end() {
         fi
         sleep 0.1
     done
+    if kill -0 "$pid" 2>/dev/null; then
+        # Still there: it waits for an answer, or for a run that never stops.
+        fail "$name: SIG$signal did not end the program within 30 seconds"
+        kill -KILL "$pid"
+    fi
     wait "$pid" && status=0 || status=$?
     pid=
     if [ "$status" != 1 ]; then
@@ -68,7 +79,7 @@ end() {
     if ! grep -q '^\[Config\]' "$start/quillstead.ini" 2>/dev/null; then
         fail "$name: the settings were not saved at the end"
     fi
-    if [ "$name" != idle ]; then
+    if [ "$name" = term-during-run ] || [ "$name" = hup-during-run ]; then
         if ! grep -q '^Comparison Cancelled: *Yes' "$start/log.txt" 2>/dev/null; then
             fail "$name: the log does not tell that the run was cut short:"
             cat "$start/log.txt" >&2 2>/dev/null || true
@@ -79,4 +90,6 @@ end() {
 end TERM term-during-run /R
 end HUP hup-during-run /R
 end TERM idle
+# Without /Q a close would ask for confirmation; the end asks nothing.
+end TERM idle-asking-allowed --asks
 exit $failed
