@@ -16,6 +16,7 @@
 
 #include "gui/common/centre_window.h"
 #include "gui/common/control_id.h"
+#include "results/program_version.h"
 
 namespace qs {
 
@@ -71,6 +72,10 @@ QLabel* MakeTextLine(const QString& text, int id, const QString& name, const QFo
 
 }  // namespace
 
+QString AboutVersionText() {
+    return QStringLiteral("Quillstead Version %1").arg(QString::fromLatin1(ProgramVersion()));
+}
+
 AboutDialog::AboutDialog(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("aboutDialog"));
     setWindowTitle(QStringLiteral("About Quillstead"));
@@ -90,8 +95,8 @@ AboutDialog::AboutDialog(QWidget* owner) : QDialog(owner) {
 
     QFont font(QStringLiteral("Arial"), 8, QFont::Bold);
     font.setStyleHint(QFont::SansSerif);
-    version_ = MakeTextLine(QString::fromLatin1(kAboutVersionText), kVersionId,
-                            QStringLiteral("aboutVersion"), font, this);
+    version_ =
+        MakeTextLine(AboutVersionText(), kVersionId, QStringLiteral("aboutVersion"), font, this);
     version_->setGeometry(units.Rect(7, 5, 196, 13));
     second_ = MakeTextLine(QStringLiteral("Checks that every copy is complete and identical"),
                            kSecondLineId, QStringLiteral("aboutSecondLine"), font, this);

@@ -12,6 +12,7 @@
 
 #include <QDialog>
 #include <QRegion>
+#include <QString>
 
 class QFrame;
 class QLabel;
@@ -19,7 +20,8 @@ class QPushButton;
 
 namespace qs {
 
-inline constexpr char kAboutVersionText[] = "Quillstead Version 1.41";
+// "Quillstead Version " and the program's version, the one --version prints.
+[[nodiscard]] QString AboutVersionText();
 
 class AboutDialog : public QDialog {
     Q_OBJECT

@@ -671,9 +671,19 @@ void MainWindow::MinimiseToTray() {
     hide();
 }
 
+void MainWindow::EndSession() {
+    sessionEnding_ = true;
+    closeWanted_ = true;
+    close();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (closeAllowed_) {
         event->accept();
+        if (sessionEnding_) {
+            // A window in the tray is not the last visible one whose close ends the loop.
+            QCoreApplication::quit();
+        }
         return;
     }
     event->ignore();
@@ -708,6 +718,8 @@ void MainWindow::StopForClose() {
         std::lock_guard lock(session_.flags.runLock);
         if (session_.flags.runActive) {
             session_.flags.runActive = false;
+            // The run ends short of its walk: its log and summary must not read as complete.
+            session_.stats.cancelled = 1;
             session_.flags.closeAfterRun = true;
             session_.flags.pause.Resume();
         }

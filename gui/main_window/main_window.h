@@ -82,6 +82,10 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     void Compare();
     // The notice that a second start was refused.
     void AnotherInstance();
+    // The session ends, or a signal asks the program to end: the window closes without
+    // asking, as a confirmed close does (a run is stopped and its log written, the session
+    // state saved), and the program ends even while the window is in the tray.
+    void EndSession();
 
     [[nodiscard]] CommandState State() const;
     [[nodiscard]] MessageListView& List() const { return *list_; }
@@ -188,6 +192,7 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     bool actionRunning_ = false;  // a copy, move or delete waits for its batch
     bool closeWanted_ = false;    // a confirmed close waits for the run to end
     bool closeAllowed_ = false;   // the next close event goes through
+    bool sessionEnding_ = false;  // the close ends the program without asking
     bool sorting_ = false;        // the sort's wait window is open
 };
 

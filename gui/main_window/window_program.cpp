@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,11 +17,13 @@
 #include "engine/session.h"
 #include "gui/common/centre_window.h"
 #include "gui/frame/app_options.h"
+#include "gui/frame/end_signals.h"
 #include "gui/frame/free_memory_dialog.h"
 #include "gui/frame/main_dialog.h"
 #include "gui/frame/single_instance.h"
 #include "gui/list/message_list_view.h"
 #include "gui/main_window/main_window.h"
+#include "gui/main_window/window_usage.h"
 #include "gui/prompts/show_prompt.h"
 #include "platform/clock.h"
 #include "platform/real_file_system.h"
@@ -39,6 +42,10 @@ QIcon ProgramIcon() {
 }  // namespace
 
 int RunWindowProgram(int argc, char** argv) {
+    // Help and the version need no display, so they are answered before the application.
+    if (const std::optional<int> answered = AnswerHelpOrVersion(argc, argv)) {
+        return *answered;
+    }
     // A log or report written to a pipe whose reader went away fails instead of ending us.
     std::signal(SIGPIPE, SIG_IGN);
     QApplication application(argc, argv);
@@ -55,6 +62,11 @@ int RunWindowProgram(int argc, char** argv) {
     }
     SingleInstance instance(location.path);
     if (instance.ClaimInstance() == SingleInstance::Claim::AnotherRuns) {
+        // A script that started us sees the window of the other instance, not ours.
+        std::fputs(
+            "quillstead: another instance runs for this user and display; it was "
+            "brought forward\n",
+            stderr);
         return kExitStartRefused;
     }
 
@@ -70,6 +82,12 @@ int RunWindowProgram(int argc, char** argv) {
         MainWindow window(session);
         QObject::connect(&instance, &SingleInstance::anotherInstance, &window,
                          [&window] { window.AnotherInstance(); });
+        // SIGTERM, SIGHUP and the session's end close the window as a confirmed close does.
+        const EndSignals endSignals;
+        QObject::connect(&endSignals, &EndSignals::endRequested, &window,
+                         [&window] { window.EndSession(); });
+        QObject::connect(qApp, &QGuiApplication::commitDataRequest, &window,
+                         [&window] { window.EndSession(); });
         ComparisonContext ctx = window.Context();
         // Defaults first (the session has them), then the INI file, then the command line.
         std::string refusedSettings;

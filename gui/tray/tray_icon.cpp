@@ -80,7 +80,11 @@ TrayIcon::TrayIcon(std::unique_ptr<TrayBackend> backend, QObject* parent)
     // The state may have changed since the last Update; the menu is built as it opens.
     connect(menu_.get(), &QMenu::aboutToShow, this, &TrayIcon::RebuildMenu);
     backend_->SetActivationHandler([this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::DoubleClick) {
+        // A single click restores as well as a double click: many panels send only the
+        // click. A double click that follows the click finds the icon gone and asks nothing.
+        const bool restores =
+            reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick;
+        if (restores && state_.InTray()) {
             Q_EMIT restoreRequested();
         }
     });

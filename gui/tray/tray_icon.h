@@ -2,7 +2,7 @@
 // Copyright the Quillstead developers
 // The icon in the notification area while the main window is minimised to the tray: its
 // frames (animated every 500 ms while a run is on, from the idle or the messages set), its
-// tip, its menu and its double-click. What it shows comes from TrayState; this class puts it
+// tip, its menu and its click. What it shows comes from TrayState; this class puts it
 // on the screen through a TrayBackend (QSystemTrayIcon in the program, a stand-in in tests).
 //
 // How the main window uses it:
@@ -85,7 +85,8 @@ class TrayIcon : public QObject {
   Q_SIGNALS:
     // A menu item was chosen: 104, 105, 106, 112, 120 or 121.
     void command(int number);
-    // Double-click on the icon, or the tray went away while the icon was in it.
+    // A click or double-click on the shown icon, or the tray went away while the icon was
+    // in it.
     void restoreRequested();
 
   private:

@@ -76,7 +76,9 @@ void AboutHelpTest::aboutCloses() {
     QCOMPARE(dialog.windowTitle(), QStringLiteral("About Quillstead"));
     auto* version = qobject_cast<QLabel*>(FindControl(&dialog, 1097));
     QVERIFY(version != nullptr);
-    QCOMPARE(version->text(), QStringLiteral("Quillstead Version 1.41"));
+    // The build's version, as --version prints it.
+    QCOMPARE(version->text(),
+             QStringLiteral("Quillstead Version %1").arg(QLatin1String(QS_TEST_PROGRAM_VERSION)));
     auto* icon = qobject_cast<QPushButton*>(FindControl(&dialog, 1));
     QVERIFY(icon != nullptr);
     QVERIFY(!icon->icon().isNull());

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright the Quillstead developers
 // Drives the tray icon offscreen through a stand-in tray (the offscreen platform has none):
-// the tips and frames through a run, the menu in each state, its commands, double-click,
+// the tips and frames through a run, the menu in each state, its commands, click and double-click,
 // no tray at all and a tray that goes away.
 #include <QAction>
 #include <QMenu>
@@ -53,7 +53,9 @@ class TrayTest : public QObject {
     void menuFollowsTheRun_data();
     void menuFollowsTheRun();
     void menuItemsEmitTheirCommands();
-    void doubleClickAsksForRestore();
+    void clickOrDoubleClickAsksForRestore_data();
+    void clickOrDoubleClickAsksForRestore();
+    void doubleClickAfterTheRestoringClickAsksNothing();
     void noTrayLeavesTheWindowToTheTaskBar();
     void trayGoingAwayAsksForRestore();
     void hideStopsTheAnimationAndRestartsAtFrameZero();
@@ -218,21 +220,44 @@ void TrayTest::menuItemsEmitTheirCommands() {
     }
 }
 
-void TrayTest::doubleClickAsksForRestore() {
+void TrayTest::clickOrDoubleClickAsksForRestore_data() {
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<int>("restores");
+
+    QTest::newRow("click") << int(QSystemTrayIcon::Trigger) << 1;
+    QTest::newRow("double click") << int(QSystemTrayIcon::DoubleClick) << 1;
+    QTest::newRow("context menu") << int(QSystemTrayIcon::Context) << 0;
+    QTest::newRow("middle click") << int(QSystemTrayIcon::MiddleClick) << 0;
+    QTest::newRow("unknown") << int(QSystemTrayIcon::Unknown) << 0;
+}
+
+void TrayTest::clickOrDoubleClickAsksForRestore() {
+    QFETCH(int, reason);
+    QFETCH(int, restores);
+
     FakeTrayLog log;
     TrayIcon tray(std::make_unique<FakeTray>(log));
     QSignalSpy restore(&tray, &TrayIcon::restoreRequested);
     QSignalSpy commands(&tray, &TrayIcon::command);
     QVERIFY(tray.Show(Run(false, false, false)));
     QVERIFY(log.activate);
-    for (auto reason : {QSystemTrayIcon::Trigger, QSystemTrayIcon::Context,
-                        QSystemTrayIcon::MiddleClick, QSystemTrayIcon::Unknown}) {
-        log.activate(reason);
-    }
-    QCOMPARE(restore.count(), 0);
+    log.activate(static_cast<QSystemTrayIcon::ActivationReason>(reason));
+    QCOMPARE(restore.count(), restores);
+    QCOMPARE(commands.count(), 0);
+}
+
+// A double click arrives as a click and then the double click; the window restores on the
+// click and takes the icon down, so the second half asks nothing more.
+void TrayTest::doubleClickAfterTheRestoringClickAsksNothing() {
+    FakeTrayLog log;
+    TrayIcon tray(std::make_unique<FakeTray>(log));
+    QSignalSpy restore(&tray, &TrayIcon::restoreRequested);
+    connect(&tray, &TrayIcon::restoreRequested, &tray, [&tray] { tray.Hide(); });
+    QVERIFY(tray.Show(Run(true, false, false)));
+    log.activate(QSystemTrayIcon::Trigger);
     log.activate(QSystemTrayIcon::DoubleClick);
     QCOMPARE(restore.count(), 1);
-    QCOMPARE(commands.count(), 0);
+    QVERIFY(!tray.IsShown());
 }
 
 void TrayTest::noTrayLeavesTheWindowToTheTaskBar() {
