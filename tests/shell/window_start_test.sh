@@ -63,7 +63,10 @@ start() {
     (cd "$work/start" && exec env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime" \
         HOME="$work/start" "$program" "$@")
 }
-start /Q /N >/dev/null 2>"$work/first-err" &
+# Started in a subshell that becomes the program, so that $! is the program itself and the
+# clean-up's kill ends it.
+(cd "$work/start" && exec env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime" \
+    HOME="$work/start" "$program" /Q /N >/dev/null 2>"$work/first-err") &
 first=$!
 for _ in $(seq 100); do
     if compgen -G "$work/runtime/QUILLSTEAD-*" >/dev/null; then
