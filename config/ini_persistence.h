@@ -41,9 +41,11 @@ namespace qs {
 inline constexpr const char* kDefaultIniName = "quillstead.ini";
 inline constexpr const char* kIniSection = "Config";
 
-// The name of the default INI file: kDefaultIniName, or the file the run was given.
+// The name of the default INI file: kDefaultIniName (in the settings folder when there is
+// one), or the file the run was given.
 inline std::string DefaultIniName(const RunSwitches& switches) {
-    return switches.SettingsFile.empty() ? std::string(kDefaultIniName) : switches.SettingsFile;
+    return switches.SettingsFile.empty() ? InSettingsFolder(switches, kDefaultIniName)
+                                         : switches.SettingsFile;
 }
 
 // LoadSettings results.

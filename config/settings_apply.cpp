@@ -287,8 +287,9 @@ std::optional<SettingsRefusal> ValidateSettingsChoice(const SettingsChoice& choi
 void ApplySettingsChoice(const SettingsChoice& c, bool menuAccelsAtOpening, Settings& s,
                          RunSwitches& switches, SettingsApplySteps& steps) {
     s.report = Normalised(c.report);
-    // Blanks would be trimmed from the pointer in the INI file, which then names no file.
-    s.IniPath = IsBlank(c.iniPath) ? std::string(kDefaultIniName) : c.iniPath;
+    // Blanks would be trimmed from the pointer in the INI file, which then names no file;
+    // the default file is the one this start reads, which may be in the settings folder.
+    s.IniPath = IsBlank(c.iniPath) ? DefaultIniName(switches) : c.iniPath;
     s.MRULength = EditNumber(c.mruLength).value_or(s.MRULength);
     steps.CutRecentLists(s.MRULength);
     if (c.useMessageLimit) {

@@ -11,16 +11,18 @@
 #include "platform/file_system.h"
 #include "platform/open_when_free.h"
 #include "platform/visible_name.h"
+#include "settings/settings.h"
 
 namespace qs {
 namespace {
 
 // Opens the error file at its end, once another run writing an entry has let go of it;
 // the failing call's code otherwise.
-ErrorCode OpenErrorFileAtEnd(FileSystem& fs, std::unique_ptr<OutputFile>& file) {
+ErrorCode OpenErrorFileAtEnd(FileSystem& fs, const std::string& name,
+                             std::unique_ptr<OutputFile>& file) {
     // The folder the program was started in may be one that others write to.
     ErrorCode code =
-        OpenForWritingWhenFree(fs, kErrorFileName, WriteMode::OpenAlways, LinkOwner::OwnOnly, file);
+        OpenForWritingWhenFree(fs, name, WriteMode::OpenAlways, LinkOwner::OwnOnly, file);
     if (code == ERROR_SUCCESS) {
         code = file->SeekToEnd();
         if (code != ERROR_SUCCESS) {
@@ -49,10 +51,10 @@ ErrorCode AppendWhole(OutputFile& file, const std::string& entry) {
 }  // namespace
 
 void WriteErrorEntry(ComparisonContext& ctx, const std::string& text, const std::string& detail) {
-    const std::string errorFileName = kErrorFileName;
+    const std::string errorFileName = InSettingsFolder(ctx.switches, kErrorFileName);
     for (;;) {
         std::unique_ptr<OutputFile> file;
-        ErrorCode code = OpenErrorFileAtEnd(ctx.fs, file);
+        ErrorCode code = OpenErrorFileAtEnd(ctx.fs, errorFileName, file);
         if (code == ERROR_SUCCESS) {
             char date[kDateTimeTextSize];
             std::string entry = "\r\n";

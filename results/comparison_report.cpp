@@ -10,6 +10,7 @@
 #include "platform/open_when_free.h"
 #include "results/file_sink.h"
 #include "results/report_text.h"
+#include "settings/settings.h"
 
 namespace qs {
 namespace {
@@ -18,11 +19,12 @@ namespace {
 // StartDirectory into `fileName` and opens that file for appending. Returns null
 // (with its error entry written) when the dump file cannot be opened either.
 std::unique_ptr<OutputFile> OpenDumpFile(ComparisonContext& ctx, std::string& fileName) {
+    const std::string dumpName = InSettingsFolder(ctx.switches, kDumpFileName);
     std::string dumpPath;
-    if (ctx.fs.FullPath(kDumpFileName, dumpPath) != ERROR_SUCCESS) {
-        // Without a full path the name itself still means the file in StartDirectory; an
-        // empty name would lose every later report.
-        dumpPath = kDumpFileName;
+    if (ctx.fs.FullPath(dumpName, dumpPath) != ERROR_SUCCESS) {
+        // Without a full path the name itself still means the dump file; an empty name
+        // would lose every later report.
+        dumpPath = dumpName;
     }
     WriteErrorEntry(ctx, " Attempting to save comparison info in dump file: ", dumpPath);
     fileName = dumpPath;
@@ -41,10 +43,12 @@ std::unique_ptr<OutputFile> OpenDumpFile(ComparisonContext& ctx, std::string& fi
 // replacing log cannot wipe the reports that were dumped there.
 bool IsDumpFile(ComparisonContext& ctx, const std::string& fileName) {
     const std::string& start = ctx.settings.StartDirectory;
+    const std::string& folder =
+        ctx.switches.SettingsFolder.empty() ? start : ctx.switches.SettingsFolder;
     std::string dumpPath;
     std::string fullName;
-    return !start.empty() &&
-           ctx.fs.FullPath(start + "/" + kDumpFileName, dumpPath) == ERROR_SUCCESS &&
+    return !folder.empty() &&
+           ctx.fs.FullPath(folder + "/" + kDumpFileName, dumpPath) == ERROR_SUCCESS &&
            ctx.fs.FullPath(fileName, fullName) == ERROR_SUCCESS && fullName == dumpPath;
 }
 

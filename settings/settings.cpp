@@ -11,4 +11,8 @@ void ResetSettings(Settings& settings, const std::string& currentDirectory) {
     settings.StartDirectory = currentDirectory;
 }
 
+std::string InSettingsFolder(const RunSwitches& switches, const std::string& name) {
+    return switches.SettingsFolder.empty() ? name : switches.SettingsFolder + "/" + name;
+}
+
 }  // namespace qs

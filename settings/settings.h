@@ -110,7 +110,15 @@ struct RunSwitches {
     // The settings file that stands where "quillstead.ini" in StartDirectory would (the
     // console's --settings=FILE); empty for that usual file.
     std::string SettingsFile;
+    // The folder that holds the default settings file, the error file and the dump file in
+    // place of StartDirectory (the window program started from the desktop menu); empty for
+    // StartDirectory. Relative Source and Target paths still mean StartDirectory.
+    std::string SettingsFolder;
 };
+
+// `name` in RunSwitches::SettingsFolder, or the bare `name` (a file in StartDirectory)
+// when no such folder was given.
+[[nodiscard]] std::string InSettingsFolder(const RunSwitches& switches, const std::string& name);
 
 // Gives every field of `settings` its default; StartDirectory becomes `currentDirectory`.
 // The run-time switches are separate and untouched.

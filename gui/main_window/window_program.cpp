@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "gui/main_window/window_usage.h"
 #include "gui/prompts/show_prompt.h"
 #include "platform/clock.h"
+#include "platform/config_folder.h"
 #include "platform/real_file_system.h"
 
 namespace qs {
@@ -37,6 +39,40 @@ QIcon ProgramIcon() {
     icon.addFile(QStringLiteral(":/icons/app/quillstead-24.svg"), QSize(24, 24));
     icon.addFile(QStringLiteral(":/icons/app/quillstead.svg"));
     return icon;
+}
+
+// Takes the launcher's mark out of `arguments`: only the desktop file passes it, and only
+// first, so a start from a terminal (wherever it is) keeps its files in its own folder.
+bool TakeDesktopMark(std::vector<std::string>& arguments) {
+    if (arguments.empty() || arguments.front() != kFromDesktopOption) {
+        return false;
+    }
+    arguments.erase(arguments.begin());
+    return true;
+}
+
+// The folder for the settings, error and dump files of a start from the desktop menu; empty
+// (the start folder, as before) when it cannot be made or is not safely the user's, which
+// standard error says.
+std::string DesktopSettingsFolder() {
+    const ConfigFolderOutcome outcome =
+        MakeConfigFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    if (outcome.path.empty()) {
+        std::fputs(
+            "quillstead: no configuration folder (HOME is not set); the settings stay "
+            "in the start folder\n",
+            stderr);
+        return {};
+    }
+    if (outcome.folder.state != PrivateFolderState::Ready &&
+        outcome.folder.state != PrivateFolderState::OpenToOthers) {
+        std::fprintf(stderr,
+                     "quillstead: the configuration folder %s cannot be used; the settings "
+                     "stay in the start folder\n",
+                     outcome.path.c_str());
+        return {};
+    }
+    return outcome.path;
 }
 
 }  // namespace
@@ -53,7 +89,8 @@ int RunWindowProgram(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("quillstead"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("quillstead"), ProgramIcon()));
     // Qt took its own options out; what is left is ours, as bytes.
-    const std::vector<std::string> arguments = ProgramArguments(argc, argv);
+    std::vector<std::string> arguments = ProgramArguments(argc, argv);
+    const bool fromDesktop = TakeDesktopMark(arguments);
     const bool shiftHeld = ShiftHeldNow();
 
     const SingleInstance::Location location = SingleInstance::DefaultLocation();
@@ -77,6 +114,9 @@ int RunWindowProgram(int argc, char** argv) {
         return kExitStartRefused;
     }
     Session session(fs, clock, startDirectory);
+    if (fromDesktop) {
+        session.switches.SettingsFolder = DesktopSettingsFolder();
+    }
     int messagesWritten = 0;
     {
         MainWindow window(session);

@@ -12,6 +12,10 @@
 
 namespace qs {
 
+// The option that only the desktop file passes, as the first argument: the program was
+// started from the desktop menu.
+inline constexpr const char* kFromDesktopOption = "--from-desktop";
+
 // The usage text of the window program.
 extern const char* const kWindowUsageText;
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "config/settings_apply.h"
 #include "engine/engine_fixture.h"
 #include "platform/path_limits.h"
 #include "platform/profile_file.h"
@@ -700,6 +701,43 @@ TEST_F(IniTest, TheNextSaveKeepsThePointerAndWritesTheOtherFile) {
     EXPECT_TRUE(SaveProgram());
     EXPECT_EQ(FileText("quillstead.ini"), "[Config]\r\nIniPath=sub/new.ini\r\nMaxMessages=7\r\n");
     EXPECT_NE(FileText("sub/new.ini").find("MaxMessages=50\r\n"), std::string::npos);
+}
+
+// The dialog's steps that reach beyond the settings record, none of which this test needs.
+class NoApplySteps final : public SettingsApplySteps {
+  public:
+    void CutRecentLists(int) override {}
+    void ShowMenuAccels(bool) override {}
+    void ActivateToolTips(bool) override {}
+    void SaveProgramSettings() override {}
+};
+
+// A start from the desktop menu reads and writes the settings in its settings folder, and
+// an emptied startup path in the settings dialog means that file; the start folder, where
+// relative Source and Target paths lead, gets no settings file.
+TEST_F(IniTest, ASettingsFolderHoldsTheDefaultFile) {
+    const test::TempDir folder;
+    fx.switches.SettingsFolder = folder.Path();
+    const std::string defaultFile = folder / "quillstead.ini";
+    folder.WriteFile("quillstead.ini", "[Config]\nMaxMessages=42\n");
+    Load();
+    EXPECT_EQ(fx.settings.MaxMessages, 42);
+    EXPECT_EQ(fx.settings.IniPath, defaultFile);
+    fx.settings.MaxMessages = 50;
+    EXPECT_TRUE(SaveProgram());
+
+    SettingsChoice choice = ChoiceFromSettings(fx.settings, fx.switches);
+    choice.iniPath = " ";
+    choice.save = false;
+    NoApplySteps steps;
+    ApplySettingsChoice(choice, fx.settings.ShowMenuAccels != 0, fx.settings, fx.switches, steps);
+    EXPECT_EQ(fx.settings.IniPath, defaultFile);
+    EXPECT_TRUE(SaveProgram());
+    std::string text;
+    ASSERT_EQ(fx.realFs.ReadWholeFile(defaultFile, text), ERROR_SUCCESS);
+    EXPECT_NE(text.find("MaxMessages=50"), std::string::npos) << text;
+    EXPECT_EQ(text.find("IniPath=quillstead.ini"), std::string::npos);
+    EXPECT_FALSE(Exists("quillstead.ini"));
 }
 
 // Where a save puts the pointer and the settings, and what the next start reads. The

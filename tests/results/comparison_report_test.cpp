@@ -133,6 +133,25 @@ TEST(ComparisonReport, UnopenableLogFallsBackToTheDumpFile) {
     EXPECT_EQ(f.Names(), (std::set<std::string>{"qs_dump.txt", "qs_error.txt"}));
 }
 
+// With a settings folder (a start from the desktop menu) the dump file and the error file
+// are there, the log keeps appending to that dump file, and the start folder stays empty.
+TEST(ComparisonReport, TheDumpAndErrorFilesGoToTheSettingsFolder) {
+    ReportFixture f;
+    const TempDir settingsFolder;
+    f.switches.SettingsFolder = settingsFolder.Path();
+    f.settings.LogPath = "missing/quillstead.log";
+    f.Log();
+    const std::string dumpPath = settingsFolder / "qs_dump.txt";
+    EXPECT_EQ(f.settings.LogPath, dumpPath);
+    f.Log();
+    EXPECT_EQ(f.Contents(dumpPath), f.Expected(true) + f.Expected(true));
+    EXPECT_EQ(
+        f.Contents(settingsFolder / "qs_error.txt"),
+        ResultsFixture::Entry(" Unable to open requested file: ", "missing/quillstead.log") +
+            ResultsFixture::Entry(" Attempting to save comparison info in dump file: ", dumpPath));
+    EXPECT_TRUE(f.Names().empty());
+}
+
 // Once the log names the dump file, a save to that same file still replaces it: the user
 // chose the file.
 TEST(ComparisonReport, ASaveToTheDumpFileReplacesIt) {

@@ -71,7 +71,8 @@ for category in ${categories//;/ }; do
     esac
 done
 [ "$main" = 1 ] || fail "the launcher has $main main categories: $categories"
-grep -qx 'Exec=quillstead %F' "$prefix/$desktop" || fail "the launcher does not pass %F"
+grep -qx 'Exec=quillstead --from-desktop %F' "$prefix/$desktop" ||
+    fail "the launcher does not mark its start or does not pass %F"
 grep -qx 'MimeType=inode/directory;' "$prefix/$desktop" || fail "the launcher opens no folders"
 
 appstreamcli validate --no-net "$prefix/$metainfo" >/dev/null ||
