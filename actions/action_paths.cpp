@@ -21,16 +21,20 @@ std::string RootFolder(const std::string& path, bool isFile) {
     return !path.empty() && path.back() != '/' ? path + "/" : path;
 }
 
-bool Refused(uint32_t flags, bool fromSource) {
+// Why a message of this kind gives nothing to act on; null when it does.
+const char* RefusedKind(uint32_t flags, bool fromSource) {
     if ((flags & EF_ERROR_GROUP) != 0) {
-        return true;
+        return "The message reports an error, not a difference.";
     }
     // A target not found has nothing on the target side; an entry only the target holds
     // has nothing on the source side.
-    if (fromSource) {
-        return (flags & EF_SOURCE_NOT_FOUND_GROUP) != 0;
+    if (fromSource && (flags & EF_SOURCE_NOT_FOUND_GROUP) != 0) {
+        return "The source does not exist.";
     }
-    return (flags & EF_NOT_FOUND_GROUP) != 0;
+    if (!fromSource && (flags & EF_NOT_FOUND_GROUP) != 0) {
+        return "The target does not exist.";
+    }
+    return nullptr;
 }
 
 const char* Gerund(ActionKind kind) {
@@ -45,28 +49,28 @@ const char* Gerund(ActionKind kind) {
     return "deleting";
 }
 
-// The source and target of one message, or false when it has none inside the run's roots.
-bool PathsOf(FileSystem& fs, const MessageRecord& record, const ComparisonStats& run,
-             const ActionRoots& roots, std::string& sourceSide, std::string& targetSide) {
+// The source and target of one message, or why it has none inside the run's roots.
+RootCheck PathsOf(FileSystem& fs, const MessageRecord& record, const ComparisonStats& run,
+                  const ActionRoots& roots, std::string& sourceSide, std::string& targetSide) {
     std::string path = record.path;
     if (!path.empty() && path.back() == '/') {
         path.pop_back();
     }
     if (run.sourceIsFile != 0) {
         if (path != run.targetPath) {
-            return false;
+            return RootCheck::NotBelowRoot;
         }
         sourceSide = run.sourcePath;
         targetSide = run.targetPath;
     } else {
         if (!path.starts_with(roots.target)) {
-            return false;
+            return RootCheck::NotBelowRoot;
         }
         targetSide = path;
         sourceSide = roots.source + path.substr(roots.target.size());
     }
-    return StaysInsideRoot(fs, roots.source, sourceSide) &&
-           StaysInsideRoot(fs, roots.target, targetSide);
+    const RootCheck source = CheckInsideRoot(fs, roots.source, sourceSide);
+    return source != RootCheck::Inside ? source : CheckInsideRoot(fs, roots.target, targetSide);
 }
 
 }  // namespace
@@ -95,9 +99,14 @@ ActionPaths CollectActionPaths(FileSystem& fs, const std::vector<const MessageRe
     for (const MessageRecord* record : selected) {
         std::string sourceSide;
         std::string targetSide;
-        if (Refused(record->eventFlags, fromSource) ||
-            !PathsOf(fs, *record, run, roots, sourceSide, targetSide)) {
-            paths.refusals += "\r\n\r\n" + record->path + "\r\n" + record->message;
+        const char* reason = RefusedKind(record->eventFlags, fromSource);
+        if (reason == nullptr) {
+            const RootCheck check = PathsOf(fs, *record, run, roots, sourceSide, targetSide);
+            reason = check == RootCheck::Inside ? nullptr : RootCheckReason(check);
+        }
+        if (reason != nullptr) {
+            paths.refusals +=
+                "\r\n\r\n" + record->path + "\r\n" + record->message + "\r\n" + reason;
             continue;
         }
         const std::string& actedOn = fromSource ? sourceSide : targetSide;

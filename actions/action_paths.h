@@ -22,7 +22,8 @@ namespace qs {
 enum class ActionKind { Copy, Move, Delete };
 
 // The qualifying paths, in list order (`to` stays empty for a delete, otherwise one
-// destination per source), and the refused messages as "\r\n\r\n<path>\r\n<message>" each.
+// destination per source), and the refused messages as "\r\n\r\n<path>\r\n<message>" each,
+// followed by "\r\n" and the reason ("A folder on the way is a link.").
 struct ActionPaths {
     std::vector<std::string> from;
     std::vector<std::string> to;

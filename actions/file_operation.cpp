@@ -23,6 +23,7 @@ struct PlannedItem {
     std::string to;
     EntryStatus status;
     bool replace = false;
+    TreeSize size;                            // what the source holds
     std::vector<std::string> missingFolders;  // outermost first
     bool leftOut = false;
 };
@@ -92,6 +93,10 @@ class Batch {
     void Fail(const std::string& path, ErrorCode code, std::string reason = {}) {
         ui_.ReportError(OperationError{action_, path, code, std::move(reason)});
         ok_ = false;
+    }
+    // Reports a path that would leave the roots, with the reason.
+    void Refuse(const std::string& path) {
+        Fail(path, ERROR_ACCESS_DENIED, RootCheckReason(CheckInsideRoots(fs_, roots_, path)));
     }
     [[nodiscard]] bool Inside(const std::string& path) {
         return StaysInsideRoots(fs_, roots_, path);
@@ -181,7 +186,7 @@ bool RunDelete(FileSystem& fs, const ActionRoots& roots, const std::vector<std::
         FolderHandle* parent = nullptr;
         std::string name;
         if (!batch.Inside(path)) {
-            batch.Fail(path, ERROR_ACCESS_DENIED);
+            batch.Refuse(path);
         } else if (const ErrorCode code = batch.OpenParent(path, false, parent, name);
                    code != ERROR_SUCCESS) {
             batch.Fail(path, code);
@@ -203,12 +208,18 @@ bool RunDelete(FileSystem& fs, const ActionRoots& roots, const std::vector<std::
         return false;
     }
     batch.ForgetOpened();
-    batch.tree_.progress.itemsTotal = items.size();
+    OperationProgress& progress = batch.tree_.progress;
+    progress.itemsTotal = items.size();
+    for (const DeleteItem& item : items) {
+        progress.entriesTotal += 1 + item.files + item.folders;
+    }
+    bool cancelled = false;
     for (const DeleteItem& item : items) {
         if (ui.Cancelled()) {
-            batch.ok_ = false;
+            cancelled = true;
             break;
         }
+        const uint64_t entriesBefore = progress.entriesDone;
         // Reached again from the root: a folder on the way may have become a link since.
         FolderHandle* parent = nullptr;
         std::string name;
@@ -218,23 +229,28 @@ bool RunDelete(FileSystem& fs, const ActionRoots& roots, const std::vector<std::
                 batch.Fail(item.path, code);
             }
         } else if (const ErrorCode code = batch.tree_.Delete(*parent, name); code == kCancelled) {
-            batch.ok_ = false;
+            cancelled = true;
+            if (progress.entriesDone != entriesBefore) {
+                progress.stoppedInPart = item.path;
+            }
             break;
         } else if (code != ERROR_SUCCESS) {
             batch.ok_ = false;
         }
-        ++batch.tree_.progress.itemsDone;
-        ui.ShowProgress(batch.tree_.progress);
+        ++progress.itemsDone;
+        ui.ShowProgress(progress);
     }
     batch.tree_.RestoreFolderTimes();
-    return batch.ok_;
+    ui.ShowProgress(progress);
+    ui.Ended(progress, cancelled);
+    return batch.ok_ && !cancelled;
 }
 
 // Plans every item, then asks about replacing and about missing folders.
 std::vector<PlannedItem> Plan(Batch& batch, FileOperation op, const std::vector<std::string>& from,
                               const std::vector<std::string>& to) {
     std::vector<PlannedItem> items;
-    std::vector<std::string> replaced;
+    std::vector<ReplaceItem> replaced;
     std::vector<std::string> folders;
     std::set<std::string> foldersSeen;
     std::set<std::string> presentFolders;
@@ -245,15 +261,18 @@ std::vector<PlannedItem> Plan(Batch& batch, FileOperation op, const std::vector<
         }
         const std::string& destination = i < to.size() ? to[i] : std::string();
         if (!batch.InsideWhilePlanning(from[i])) {
-            batch.Fail(from[i], ERROR_ACCESS_DENIED);
+            batch.Refuse(from[i]);
             continue;
         }
-        if (destination.empty() || !batch.InsideWhilePlanning(destination) ||
-            destination == from[i]) {
-            batch.Fail(destination.empty() ? from[i] : destination, ERROR_ACCESS_DENIED);
+        if (destination.empty() || destination == from[i]) {
+            batch.Fail(from[i], ERROR_ACCESS_DENIED, "The destination is the source itself.");
             continue;
         }
-        PlannedItem item{from[i], destination, {}, false, {}, false};
+        if (!batch.InsideWhilePlanning(destination)) {
+            batch.Refuse(destination);
+            continue;
+        }
+        PlannedItem item{from[i], destination, {}, false, {}, {}, false};
         FolderHandle* source = nullptr;
         std::string name;
         ErrorCode code = batch.OpenParent(from[i], false, source, name);
@@ -264,6 +283,7 @@ std::vector<PlannedItem> Plan(Batch& batch, FileOperation op, const std::vector<
             batch.Fail(from[i], code);
             continue;
         }
+        batch.tree_.Measure(*source, name, item.status, item.size);
         FolderHandle* target = nullptr;
         std::string toName;
         const ErrorCode reached = batch.OpenParent(destination, true, target, toName);
@@ -274,7 +294,14 @@ std::vector<PlannedItem> Plan(Batch& batch, FileOperation op, const std::vector<
         }
         if (reached == ERROR_SUCCESS && target->StatusOf(toName, existing) == ERROR_SUCCESS) {
             item.replace = true;
-            replaced.push_back(destination);
+            ReplaceItem named{destination, existing.kind, false, false, 0, 0, 0};
+            named.readOnly = existing.kind != EntryKind::Link && ReadOnly(existing);
+            if (existing.kind == EntryKind::Folder && item.status.kind == EntryKind::Folder) {
+                batch.tree_.CountReplaced(*source, name, *target, toName, named);
+            } else {
+                named.newer = NewerThan(existing, item.status);
+            }
+            replaced.push_back(std::move(named));
         } else if (reached != ERROR_SUCCESS) {
             item.missingFolders =
                 MissingFolders(batch.fs_, batch.roots_, destination, presentFolders);
@@ -316,7 +343,9 @@ bool MakeFolders(Batch& batch, const PlannedItem& item) {
         if (code == ERROR_SUCCESS) {
             batch.tree_.MadeFolder(parent->PathOf(name));
         } else if (code != ERROR_FILE_EXISTS) {
-            batch.ui_.ReportError(OperationError{"create the folder", folder, code, {}});
+            batch.ui_.ReportError(
+                OperationError{"create the folder", folder, code,
+                               parent ? ReadOnlyReason(*parent, code, true) : ""});
             return false;
         }
     }
@@ -334,7 +363,13 @@ ErrorCode MoveItem(Batch& batch, const PlannedItem& item, FolderHandle& from,
         const ErrorCode code = from.Rename(name, to, toName, item.replace);
         if (code != ERROR_NOT_SAME_DEVICE) {
             if (code != ERROR_SUCCESS) {
-                batch.Fail(item.from, code);
+                const char* reason = ReadOnlyReason(to, code, true);
+                batch.Fail(item.from, code,
+                           *reason != 0 ? reason : ReadOnlyReason(from, code, false));
+            } else {
+                // A rename moves all of it at once.
+                batch.tree_.progress.entriesDone += item.size.files + item.size.folders;
+                batch.tree_.progress.bytesDone += item.size.bytes;
             }
             return code;
         }
@@ -354,7 +389,11 @@ ErrorCode MoveItem(Batch& batch, const PlannedItem& item, FolderHandle& from,
         batch.Fail(item.to, code);
         return code;
     }
-    return batch.tree_.Delete(from, name);
+    // The entries were counted as they were copied: removing the source counts none again.
+    const uint64_t moved = batch.tree_.progress.entriesDone;
+    const ErrorCode code = batch.tree_.Delete(from, name);
+    batch.tree_.progress.entriesDone = moved;
+    return code;
 }
 
 bool RunCopyOrMove(FileSystem& fs, const ActionRoots& roots, FileOperation op,
@@ -362,16 +401,23 @@ bool RunCopyOrMove(FileSystem& fs, const ActionRoots& roots, FileOperation op,
                    FileOperationUi& ui) {
     Batch batch(fs, roots, ui, op == FileOperation::Copy ? "copy" : "move");
     const std::vector<PlannedItem> items = Plan(batch, op, from, to);
-    batch.tree_.progress.itemsTotal = items.size();
+    OperationProgress& progress = batch.tree_.progress;
+    progress.itemsTotal = items.size();
+    for (const PlannedItem& item : items) {
+        if (!item.leftOut) {
+            progress.entriesTotal += item.size.files + item.size.folders;
+            progress.bytesTotal += item.size.bytes;
+        }
+    }
     std::set<std::string> destinationRoots;
     bool cancelled = false;
     for (std::size_t index = 0; index < items.size(); ++index) {
         const PlannedItem& item = items[index];
+        progress.itemsDone = index;
         if (ui.Cancelled()) {
             cancelled = true;
             break;
         }
-        batch.tree_.progress.itemsDone = index;
         if (item.leftOut) {
             continue;
         }
@@ -396,15 +442,22 @@ bool RunCopyOrMove(FileSystem& fs, const ActionRoots& roots, FileOperation op,
             continue;
         }
         destinationRoots.insert(item.to.starts_with(roots.target) ? roots.target : roots.source);
+        const uint64_t entriesBefore = progress.entriesDone;
         const ErrorCode code =
             op == FileOperation::Copy
                 ? batch.tree_.Copy(*source, name, item.status, *destination, toName, item.replace)
                 : MoveItem(batch, item, *source, name, *destination, toName);
         if (code == kCancelled) {
             cancelled = true;
+            if (progress.entriesDone != entriesBefore) {
+                progress.stoppedInPart = item.from;
+            }
             break;
         }
         batch.ok_ = batch.ok_ && code == ERROR_SUCCESS;
+    }
+    if (!cancelled) {
+        progress.itemsDone = items.size();
     }
     batch.tree_.RestoreFolderTimes();
     // New files were linked in without a sync each; one sync makes them all durable.
@@ -420,6 +473,8 @@ bool RunCopyOrMove(FileSystem& fs, const ActionRoots& roots, FileOperation op,
             }
         }
     }
+    ui.ShowProgress(progress);
+    ui.Ended(progress, cancelled);
     return batch.ok_ && !cancelled;
 }
 

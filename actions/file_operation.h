@@ -49,12 +49,31 @@ struct DeleteItem {
     uint64_t folders = 0;  // folders below a folder
 };
 
+// A destination that exists already, as the replace question names it.
+struct ReplaceItem {
+    std::string path;
+    EntryKind kind = EntryKind::File;  // what stands there now
+    bool readOnly = false;             // it has no owner write bit
+    bool newer = false;                // modified later than what replaces it
+    // A folder merged with the source folder: the files in it, all the way down, that the
+    // merge replaces, and how many of those are newer than their sources or read-only.
+    uint64_t files = 0;
+    uint64_t newerFiles = 0;
+    uint64_t readOnlyFiles = 0;
+};
+
 struct OperationProgress {
     std::string current;        // the path being worked on
-    std::size_t itemsDone = 0;  // of the batch's own items
+    std::size_t itemsDone = 0;  // of the batch's own items, handled (done, failed or left out)
     std::size_t itemsTotal = 0;
     uint64_t entriesDone = 0;  // files, links and folders copied, moved or deleted, below too
     uint64_t bytesDone = 0;
+    // What the items hold, counted before the work begins (bytes: of files to be copied).
+    uint64_t entriesTotal = 0;
+    uint64_t bytesTotal = 0;
+    // After a cancel: the item the batch was working on when it stopped, when some of it
+    // was done already (a folder copied or deleted in part).
+    std::string stoppedInPart;
 };
 
 // What failed: the action ("copy", "move", "delete", "create the folder"), the path, the
@@ -77,17 +96,23 @@ class FileOperationUi {
     // Asked once, before anything is done, when destinations exist: true replaces them
     // (a folder is merged, its files replaced), false leaves those items out.
     [[nodiscard]] virtual bool ConfirmReplace(FileOperation operation,
-                                              const std::vector<std::string>& destinations) = 0;
+                                              const std::vector<ReplaceItem>& destinations) = 0;
     // Asked once when destination folders are missing: true creates them, false leaves
     // out the items that need them.
     [[nodiscard]] virtual bool ConfirmCreateFolders(const std::vector<std::string>& folders) = 0;
     // Asked once before deleting: true deletes every item, for good.
     [[nodiscard]] virtual bool ConfirmDelete(const std::vector<DeleteItem>& items) = 0;
-    // Called often (per item and per MiB copied): must be cheap.
+    // Called often (per entry and per MiB copied): must be cheap.
     virtual void ShowProgress(const OperationProgress& progress) = 0;
     // Whether the user asked to stop; tested before every step and every block.
     [[nodiscard]] virtual bool Cancelled() = 0;
     virtual void ReportError(const OperationError& error) = 0;
+    // Called once at the end of a batch that ran, with its last progress; `cancelled` when
+    // the user stopped it before its end.
+    virtual void Ended(const OperationProgress& progress, bool cancelled) {
+        static_cast<void>(progress);
+        static_cast<void>(cancelled);
+    }
 };
 
 // Deletes `from` for good. True when every item was deleted and nothing was cancelled.

@@ -23,12 +23,31 @@ struct ActionRoots {
     std::string target;
 };
 
+// Whether a path stays inside its root, and if not, why.
+enum class RootCheck {
+    Inside,
+    NotBelowRoot,       // it does not begin with the root, or names the root itself
+    OddComponent,       // an empty, "." or ".." component
+    LinkOnTheWay,       // a folder on the way is a symbolic link
+    NoFolderOnTheWay,   // something on the way is not a folder
+    UnreadableOnTheWay  // a folder on the way cannot be looked at
+};
+
 // `root` ends in "/".
+[[nodiscard]] RootCheck CheckInsideRoot(FileSystem& fs, const std::string& root,
+                                        const std::string& path);
 [[nodiscard]] bool StaysInsideRoot(FileSystem& fs, const std::string& root,
                                    const std::string& path);
 
-// Inside the source root or the target root.
+// Inside the source root or the target root; when neither, why not under the root the path
+// begins with (the longer one where both do).
+[[nodiscard]] RootCheck CheckInsideRoots(FileSystem& fs, const ActionRoots& roots,
+                                         const std::string& path);
 [[nodiscard]] bool StaysInsideRoots(FileSystem& fs, const ActionRoots& roots,
                                     const std::string& path);
+
+// The reason a refusal gives for a check other than Inside, as a sentence
+// ("A folder on the way is a link.").
+[[nodiscard]] const char* RootCheckReason(RootCheck check);
 
 }  // namespace qs

@@ -18,6 +18,30 @@ constexpr uint64_t kProgressEvery = 1024 * 1024;
 
 }  // namespace
 
+bool NewerThan(const EntryStatus& one, const EntryStatus& other) {
+    return one.modified.seconds != other.modified.seconds
+               ? one.modified.seconds > other.modified.seconds
+               : one.modified.nanoseconds > other.modified.nanoseconds;
+}
+
+bool ReadOnly(const EntryStatus& status) {
+    return (status.mode & 0200) == 0;
+}
+
+const char* ReadOnlyReason(FolderHandle& folder, ErrorCode code, bool destination) {
+    if (code == ERROR_WRITE_PROTECT) {
+        return destination ? "The destination is on a file system mounted read-only."
+                           : "The source is on a file system mounted read-only.";
+    }
+    EntryStatus status;
+    if (code == ERROR_ACCESS_DENIED && folder.OwnStatus(status) == ERROR_SUCCESS &&
+        ReadOnly(status)) {
+        return destination ? "The destination folder is read-only."
+                           : "The source folder is read-only.";
+    }
+    return "";
+}
+
 TreeActions::TreeActions(FileSystem& fs, const ActionRoots& roots, FileOperationUi& ui,
                          std::string action)
     : fs_(fs), roots_(roots), ui_(ui), action_(std::move(action)), buffer_(kBufferSize) {}
@@ -65,8 +89,15 @@ ErrorCode TreeActions::Copy(FolderHandle& from, const std::string& name, const E
     progress.current = from.PathOf(name);
     ui_.ShowProgress(progress);
     switch (status.kind) {
-        case EntryKind::File:
-            return CopyFile(from, name, status, to, toName, replace);
+        case EntryKind::File: {
+            // A file that is not copied whole is dropped: its bytes do not count as copied.
+            const uint64_t bytesBefore = progress.bytesDone;
+            const ErrorCode code = CopyFile(from, name, status, to, toName, replace);
+            if (code != ERROR_SUCCESS) {
+                progress.bytesDone = bytesBefore;
+            }
+            return code;
+        }
         case EntryKind::Link:
             return CopyLink(from, name, status, to, toName, replace);
         case EntryKind::Folder:
@@ -101,7 +132,7 @@ ErrorCode TreeActions::CopyFile(FolderHandle& from, const std::string& name,
     KeepFolderTimes(to);
     std::unique_ptr<OutputFile> output;
     if (const ErrorCode code = to.OpenCopy(toName, replacing, output); code != ERROR_SUCCESS) {
-        return Fail(toPath, code);
+        return Fail(toPath, code, ReadOnlyReason(to, code, true));
     }
     uint64_t copied = 0;
     if (const ErrorCode code = CopyContents(*input, *output, status.size, fromPath, toPath, copied);
@@ -123,7 +154,7 @@ ErrorCode TreeActions::CopyFile(FolderHandle& from, const std::string& name,
         return Fail(toPath, code);
     }
     if (const ErrorCode code = output->Commit(); code != ERROR_SUCCESS) {
-        return Fail(toPath, code);
+        return Fail(toPath, code, ReadOnlyReason(to, code, true));
     }
     wroteNew_ = wroteNew_ || !replacing;
     ++progress.entriesDone;
@@ -204,7 +235,7 @@ ErrorCode TreeActions::CopyLink(FolderHandle& from, const std::string& name,
     const std::string made = there == ERROR_SUCCESS ? toName + ".qs-link" : toName;
     KeepFolderTimes(to);
     if (const ErrorCode code = to.CreateLink(text, made); code != ERROR_SUCCESS) {
-        return Fail(toPath, code);
+        return Fail(toPath, code, ReadOnlyReason(to, code, true));
     }
     if (made != toName) {
         if (const ErrorCode code = to.Rename(made, to, toName, true); code != ERROR_SUCCESS) {
@@ -242,7 +273,7 @@ ErrorCode TreeActions::CopyFolder(FolderHandle& from, const std::string& name,
         // Owner-writable while it is filled; its own bits come last.
         if (const ErrorCode code = to.CreateFolder(toName, status.mode | 0700);
             code != ERROR_SUCCESS) {
-            return Fail(toPath, code);
+            return Fail(toPath, code, ReadOnlyReason(to, code, true));
         }
     }
     std::unique_ptr<FolderHandle> copy;
@@ -363,7 +394,7 @@ ErrorCode TreeActions::Delete(FolderHandle& folder, const std::string& name) {
     }
     KeepFolderTimes(folder);
     if (const ErrorCode code = folder.Remove(name); code != ERROR_SUCCESS) {
-        return Fail(path, code);
+        return Fail(path, code, ReadOnlyReason(folder, code, action_ != "delete"));
     }
     ++progress.entriesDone;
     return ERROR_SUCCESS;
@@ -371,6 +402,24 @@ ErrorCode TreeActions::Delete(FolderHandle& folder, const std::string& name) {
 
 void TreeActions::Count(FolderHandle& folder, const std::string& name, uint64_t& files,
                         uint64_t& folders) {
+    TreeSize size;
+    MeasureBelow(folder, name, size);
+    files += size.files;
+    folders += size.folders;
+}
+
+void TreeActions::Measure(FolderHandle& folder, const std::string& name, const EntryStatus& status,
+                          TreeSize& size) {
+    if (status.kind == EntryKind::Folder) {
+        ++size.folders;
+        MeasureBelow(folder, name, size);
+        return;
+    }
+    ++size.files;
+    size.bytes += status.kind == EntryKind::File ? status.size : 0;
+}
+
+void TreeActions::MeasureBelow(FolderHandle& folder, const std::string& name, TreeSize& size) {
     std::unique_ptr<FolderHandle> inner;
     std::vector<std::string> names;
     if (folder.OpenFolder(name, inner) != ERROR_SUCCESS || inner->Names(names) != ERROR_SUCCESS) {
@@ -378,14 +427,37 @@ void TreeActions::Count(FolderHandle& folder, const std::string& name, uint64_t&
     }
     for (const std::string& child : names) {
         EntryStatus status;
-        if (inner->StatusOf(child, status) != ERROR_SUCCESS) {
+        if (inner->StatusOf(child, status) == ERROR_SUCCESS) {
+            Measure(*inner, child, status, size);
+        }
+    }
+}
+
+void TreeActions::CountReplaced(FolderHandle& from, const std::string& name, FolderHandle& to,
+                                const std::string& toName, ReplaceItem& item) {
+    std::unique_ptr<FolderHandle> source;
+    std::unique_ptr<FolderHandle> destination;
+    std::vector<std::string> names;
+    if (from.OpenFolder(name, source) != ERROR_SUCCESS ||
+        to.OpenFolder(toName, destination) != ERROR_SUCCESS ||
+        source->Names(names) != ERROR_SUCCESS) {
+        return;
+    }
+    for (const std::string& child : names) {
+        EntryStatus mine;
+        EntryStatus theirs;
+        if (source->StatusOf(child, mine) != ERROR_SUCCESS ||
+            destination->StatusOf(child, theirs) != ERROR_SUCCESS) {
             continue;
         }
-        if (status.kind == EntryKind::Folder) {
-            ++folders;
-            Count(*inner, child, files, folders);
-        } else {
-            ++files;
+        const bool folders = mine.kind == EntryKind::Folder;
+        if (folders && theirs.kind == EntryKind::Folder) {
+            CountReplaced(*source, child, *destination, child, item);
+        } else if (!folders && theirs.kind != EntryKind::Folder) {
+            // A folder and a file of one name are no replacement: that copy fails.
+            ++item.files;
+            item.newerFiles += NewerThan(theirs, mine) ? 1 : 0;
+            item.readOnlyFiles += theirs.kind != EntryKind::Link && ReadOnly(theirs) ? 1 : 0;
         }
     }
 }

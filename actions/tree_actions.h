@@ -26,6 +26,24 @@ inline constexpr ErrorCode kCancelled = 1223;
 // Said of a source that changed while it was copied (its copy is dropped).
 inline constexpr const char* kSourceChanged = "The file changed while it was being copied.";
 
+// What an entry holds, itself included.
+struct TreeSize {
+    uint64_t files = 0;  // files, links and other entries
+    uint64_t folders = 0;
+    uint64_t bytes = 0;  // of the files
+};
+
+// Whether a file was modified later than another.
+[[nodiscard]] bool NewerThan(const EntryStatus& one, const EntryStatus& other);
+// The mode has no owner write bit.
+[[nodiscard]] bool ReadOnly(const EntryStatus& status);
+
+// The reason a failure to make or remove an entry in `folder` gives, where the system's
+// text would not say it: a file system mounted read-only, or a folder that is read-only
+// ("The destination folder is read-only."); "" otherwise. `destination` says which side
+// the folder is on.
+[[nodiscard]] const char* ReadOnlyReason(FolderHandle& folder, ErrorCode code, bool destination);
+
 class TreeActions {
   public:
     TreeActions(FileSystem& fs, const ActionRoots& roots, FileOperationUi& ui, std::string action);
@@ -43,6 +61,15 @@ class TreeActions {
     [[nodiscard]] ErrorCode Delete(FolderHandle& folder, const std::string& name);
     // Counts what lies below the folder `name` of `folder`.
     void Count(FolderHandle& folder, const std::string& name, uint64_t& files, uint64_t& folders);
+    // Adds the entry `name` of `folder` (whose data is `status`) and, for a folder,
+    // everything below it to `size`.
+    void Measure(FolderHandle& folder, const std::string& name, const EntryStatus& status,
+                 TreeSize& size);
+    // For a folder `name` of `from` that is to be merged into the folder `toName` of `to`:
+    // adds the files in it that the merge replaces to `item`, all the way down, and which
+    // of them are newer than their sources or read-only.
+    void CountReplaced(FolderHandle& from, const std::string& name, FolderHandle& to,
+                       const std::string& toName, ReplaceItem& item);
 
     // Before an entry is made or removed in `folder`: the folder is to get its access and
     // modification times back at the end of the batch (RestoreFolderTimes), unless the
@@ -74,6 +101,7 @@ class TreeActions {
                                        const std::string& toName, bool replace);
     // Reports a failure (not a cancel) and gives it back.
     ErrorCode Fail(const std::string& path, ErrorCode code, const char* reason = "");
+    void MeasureBelow(FolderHandle& folder, const std::string& name, TreeSize& size);
 
     FileSystem& fs_;
     const ActionRoots& roots_;

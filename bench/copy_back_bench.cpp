@@ -18,7 +18,7 @@ namespace {
 // Answers yes to everything and never cancels; counts the failures.
 class QuietUi final : public qs::FileOperationUi {
   public:
-    bool ConfirmReplace(qs::FileOperation, const std::vector<std::string>&) override {
+    bool ConfirmReplace(qs::FileOperation, const std::vector<qs::ReplaceItem>&) override {
         return true;
     }
     bool ConfirmCreateFolders(const std::vector<std::string>&) override { return true; }

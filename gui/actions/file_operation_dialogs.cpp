@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "actions/operation_texts.h"
 #include "engine/host.h"
 #include "gui/common/centre_window.h"
 #include "gui/common/control_id.h"
@@ -123,15 +124,9 @@ int DialogFileOperationUi::Ask(const std::string& text, const std::string& detai
 }
 
 bool DialogFileOperationUi::ConfirmReplace(FileOperation operation,
-                                           const std::vector<std::string>& destinations) {
-    const std::string verb = operation == FileOperation::Copy ? "copied" : "moved";
-    const std::string text =
-        destinations.size() == 1
-            ? "The destination already exists:\r\n" + Shown(destinations.front()) +
-                  "\r\nReplace it with the " + verb + " item?"
-            : Plural(destinations.size(), "destination", "destinations") +
-                  " already exist.\r\nReplace them with the " + verb + " items?";
-    return Ask(text, ListOf(ShownAll(destinations)), PromptYes | PromptNo | PromptDetails,
+                                           const std::vector<ReplaceItem>& destinations) {
+    const ReplaceQuestion question = MakeReplaceQuestion(operation, destinations);
+    return Ask(question.text, question.details, PromptYes | PromptNo | PromptDetails,
                "Quillstead - " + action_) == PromptYes;
 }
 
@@ -180,6 +175,12 @@ void DialogFileOperationUi::ReportError(const OperationError& error) {
 void DialogFileOperationUi::ShowProgress(const OperationProgress& progress) {
     const std::lock_guard<std::mutex> lock(progressLock_);
     latest_ = progress;
+}
+
+void DialogFileOperationUi::Ended(const OperationProgress& progress, bool cancelled) {
+    const std::lock_guard<std::mutex> lock(progressLock_);
+    latest_ = progress;
+    endedCancelled_ = cancelled;
 }
 
 void DialogFileOperationUi::MakeProgressDialog() {
@@ -234,8 +235,9 @@ void DialogFileOperationUi::RefreshProgress() {
     const QString path = QString::fromUtf8(shown.data(), qsizetype(shown.size()));
     progressPath_->setText(
         progressPath_->fontMetrics().elidedText(path, Qt::ElideMiddle, progressPath_->width()));
-    progressBar_->setRange(0, static_cast<int>(std::max<std::size_t>(now.itemsTotal, 1)));
-    progressBar_->setValue(static_cast<int>(now.itemsDone));
+    // Bytes and entries as well as items: one large folder does not stay at 0 %.
+    progressBar_->setRange(0, 1000);
+    progressBar_->setValue(ProgressPerMille(now));
     std::string counts = FormatSizeText(now.entriesDone) +
                          (now.entriesDone == 1 ? " file or folder" : " files and folders");
     if (action_ != "Delete") {
@@ -257,6 +259,7 @@ QDialog* DialogFileOperationUi::ShowProgressDialogNow(const OperationProgress& p
 
 bool DialogFileOperationUi::Run(const std::function<bool()>& work) {
     cancelled_.store(false);
+    endedCancelled_ = false;
     MakeProgressDialog();
     QTimer refresh;
     QObject::connect(&refresh, &QTimer::timeout, progress_, [this] { RefreshProgress(); });
@@ -270,6 +273,21 @@ bool DialogFileOperationUi::Run(const std::function<bool()>& work) {
                     },
                     kProgressDelayMs);
     delete progress_.data();
+    // What was done and what was left, once the progress window is gone.
+    OperationProgress last;
+    bool stopped = false;
+    {
+        const std::lock_guard<std::mutex> lock(progressLock_);
+        last = latest_;
+        stopped = endedCancelled_;
+    }
+    if (stopped) {
+        const ActionKind kind = action_ == "Delete" ? ActionKind::Delete
+                                : action_ == "Move" ? ActionKind::Move
+                                                    : ActionKind::Copy;
+        static_cast<void>(
+            Ask(CancelledText(kind, last), std::string(), PromptOk, "Quillstead - " + action_));
+    }
     return result;
 }
 

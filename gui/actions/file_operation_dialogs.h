@@ -4,7 +4,9 @@
 // program's prompts ("Quillstead - Copy" and so on as captions), a progress dialog with a
 // Cancel button that appears when a batch lasts longer than half a second, and one error
 // prompt per failed item with the system's error text, whose Yes goes on with the other
-// items and whose No stops the batch as Cancel does.
+// items and whose No stops the batch as Cancel does. The progress bar follows bytes and
+// entries as well as items; a batch the user stopped ends with a notice that says what was
+// done and what was left.
 // Run executes the batch on a worker thread and waits in a local event loop, so that the
 // windows keep painting; the worker's questions and error reports are carried to the GUI
 // thread and wait for their answer there. When no thread can be made the batch runs on the
@@ -39,12 +41,13 @@ class DialogFileOperationUi final : public FileOperationUi {
 
     bool Run(const std::function<bool()>& work) override;
     [[nodiscard]] bool ConfirmReplace(FileOperation operation,
-                                      const std::vector<std::string>& destinations) override;
+                                      const std::vector<ReplaceItem>& destinations) override;
     [[nodiscard]] bool ConfirmCreateFolders(const std::vector<std::string>& folders) override;
     [[nodiscard]] bool ConfirmDelete(const std::vector<DeleteItem>& items) override;
     void ShowProgress(const OperationProgress& progress) override;
     [[nodiscard]] bool Cancelled() override { return cancelled_.load(); }
     void ReportError(const OperationError& error) override;
+    void Ended(const OperationProgress& progress, bool cancelled) override;
 
     // The progress dialog, for tests and pictures: made by Run, gone after it.
     [[nodiscard]] QDialog* ProgressDialog() const { return progress_; }
@@ -70,6 +73,7 @@ class DialogFileOperationUi final : public FileOperationUi {
     std::atomic<bool> cancelled_{false};
     std::mutex progressLock_;
     OperationProgress latest_;
+    bool endedCancelled_ = false;
 };
 
 }  // namespace qs

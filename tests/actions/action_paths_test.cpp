@@ -61,19 +61,24 @@ TEST(ActionPaths, EachKindOfMessageQualifiesOnlyWhereItHasAnEntry) {
         uint32_t flags;
         bool fromSource;
         bool qualifies;
+        const char* reason;  // the refusal's last line
     };
+    const char* const error = "The message reports an error, not a difference.";
     const Case cases[] = {
-        {"system error, source side", EF_SYSTEM_ERROR, true, false},
-        {"system error, target side", EF_SYSTEM_ERROR, false, false},
-        {"file error, source side", EF_FILE_ERROR, true, false},
-        {"skipped system error", EF_SYSTEM_ERROR | EF_SKIPPED, true, false},
-        {"target file not found, source side", EF_FILE_NOT_FOUND, true, true},
-        {"target file not found, target side", EF_FILE_NOT_FOUND, false, false},
-        {"target folder not found, target side", EF_DIR_NOT_FOUND, false, false},
-        {"source file not found, source side", EF_SOURCE_FILE_NOT_FOUND, true, false},
-        {"source folder not found, target side", EF_SOURCE_DIR_NOT_FOUND, false, true},
-        {"size and time differ, source side", EF_SIZE | EF_MOD_TIME, true, true},
-        {"contents differ, target side", EF_CONTENTS, false, true},
+        {"system error, source side", EF_SYSTEM_ERROR, true, false, error},
+        {"system error, target side", EF_SYSTEM_ERROR, false, false, error},
+        {"file error, source side", EF_FILE_ERROR, true, false, error},
+        {"skipped system error", EF_SYSTEM_ERROR | EF_SKIPPED, true, false, error},
+        {"target file not found, source side", EF_FILE_NOT_FOUND, true, true, ""},
+        {"target file not found, target side", EF_FILE_NOT_FOUND, false, false,
+         "The target does not exist."},
+        {"target folder not found, target side", EF_DIR_NOT_FOUND, false, false,
+         "The target does not exist."},
+        {"source file not found, source side", EF_SOURCE_FILE_NOT_FOUND, true, false,
+         "The source does not exist."},
+        {"source folder not found, target side", EF_SOURCE_DIR_NOT_FOUND, false, true, ""},
+        {"size and time differ, source side", EF_SIZE | EF_MOD_TIME, true, true, ""},
+        {"contents differ, target side", EF_CONTENTS, false, true, ""},
     };
     for (const Case& c : cases) {
         for (const ActionKind kind : {ActionKind::Copy, ActionKind::Move, ActionKind::Delete}) {
@@ -87,7 +92,8 @@ TEST(ActionPaths, EachKindOfMessageQualifiesOnlyWhereItHasAnEntry) {
             } else {
                 EXPECT_TRUE(paths.from.empty());
                 EXPECT_TRUE(paths.to.empty());
-                EXPECT_EQ(paths.refusals, "\r\n\r\n" + path + "\r\n Files Are Different");
+                EXPECT_EQ(paths.refusals,
+                          "\r\n\r\n" + path + "\r\n Files Are Different\r\n" + c.reason);
             }
         }
     }
@@ -137,27 +143,34 @@ TEST(ActionPaths, AFilePairKeepsTheFilesOwnNameInTheOtherFilesFolder) {
 }
 
 // A message whose path, rebuilt on either side, would lead out of the compared folders is
-// refused like an error message, whatever its kind.
+// refused like an error message, whatever its kind, and the refusal says why.
 TEST(ActionPaths, PathsThatWouldLeaveTheirRootAreRefused) {
     Fixture f;
     f.tree.Build("outside/secret=keep\nS/real/\nT/real/\n");
     f.tree.Symlink(f.tree / "outside", "T/linked");
     f.tree.Symlink(f.tree / "outside", "S/slinked");
     f.tree.MakeDir("T/slinked");
+    f.tree.WriteFile("T/plain", "a file");
+    f.tree.MakeDir("S/plain");
     struct Case {
         const char* name;
         std::string path;
+        const char* reason;
     };
+    const char* const odd = "The path holds an empty, \".\" or \"..\" name.";
+    const char* const link = "A folder on the way is a link.";
+    const char* const outside = "The path lies outside the compared folders.";
     const Case cases[] = {
-        {"a '..' in the message", f.tree / "T/../outside/secret"},
-        {"a '..' deeper down", f.tree / "T/real/../../outside/secret"},
-        {"a '.' component", f.tree / "T/./real"},
-        {"an empty component", f.tree / "T//real"},
-        {"a target folder on the way is a link", f.tree / "T/linked/secret"},
-        {"a source folder on the way is a link", f.tree / "T/slinked/secret"},
-        {"not under the run's target root", f.tree / "outside/secret"},
-        {"the target root itself", f.tree / "T/"},
-        {"a root with a longer name", f.tree / "T2/x"},
+        {"a '..' in the message", f.tree / "T/../outside/secret", odd},
+        {"a '..' deeper down", f.tree / "T/real/../../outside/secret", odd},
+        {"a '.' component", f.tree / "T/./real", odd},
+        {"an empty component", f.tree / "T//real", odd},
+        {"a target folder on the way is a link", f.tree / "T/linked/secret", link},
+        {"a source folder on the way is a link", f.tree / "T/slinked/secret", link},
+        {"a file on the way", f.tree / "T/plain/x", "Something on the way is not a folder."},
+        {"not under the run's target root", f.tree / "outside/secret", outside},
+        {"the target root itself", f.tree / "T/", outside},
+        {"a root with a longer name", f.tree / "T2/x", outside},
     };
     for (const Case& c : cases) {
         for (const bool fromSource : {true, false}) {
@@ -165,7 +178,8 @@ TEST(ActionPaths, PathsThatWouldLeaveTheirRootAreRefused) {
             const ActionPaths paths =
                 f.Collect({Message(c.path, EF_SIZE)}, ActionKind::Delete, fromSource);
             EXPECT_TRUE(paths.from.empty());
-            EXPECT_EQ(paths.refusals, "\r\n\r\n" + c.path + "\r\n Files Are Different");
+            EXPECT_EQ(paths.refusals,
+                      "\r\n\r\n" + c.path + "\r\n Files Are Different\r\n" + c.reason);
         }
     }
     // A link as the last component is acted on as a link, not followed: it qualifies.

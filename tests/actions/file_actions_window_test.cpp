@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -183,6 +184,7 @@ class FileActionsWindowTest : public QObject {
     void refusedMessagesAreNamedAndNoStopsTheCommand();
     void onlyRefusedMessagesGiveOkAndDetailsAndDoNothing();
     void copyingBackAsksBeforeReplacingAndLeavesNoDifference();
+    void aFolderThatExistsIsMergedAndTheQuestionCountsWhatItReplaces();
     void aMissingFolderIsCreatedOnlyAfterTheQuestion();
     void aFailedFileIsReportedWithTheSystemsText();
     void aLongBatchShowsProgressKeepsPaintingAndCancels();
@@ -272,6 +274,9 @@ void FileActionsWindowTest::onlyRefusedMessagesGiveOkAndDetailsAndDoNothing() {
     QVERIFY(answers.seen[0].details.startsWith(
         QStringLiteral("File copying is not possible for the following events:")));
     QVERIFY(answers.seen[0].details.contains(QStringLiteral("No Source Path Specified")));
+    // Each refusal gives its reason.
+    QVERIFY(answers.seen[0].details.contains(QStringLiteral(
+        "No Source Path Specified\nThe message reports an error, not a difference.")));
     QCOMPARE(Names(rig.tree / "target"), (std::vector<std::string>{"changed.txt", "same.txt"}));
 }
 
@@ -296,6 +301,26 @@ void FileActionsWindowTest::copyingBackAsksBeforeReplacingAndLeavesNoDifference(
     QCOMPARE(rig.window.List().Model().rowCount(), 0);
     QCOMPARE(Contents(rig.tree / "target/changed.txt"), std::string("before"));
     QCOMPARE(Contents(rig.tree / "target/-odd \xff name"), std::string("odd"));
+}
+
+void FileActionsWindowTest::aFolderThatExistsIsMergedAndTheQuestionCountsWhatItReplaces() {
+    Rig rig;
+    QVERIFY(rig.Run());
+    // Made after the run: the target folder now holds a newer inner.txt.
+    rig.tree.WriteFile("target/folder/inner.txt", "newer");
+    rig.tree.SetTimes("target/folder/inner.txt", 2'000'000'000, 2'000'000'000);
+    rig.Select({"target/folder/"});
+    Answers answers({Press(PromptNo)});
+    QVERIFY(rig.window.Command(kCmdCopySourceToTarget));
+    QCOMPARE(answers.seen.size(), std::size_t{1});
+    QCOMPARE(answers.seen[0].caption, QStringLiteral("Quillstead - Copy"));
+    QCOMPARE(answers.seen[0].text,
+             Q("The destination folder already exists:\n" + rig.tree / "target/folder" +
+               "\nThe two folders are merged: 1 file in it will be replaced, 1 of them newer "
+               "than the copied files.\nMerge the copied folder into it?"));
+    QCOMPARE(answers.seen[0].buttons, (QList<int>{PromptYes, PromptNo, PromptDetails}));
+    QCOMPARE(Contents(rig.tree / "target/folder/inner.txt"), std::string("newer"));
+    QVERIFY(!Exists(rig.tree / "target/folder/deeper"));
 }
 
 void FileActionsWindowTest::aMissingFolderIsCreatedOnlyAfterTheQuestion() {
@@ -335,9 +360,17 @@ void FileActionsWindowTest::aFailedFileIsReportedWithTheSystemsText() {
         }
         rig.fs.FailCall(FsOp::OpenForWriting, rig.tree / "target/" + first, 0, ERROR_ACCESS_DENIED);
         rig.Select({first, second});
-        Answers answers({Press(answer)});
+        Answers answers({Press(answer), Press(PromptOk)});
         QVERIFY(rig.window.Command(kCmdCopySourceToTarget));
-        QCOMPARE(answers.seen.size(), std::size_t{1});
+        // No stops the batch, and a notice says what was done and left.
+        QCOMPARE(answers.seen.size(), std::size_t{answer == PromptNo ? 2U : 1U});
+        if (answer == PromptNo) {
+            QCOMPARE(answers.seen[1].caption, QStringLiteral("Quillstead - Copy"));
+            QCOMPARE(answers.seen[1].text,
+                     QStringLiteral("Copying was cancelled: nothing was copied; 1 of 2 items "
+                                    "were left undone."));
+            QCOMPARE(answers.seen[1].buttons, (QList<int>{PromptOk}));
+        }
         QCOMPARE(answers.seen[0].caption, QStringLiteral("Quillstead - 'Copy' Error"));
         // The byte that is not UTF-8 is shown escaped.
         const std::string shown = first == "only.txt" ? first : "-odd \\xff name";
@@ -368,6 +401,7 @@ void FileActionsWindowTest::aLongBatchShowsProgressKeepsPaintingAndCancels() {
     painter.start(20);
     QString caption;
     bool cancelShown = false;
+    int shareBeforeCancel = -1;
     QTimer::singleShot(0, [&] {
         QTRY_VERIFY_WITH_TIMEOUT(
             rig.window.findChild<QDialog*>(QStringLiteral("fileOperationProgress")) != nullptr &&
@@ -378,16 +412,30 @@ void FileActionsWindowTest::aLongBatchShowsProgressKeepsPaintingAndCancels() {
         caption = progress->windowTitle();
         auto* cancel = progress->findChild<QPushButton*>(QStringLiteral("progressCancel"));
         cancelShown = cancel != nullptr && cancel->isVisible();
+        // The one folder is one item: the bar follows its entries, not only the items.
+        auto* bar = progress->findChild<QProgressBar*>(QStringLiteral("progressBar"));
+        QTRY_VERIFY_WITH_TIMEOUT(bar->value() > bar->minimum(), 1500);
+        shareBeforeCancel = bar->value();
         QTest::mouseClick(cancel, Qt::LeftButton);
     });
-    Answers none({});
+    Answers notice({Press(PromptOk)});
     QVERIFY(rig.window.Command(kCmdCopySourceToTarget));
     QCOMPARE(caption, QStringLiteral("Quillstead - Copy"));
     QVERIFY(cancelShown);
+    QVERIFY2(shareBeforeCancel > 0 && shareBeforeCancel < 1000,
+             std::to_string(shareBeforeCancel).c_str());
     QVERIFY2(ticks >= 10, "the window thread kept running during the batch");
-    QVERIFY(none.seen.empty());  // a cancel is no error
     const std::size_t copied = Names(rig.tree / "target/many").size();
     QVERIFY2(copied > 0 && copied < 60, std::to_string(copied).c_str());
+    // A cancel is no error: the one prompt is the notice of what was done and left.
+    QCOMPARE(notice.seen.size(), std::size_t{1});
+    QCOMPARE(notice.seen[0].caption, QStringLiteral("Quillstead - Copy"));
+    QCOMPARE(notice.seen[0].buttons, (QList<int>{PromptOk}));
+    QCOMPARE(notice.seen[0].text,
+             Q("Copying was cancelled: " + std::to_string(copied) +
+               (copied == 1 ? " file or folder was" : " files and folders were") + " copied (" +
+               std::to_string(copied) + (copied == 1 ? " byte" : " bytes") +
+               "); 1 of 1 item was left undone, " + rig.tree / "source/many" + " in part."));
     QVERIFY(rig.window.findChild<QDialog*>(QStringLiteral("fileOperationProgress")) == nullptr);
 }
 

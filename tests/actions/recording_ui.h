@@ -22,14 +22,23 @@ class RecordingUi final : public FileOperationUi {
     std::size_t cancelAfterProgress = 0;
 
     std::vector<std::string> replaceAsked;
+    std::vector<ReplaceItem> replaceItems;
     std::vector<std::string> foldersAsked;
     std::vector<DeleteItem> deleteAsked;
     std::vector<OperationError> errors;
     std::size_t progressCalls = 0;
+    OperationProgress lastProgress;
+    // The batch's end, as Ended gave it.
+    bool ended = false;
+    bool endedCancelled = false;
+    OperationProgress endProgress;
 
     [[nodiscard]] bool ConfirmReplace(FileOperation,
-                                      const std::vector<std::string>& destinations) override {
-        replaceAsked.insert(replaceAsked.end(), destinations.begin(), destinations.end());
+                                      const std::vector<ReplaceItem>& destinations) override {
+        for (const ReplaceItem& item : destinations) {
+            replaceAsked.push_back(item.path);
+        }
+        replaceItems.insert(replaceItems.end(), destinations.begin(), destinations.end());
         return replace;
     }
     [[nodiscard]] bool ConfirmCreateFolders(const std::vector<std::string>& folders) override {
@@ -40,7 +49,15 @@ class RecordingUi final : public FileOperationUi {
         deleteAsked = items;
         return deleteAnswer;
     }
-    void ShowProgress(const OperationProgress&) override { ++progressCalls; }
+    void ShowProgress(const OperationProgress& progress) override {
+        ++progressCalls;
+        lastProgress = progress;
+    }
+    void Ended(const OperationProgress& progress, bool cancelled) override {
+        ended = true;
+        endedCancelled = cancelled;
+        endProgress = progress;
+    }
     [[nodiscard]] bool Cancelled() override {
         return cancelAfterProgress != 0 && progressCalls >= cancelAfterProgress;
     }
