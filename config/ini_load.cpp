@@ -101,6 +101,11 @@ void ReadOptions(ComparisonContext& ctx, SettingsWindow& window, const ProfileFi
     Settings& s = ctx.settings;
     ReadLogPath(ctx, file);
     ReadPath(file, "SoundPath", s.SoundPath);
+    for (const TextSettingRow& row : TextSettingRows()) {
+        if (IniValue value = ReadIniValue(file, row.key)) {
+            s.*row.field = *value;
+        }
+    }
     for (const SettingRow& row : SettingRows()) {
         FieldOf(row, s) = ReadSetting(file, row);
     }

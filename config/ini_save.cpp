@@ -256,8 +256,18 @@ void WriteExcludes(const Settings& s, ProfileFile& file) {
     }
 }
 
+void WriteTexts(const Settings& s, ProfileFile& file) {
+    for (const TextSettingRow& row : TextSettingRows()) {
+        const std::string& value = s.*row.field;
+        if (!value.empty() || file.GetString(kIniSection, row.key)) {
+            file.SetString(kIniSection, row.key, value);
+        }
+    }
+}
+
 void WriteProgramKeys(const Settings& s, ProfileFile& file) {
     WriteRows(s, SettingScope::Program, file);
+    WriteTexts(s, file);
     WriteExcludes(s, file);
 }
 

@@ -8,6 +8,7 @@
 
 #include "config/ini_persistence.h"
 #include "config/ini_values.h"
+#include "platform/command_words.h"
 #include "platform/error_codes.h"
 #include "platform/find_data.h"
 #include "platform/name_pattern.h"
@@ -142,6 +143,23 @@ std::optional<SettingsRefusal> CheckFiles(const SettingsChoice& c, FileSystem& f
     return std::nullopt;
 }
 
+// A comparison program's command must split into words; an empty one means the usual
+// programs.
+std::optional<SettingsRefusal> CheckCompareCommand(const SettingsChoice& c) {
+    if (IsBlank(c.compareCommand)) {
+        return std::nullopt;
+    }
+    if (const CommandWords words = SplitCommand(c.compareCommand); !words.ok) {
+        return SettingsRefusal{SettingsPage::Files, SettingsField::CompareCommand,
+                               "Comparison program command cannot be used.",
+                               "'" + c.compareCommand + "': " + words.problem +
+                                   "\r\n\r\nPlease write the program and its arguments as "
+                                   "in a terminal, with %s for the source path and %t for the "
+                                   "target path, or leave the box empty."};
+    }
+    return std::nullopt;
+}
+
 std::optional<SettingsRefusal> CheckSound(const SettingsChoice& c, FileSystem& fs) {
     if (!c.playSound) {
         return std::nullopt;
@@ -208,6 +226,7 @@ SettingsChoice ChoiceFromSettings(const Settings& s, const RunSwitches& switches
     c.appendLog = s.AppendLog != 0;
     c.logPath = s.LogPath;
     c.iniPath = s.IniPath;
+    c.compareCommand = s.CompareCommand;
     c.minimiseToTray = s.MinimiseToTray != 0;
     c.showMenuAccels = s.ShowMenuAccels != 0;
     c.useTooltips = s.UseTooltips != 0;
@@ -240,6 +259,7 @@ SettingsChoice ResetChoice(const SettingsChoice& current) {
     c.writeLogFile = false;
     c.logPath = kDefaultLogName;
     c.iniPath = kDefaultIniName;
+    c.compareCommand.clear();
     c.readFromDisk = false;
     c.checkTargetOnly = false;
     c.timeWindow = std::to_string(RowOf(&CarefulSwitches::TimeWindow).defaultValue);
@@ -270,6 +290,9 @@ std::optional<SettingsRefusal> ValidateSettingsChoice(const SettingsChoice& choi
         return refusal;
     }
     if (auto refusal = CheckFiles(choice, fs)) {
+        return refusal;
+    }
+    if (auto refusal = CheckCompareCommand(choice)) {
         return refusal;
     }
     if (auto refusal = CheckSound(choice, fs)) {
@@ -310,6 +333,8 @@ void ApplySettingsChoice(const SettingsChoice& c, bool menuAccelsAtOpening, Sett
     if (c.writeLogFile) {
         s.LogPath = c.logPath;
     }
+    // Stored as the INI file will read it back.
+    s.CompareCommand = Trimmed(c.compareCommand);
     s.PlaySound = c.playSound ? 1 : 0;
     if (c.playSound) {
         s.SoundPath = c.soundPath;

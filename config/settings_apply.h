@@ -33,6 +33,7 @@ enum class SettingsField {
     LogPath,
     IniPath,
     SoundPath,
+    CompareCommand,
     TimeWindow,
     Exclude
 };
@@ -47,6 +48,7 @@ struct SettingsChoice {
     bool appendLog = false;
     std::string logPath;
     std::string iniPath;
+    std::string compareCommand;  // empty: the first usual comparison program installed
     bool minimiseToTray = true;
     bool showMenuAccels = true;
     bool useTooltips = true;

@@ -134,6 +134,22 @@ inline constexpr std::span<const SettingRow> ReportFlagRows() {
     return SettingRows().subspan(setting_rows::kFirstReportRow, 12);
 }
 
+// The settings that are texts, other than the paths that belong to a switch: each row names
+// a field of the settings record and its INI key. Empty is the default: it is written only
+// over a value the file holds already.
+struct TextSettingRow {
+    const char* key;
+    std::string Settings::*field;
+};
+
+inline constexpr std::array kTextSettingRows = {
+    TextSettingRow{"CompareCommand", &Settings::CompareCommand},
+};
+
+inline constexpr std::span<const TextSettingRow> TextSettingRows() {
+    return kTextSettingRows;
+}
+
 // Reached only for a field without a row; not constexpr, so that such a use of RowOf does
 // not compile.
 void NoRowForThisField();

@@ -92,6 +92,9 @@ struct Settings {
     std::string IniPath = "quillstead.ini";
     std::string StartDirectory;
     std::string SoundPath;
+    // The comparison program's command line ("meld %s %t"); empty: the first usual one
+    // that is installed.
+    std::string CompareCommand;
 
     // Run-time state, never stored: an INI file too large to save was reported.
     bool iniTooLargeReported = false;

@@ -24,6 +24,7 @@
 #include <QWhatsThis>
 #include <array>
 
+#include "actions/compare_command.h"
 #include "engine/message_store.h"
 #include "gui/common/control_id.h"
 #include "gui/results/summary_dialog.h"
@@ -406,6 +407,13 @@ void PropertiesDialog::BuildMenu() {
     refresh_->setToolTip(refresh_->statusTip());
     connect(refresh_, &QAction::triggered, this, [this] { Command(kPropertiesRefresh); });
     menuBar_->addAction(refresh_);
+    compareWith_ = new QAction(QStringLiteral("Compare &With..."), menuBar_);
+    SetControlId(compareWith_, kPropertiesCompareWith, QStringLiteral("compareWithAction"),
+                 QStringLiteral("Compare With"));
+    compareWith_->setStatusTip(QStringLiteral("Open The Pair In A Comparison Program"));
+    compareWith_->setToolTip(compareWith_->statusTip());
+    connect(compareWith_, &QAction::triggered, this, [this] { Command(kPropertiesCompareWith); });
+    menuBar_->addAction(compareWith_);
     menuBar_->installEventFilter(this);
 }
 
@@ -448,6 +456,7 @@ void PropertiesDialog::ShowMessageAt(int position) {
         ShowError();
         return;
     }
+    bothEntries_ = HasBothEntries(record->eventFlags);
     if (FillProperties(*record, run_, fs_, recorded_, current_) == PropertiesKind::ErrorMessage) {
         ShowError();
     } else {
@@ -483,6 +492,8 @@ void PropertiesDialog::UpdateMenu() {
         menu->menuAction()->setEnabled(!showsError_);
     }
     refresh_->setEnabled(!showsError_ && tabs_->currentIndex() == kCurrentTab);
+    compareWith_->setEnabled(!showsError_ && bothEntries_ && current_.source.present &&
+                             current_.target.present);
 }
 
 void PropertiesDialog::ShowPrevious() {
@@ -500,6 +511,22 @@ void PropertiesDialog::ShowNext() {
 void PropertiesDialog::Refresh() {
     ReadCurrentProperties(fs_, current_);
     currentPage_->Show(current_);
+    UpdateMenu();
+}
+
+void PropertiesDialog::CompareWith() {
+    if (!compareWith_->isEnabled() || !actions_.compareWith) {
+        return;
+    }
+    // The paths as the message names them, a folder's without its final "/".
+    std::string source = current_.source.path;
+    std::string target = current_.target.path;
+    for (std::string* path : {&source, &target}) {
+        if (path->size() > 1 && path->back() == '/') {
+            path->pop_back();
+        }
+    }
+    actions_.compareWith(this, source, target);
 }
 
 void PropertiesDialog::CopyOrMove(int op, bool fromSource) {
@@ -540,6 +567,12 @@ bool PropertiesDialog::Command(int number) {
             return true;
         case kPropertiesDeleteTarget:
             Remove(false);
+            return true;
+        case kPropertiesCompareWith:
+            if (!compareWith_->isEnabled()) {
+                return false;
+            }
+            CompareWith();
             return true;
         case kPropertiesRefresh:
             if (!refresh_->isEnabled()) {

@@ -10,13 +10,13 @@
 //
 // The menu acts on the message shown through PropertiesActions, which the main window fills
 // in: copy or move its source or target onto the other side, delete either, explore
-// either file. The dialog works on the selection as it was when it opened; the message
-// list, the store and the run record are not changed by it. The close button, Escape and
-// the close box close it; the context menu offers "Stay On &Top" as every prompt does.
-// F1 opens its help page, F1 on its menu the menu's page; What's This (Shift+F1) knows the
-// tabs and the controls. The tabs take no focus; Ctrl+Tab and Ctrl+Page Up/Down turn them.
-// The dialog is as wide as its pages need and stays whole on the screen; an error text of
-// any length wraps inside its page.
+// either file, open both in the comparison program ("Compare With...", while both exist). The
+// dialog works on the selection as it was when it opened; the message list, the store and the run
+// record are not changed by it. The close button, Escape and the close box close it; the context
+// menu offers "Stay On &Top" as every prompt does. F1 opens its help page, F1 on its menu the
+// menu's page; What's This (Shift+F1) knows the tabs and the controls. The tabs take no focus;
+// Ctrl+Tab and Ctrl+Page Up/Down turn them. The dialog is as wide as its pages need and stays whole
+// on the screen; an error text of any length wraps inside its page.
 //
 // Errors: an entry that is not on disk is shown "Not Found", greyed; the actions report
 // their own failures. Threads: GUI thread only.
@@ -55,6 +55,9 @@ struct PropertiesActions {
     std::function<void(QWidget* owner, const std::string& path)> remove;
     // Explore the source (true) or target file of the message shown
     std::function<void(bool sourceSide, const std::string& path)> explore;
+    // Open the source and target of the message shown in the comparison program
+    std::function<void(QWidget* owner, const std::string& source, const std::string& target)>
+        compareWith;
 };
 
 // The control ids of the dialog.
@@ -74,6 +77,7 @@ inline constexpr int kPropertiesDeleteTarget = 40026;
 inline constexpr int kPropertiesRefresh = 40035;
 inline constexpr int kPropertiesExploreSource = 40038;
 inline constexpr int kPropertiesExploreTarget = 40039;
+inline constexpr int kPropertiesCompareWith = 40045;
 
 // ITEM_PROPERTIES2: one record drawn as the Comparison or the Current tab. Nothing on it
 // takes input; the check boxes only display.
@@ -147,6 +151,7 @@ class PropertiesDialog final : public PromptWindow {
     void Refresh();
     void CopyOrMove(int op, bool fromSource);
     void Remove(bool source);
+    void CompareWith();
     void PlaceButtons();
 
     PromptContext& prompts_;
@@ -164,6 +169,9 @@ class PropertiesDialog final : public PromptWindow {
     QMenuBar* menuBar_;
     std::vector<QMenu*> popups_;
     QAction* refresh_ = nullptr;
+    QAction* compareWith_ = nullptr;
+    // The message shown is a difference between two entries that both exist.
+    bool bothEntries_ = false;
     QStackedWidget* stack_;
     QTabWidget* tabs_;
     PropertiesPage* comparisonPage_;

@@ -98,6 +98,14 @@ const std::array kCommands = {
                 "Open The File Manager At Source File", "", CtrlShift(Qt::Key_O)},
     CommandInfo{kCmdExploreTargetFile, "T&arget File", "Ctrl+Shift+A", "T&arget File", "",
                 "Open The File Manager At Target File", "", CtrlShift(Qt::Key_A)},
+    CommandInfo{kCmdCompareWith,
+                "Compare &With...",
+                "",
+                "Compare &With...",
+                "",
+                "Open The Pair In A Comparison Program",
+                "",
+                {}},
 };
 
 bool HasSelection(const CommandState& state) {
@@ -136,6 +144,9 @@ bool IsCommandEnabled(int number, const CommandState& state) {
             return OneSelectedWithout(state, EF_ERROR_GROUP);
         case kCmdExploreTargetFile:
             return OneSelectedWithout(state, EF_ERROR_OR_NOT_FOUND_GROUP);
+        case kCmdCompareWith:
+            return OneSelectedWithout(state,
+                                      EF_ERROR_OR_NOT_FOUND_GROUP | EF_SOURCE_NOT_FOUND_GROUP);
         default:
             return true;
     }

@@ -61,6 +61,7 @@ inline constexpr int kCmdExploreTargetPath = 40028;
 inline constexpr int kCmdSwapPaths = 40029;
 inline constexpr int kCmdExploreSourceFile = 40036;
 inline constexpr int kCmdExploreTargetFile = 40037;
+inline constexpr int kCmdCompareWith = 40045;
 
 // The five sort keys in the order of the Sort menus.
 inline constexpr int kSortCommands[] = {kCmdSortFilePath, kCmdSortFileName, kCmdSortFileType,
@@ -96,7 +97,8 @@ struct CommandState {
 // Whether `number` may be chosen in `state`. Commands without a rule are always enabled.
 // Copy, Move and Delete (and their popups) need a selection; Explore Source File needs one
 // selected message that is not an error, Explore Target File one whose target exists;
-// Select All needs a row that is not selected. Compare, Save List and Clear List wait for
+// Select All needs a row that is not selected; Compare With needs one selected message
+// whose source and target both exist. Compare, Save List and Clear List wait for
 // the end of a run (the store must not be saved from or emptied while a run fills it),
 // Summary for a finished run, Stop and Pause for a running one.
 [[nodiscard]] bool IsCommandEnabled(int number, const CommandState& state);

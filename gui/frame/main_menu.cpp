@@ -211,8 +211,8 @@ std::unique_ptr<QMenu> MainMenu::BuildContextMenu(const CommandState& state, int
         return sub;
     };
     WatchHelp(menu.get());
-    for (int number :
-         {kCmdCompare, kCmdSaveList, kCmdClearList, kCmdFileProperties, kCmdFitColumns}) {
+    for (int number : {kCmdCompare, kCmdSaveList, kCmdClearList, kCmdFileProperties,
+                       kCmdCompareWith, kCmdFitColumns}) {
         add(menu.get(), number);
     }
     QMenu* explore = popup(menu.get(), QStringLiteral("&Explore"), QStringLiteral("exploreMenu"));

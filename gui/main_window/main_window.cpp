@@ -18,10 +18,12 @@
 #include <algorithm>
 
 #include "actions/action_paths.h"
+#include "actions/compare_command.h"
 #include "actions/selected_actions.h"
 #include "engine/add_message.h"
 #include "engine/event_flags.h"
 #include "engine/message_record.h"
+#include "gui/actions/compare_with.h"
 #include "gui/actions/file_operation_dialogs.h"
 #include "gui/actions/properties_dialog.h"
 #include "gui/common/centre_window.h"
@@ -238,6 +240,7 @@ void MainWindow::RegisterCommands() {
         table_.SetHandler(command, [this, command] { ActOnSelection(command); });
     }
     table_.SetHandler(kCmdFileProperties, [this] { ShowFilePropertiesDialog(); });
+    table_.SetHandler(kCmdCompareWith, [this] { CompareSelectedWith(); });
     connect(list_, &MessageListView::columnClicked, this, &MainWindow::SortByColumn);
 }
 
@@ -517,6 +520,18 @@ void MainWindow::ExploreBox(Box box) {
                 AskOpenAnyway(*prompts_, this));
 }
 
+void MainWindow::CompareSelectedWith() {
+    const std::vector<int> rows = list_->SelectedRows();
+    const MessageRecord* record =
+        rows.size() == 1 ? list_->Model().RecordAt(rows.front()) : nullptr;
+    std::string source;
+    std::string target;
+    if (record != nullptr && ComparePairOf(*record, session_.stats, source, target)) {
+        static_cast<void>(OpenInCompareProgram(*prompts_, this, session_.settings.CompareCommand,
+                                               source, target));
+    }
+}
+
 void MainWindow::ExploreSelectedFile(bool sourceSide) {
     const std::vector<int> rows = list_->SelectedRows();
     if (rows.size() != 1) {
@@ -609,6 +624,11 @@ void MainWindow::ShowFilePropertiesDialog() {
         actionRunning_ = true;
         static_cast<void>(ShellDelete(session_.Files(), RootsOfRun(session_.stats), {path}, ui));
         actionRunning_ = false;
+    };
+    actions.compareWith = [this](QWidget* owner, const std::string& source,
+                                 const std::string& target) {
+        static_cast<void>(OpenInCompareProgram(*prompts_, owner, session_.settings.CompareCommand,
+                                               source, target));
     };
     actions.explore = [this](bool, const std::string& path) {
         QWidget* owner = QApplication::activeModalWidget();

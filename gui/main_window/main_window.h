@@ -147,6 +147,8 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     void ShowFilePropertiesDialog();
     void ExploreBox(Box box);
     void ExploreSelectedFile(bool sourceSide);
+    // Opens the one selected message's pair in the comparison program.
+    void CompareSelectedWith();
     // Copy, move or delete the files behind the selected messages (the list stays as it is).
     void ActOnSelection(int command);
     void ShowContextMenu(const QPoint& globalPosition);

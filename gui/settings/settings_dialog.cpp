@@ -337,9 +337,22 @@ QWidget* SettingsDialog::BuildFilesPage() {
     iniGrid->addWidget(iniBrowse, 0, 1, Qt::AlignRight);
     iniGrid->addWidget(iniPath_, 1, 0, 1, 2);
 
+    auto* compare =
+        AddGroup(ids::CompareGroup, tr("Comparison Program"), QStringLiteral("compareGroup"));
+    auto* compareText = AddLabel(ids::CompareCommandText, tr("C&ommand (%s Source, %t Target)"),
+                                 QStringLiteral("compareCommandText"));
+    compareCommand_ = AddPathEdit(ids::CompareCommand, QStringLiteral("compareCommand"),
+                                  QStringLiteral("Comparison program command"));
+    compareCommand_->setPlaceholderText(tr("Empty: meld, kdiff3, kompare or diffuse"));
+    compareText->setBuddy(compareCommand_);
+    auto* compareGrid = new QGridLayout(compare);
+    compareGrid->addWidget(compareText, 0, 0);
+    compareGrid->addWidget(compareCommand_, 1, 0);
+
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(log);
     layout->addWidget(startup);
+    layout->addWidget(compare);
     layout->addStretch();
     connect(writeLogFile_, &QCheckBox::toggled, this, &SettingsDialog::FollowEnabling);
     connect(appendLog_, &QPushButton::toggled, this, &SettingsDialog::FollowAppendText);
@@ -457,6 +470,7 @@ SettingsChoice SettingsDialog::Choice() const {
     c.appendLog = appendLog_->isChecked();
     c.logPath = S(logPath_->text());
     c.iniPath = S(iniPath_->text());
+    c.compareCommand = S(compareCommand_->text());
     c.minimiseToTray = minimiseToTray_->isChecked();
     c.showMenuAccels = showMenuAccels_->isChecked();
     c.useTooltips = useTooltips_->isChecked();
@@ -494,6 +508,7 @@ void SettingsDialog::ShowChoice(const SettingsChoice& c) {
     appendLog_->setChecked(c.appendLog);
     logPath_->setText(Q(c.logPath));
     iniPath_->setText(Q(c.iniPath));
+    compareCommand_->setText(Q(c.compareCommand));
     minimiseToTray_->setChecked(c.minimiseToTray);
     showMenuAccels_->setChecked(c.showMenuAccels);
     useTooltips_->setChecked(c.useTooltips);
@@ -597,6 +612,9 @@ void SettingsDialog::Refuse(const SettingsRefusal& refusal) {
             break;
         case SettingsField::SoundPath:
             field = soundPath_;
+            break;
+        case SettingsField::CompareCommand:
+            field = compareCommand_;
             break;
         case SettingsField::TimeWindow:
             field = timeWindow_;

@@ -75,6 +75,9 @@ inline constexpr int StartupGroup = 1127;
 inline constexpr int IniPathText = 1533;
 inline constexpr int IniBrowse = 1029;
 inline constexpr int IniPath = 1528;
+inline constexpr int CompareGroup = 2720;
+inline constexpr int CompareCommandText = 2721;
+inline constexpr int CompareCommand = 2722;
 // Display page.
 inline constexpr int MinimiseToTray = 1090;
 inline constexpr int ShowMenuAccels = 9060;
@@ -160,6 +163,7 @@ class SettingsDialog : public PromptWindow {
     QToolButton* logBrowse_ = nullptr;
     QLineEdit* logPath_ = nullptr;
     QLineEdit* iniPath_ = nullptr;
+    QLineEdit* compareCommand_ = nullptr;
     QCheckBox* minimiseToTray_ = nullptr;
     QCheckBox* showMenuAccels_ = nullptr;
     QCheckBox* useTooltips_ = nullptr;

@@ -131,13 +131,14 @@ class PropertiesDialogTest : public QObject {
         QCOMPARE(ValueText(*dialog, kComparison, 7602), QStringLiteral("5 bytes"));
         QCOMPARE(ValueText(*dialog, kCurrent, 7611), QStringLiteral("3 bytes"));
         QCOMPARE(GroupTitle(*dialog, kComparison, kTargetGroup), QStringLiteral("Target File"));
-        // Refresh is grey on the Comparison tab and lit on the Current tab.
-        QCOMPARE(MenuEnabling(*dialog), (std::vector<bool>{true, true, true, true, false}));
+        // Refresh is grey on the Comparison tab and lit on the Current tab; Compare With is
+        // lit for a pair whose two files exist.
+        QCOMPARE(MenuEnabling(*dialog), (std::vector<bool>{true, true, true, true, false, true}));
         // The tabs take no focus: Ctrl+Tab and Ctrl+Page Up turn them from the buttons.
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
         QTest::keyClick(Button(*dialog, kPropertiesCloseId), Qt::Key_Tab, Qt::ControlModifier);
         QCOMPARE(dialog->Tabs()->currentIndex(), kCurrent);
-        QCOMPARE(MenuEnabling(*dialog), (std::vector<bool>{true, true, true, true, true}));
+        QCOMPARE(MenuEnabling(*dialog), (std::vector<bool>{true, true, true, true, true, true}));
         QTest::keyClick(Button(*dialog, kPropertiesCloseId), Qt::Key_PageUp, Qt::ControlModifier);
         QCOMPARE(dialog->Tabs()->currentIndex(), kComparison);
     }
@@ -187,7 +188,8 @@ class PropertiesDialogTest : public QObject {
                  QString::fromStdString(rig.tree / "src/locked") +
                      QStringLiteral("\n\n System Error 5: Access is denied.\n\nThis file was "
                                     "skipped."));
-        QCOMPARE(MenuEnabling(*dialog), (std::vector<bool>{false, false, false, false, false}));
+        QCOMPARE(MenuEnabling(*dialog),
+                 (std::vector<bool>{false, false, false, false, false, false}));
         QVERIFY(!dialog->Command(kPropertiesDeleteTarget));
         QVERIFY(Button(*dialog, kPropertiesPrevId)->isEnabled());
         QVERIFY(Button(*dialog, kPropertiesNextId)->isEnabled());
@@ -196,7 +198,7 @@ class PropertiesDialogTest : public QObject {
         QVERIFY(!dialog->ShowsError());
         QVERIFY(dialog->Tabs()->isVisible());
         QCOMPARE(dialog->Tabs()->currentIndex(), kCurrent);
-        QCOMPARE(MenuEnabling(*dialog), (std::vector<bool>{true, true, true, true, true}));
+        QCOMPARE(MenuEnabling(*dialog), (std::vector<bool>{true, true, true, true, true, true}));
         QVERIFY(!Button(*dialog, kPropertiesNextId)->isEnabled());
     }
 
@@ -210,7 +212,8 @@ class PropertiesDialogTest : public QObject {
         QVERIFY(!Button(*dialog, kPropertiesPrevId)->isEnabled());
         dialog->ShowNext();
         QCOMPARE(dialog->Tabs()->currentIndex(), kComparison);
-        QCOMPARE(MenuEnabling(*dialog), (std::vector<bool>{true, true, true, true, false}));
+        // A target that is not there gives nothing to compare with.
+        QCOMPARE(MenuEnabling(*dialog), (std::vector<bool>{true, true, true, true, false, false}));
     }
 
     void folderHasNoSizeAndItsDirectoryBox() {

@@ -478,7 +478,7 @@ class SettingsDialogTest : public QObject {
                 QVERIFY2(!child->accessibleName().isEmpty(), qPrintable(child->objectName()));
             }
         }
-        QCOMPARE(named, 59);
+        QCOMPARE(named, 62);
     }
 };
 

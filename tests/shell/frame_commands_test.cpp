@@ -339,6 +339,19 @@ void FrameCommandsTest::contextMenu_data() {
         << true;
     QTest::newRow("one difference selected")
         << State(4, 1, EF_MOD_TIME)
+        << always + files + Numbers{kCmdSaveList,   kCmdClearList,         kCmdFileProperties,
+                                    kCmdSelectAll,  kCmdExploreSourceFile, kCmdExploreTargetFile,
+                                    kCmdCompareWith}
+        << true;
+    // Compare With needs both entries: not for a target or a source that is not there.
+    QTest::newRow("one target not found selected")
+        << State(4, 1, EF_FILE_NOT_FOUND)
+        << always + files +
+               Numbers{kCmdSaveList, kCmdClearList, kCmdFileProperties, kCmdSelectAll,
+                       kCmdExploreSourceFile}
+        << true;
+    QTest::newRow("one source not found selected")
+        << State(4, 1, EF_SOURCE_FILE_NOT_FOUND)
         << always + files + Numbers{kCmdSaveList,  kCmdClearList,         kCmdFileProperties,
                                     kCmdSelectAll, kCmdExploreSourceFile, kCmdExploreTargetFile}
         << true;
@@ -356,8 +369,8 @@ void FrameCommandsTest::contextMenu() {
     const auto context = menu.BuildContextMenu(state, kCmdSortFileType, nullptr);
     QCOMPARE(Texts(context.get()),
              (QStringList{"&Compare", "&Save List ...", "Clear &List", "File &Properties ...",
-                          "&Fit Columns", "&Explore", "&Edit", "S&ort"}));
-    QMenu* edit = SubMenu(context.get(), 6);
+                          "Compare &With...", "&Fit Columns", "&Explore", "&Edit", "S&ort"}));
+    QMenu* edit = SubMenu(context.get(), 7);
     QCOMPARE(Texts(edit), (QStringList{"&Copy", "&Move", "&Delete", "Select &All", "&Swap Paths"}));
     QCOMPARE(Texts(SubMenu(edit, 2)), (QStringList{"&Source", "&Target"}));
     for (int position : {0, 1, 2}) {
@@ -377,7 +390,7 @@ void FrameCommandsTest::contextMenu() {
     std::sort(found.begin(), found.end());
     std::sort(enabled.begin(), enabled.end());
     QCOMPARE(found, enabled);
-    SubMenu(context.get(), 6)->actions().at(4)->trigger();
+    SubMenu(context.get(), 7)->actions().at(4)->trigger();
     QCOMPARE(called, Numbers{kCmdSwapPaths});
 }
 
