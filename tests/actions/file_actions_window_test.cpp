@@ -3,7 +3,9 @@
 // The copy, move and delete commands of the main window, driven as a person drives them
 // over real files in a temporary folder: the run, a selection in the list, the command,
 // and every question and progress window answered from the test.
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -12,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -173,6 +176,62 @@ QString Q(const std::string& text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+// Opens the list's context menu and gives its item for `command`.
+QAction* ContextAction(Rig& rig, int command) {
+    Q_EMIT rig.window.List().customContextMenuRequested(QPoint(5, 5));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) {
+        return nullptr;
+    }
+    for (QAction* action : menu->findChildren<QAction*>()) {
+        if (action->data().toInt() == command) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+// A folder put first on the PATH while a test runs, with fake comparison programs that
+// write their arguments (each ended by a zero byte) to a file.
+class FakePrograms {
+  public:
+    FakePrograms() : oldPath_(qgetenv("PATH")) {
+        tree_.MakeDir("bin");
+        qputenv("PATH", QByteArray::fromStdString(tree_ / "bin") + ":" + oldPath_);
+    }
+    ~FakePrograms() { qputenv("PATH", oldPath_); }
+    FakePrograms(const FakePrograms&) = delete;
+    FakePrograms& operator=(const FakePrograms&) = delete;
+    // Only this folder is searched: no comparison program is installed.
+    void Alone() { qputenv("PATH", QByteArray::fromStdString(tree_ / "bin")); }
+    void Add(const std::string& name) const {
+        const std::string out = tree_ / "args";
+        tree_.WriteFile("bin/" + name,
+                        "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + out +
+                            ".part' && /bin/mv '" + out + ".part' '" + out + "'\n");
+        tree_.Chmod("bin/" + name, 0755);
+    }
+    // The arguments a program wrote, once it wrote them; empty when none came.
+    [[nodiscard]] std::vector<std::string> Arguments() const {
+        const std::string out = tree_ / "args";
+        for (int i = 0; i < 500 && !Exists(out); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::vector<std::string> words;
+        const std::string text = Contents(out);
+        for (std::size_t start = 0; start < text.size();) {
+            const std::size_t end = text.find('\0', start);
+            words.push_back(text.substr(start, end - start));
+            start = end + 1;
+        }
+        return words;
+    }
+
+  private:
+    TempDir tree_;
+    QByteArray oldPath_;
+};
+
 }  // namespace
 
 class FileActionsWindowTest : public QObject {
@@ -192,6 +251,10 @@ class FileActionsWindowTest : public QObject {
     void movingKeepsTheMessagesInTheList();
     void thePropertiesMenuCopiesAndDeletesThroughTheBatch();
     void withoutAThreadTheBatchRunsHereAndStillAsks();
+    void compareWithOpensThePairInTheNamedProgramWithNoShell();
+    void compareWithIsGreyUnlessBothEntriesExist();
+    void compareWithSaysSoWhenNoProgramIsInstalled();
+    void thePropertiesCompareWithUsesTheFirstUsualProgram();
 };
 
 void FileActionsWindowTest::deletingAsksNamingWhatGoesAndNoKeepsIt() {
@@ -529,6 +592,97 @@ void FileActionsWindowTest::withoutAThreadTheBatchRunsHereAndStillAsks() {
     QCOMPARE(answers.seen.size(), std::size_t{1});
     QCOMPARE(answers.seen[0].caption, QStringLiteral("Quillstead - Delete"));
     QVERIFY(ui.ProgressDialog() == nullptr);
+}
+
+// The pair goes to the program the settings name, each path one argument with its spaces,
+// its quotes and its byte that is not UTF-8, nothing in it run by a shell.
+void FileActionsWindowTest::compareWithOpensThePairInTheNamedProgramWithNoShell() {
+    FakePrograms fake;
+    fake.Add("fakediff");
+    Rig rig;
+    const std::string name = "sp  ace 'q' $(touch pwned) \xff.txt";
+    rig.tree.WriteFile("source/" + name, "one");
+    rig.tree.WriteFile("target/" + name, "two");
+    rig.session.settings.CompareCommand = "fakediff --label 'two words' %s %t";
+    QVERIFY(rig.Run());
+    rig.Select({name});
+    QCOMPARE(rig.window.List().SelectedRows().size(), std::size_t{1});
+    QAction* action = ContextAction(rig, kCmdCompareWith);
+    QVERIFY(action != nullptr);
+    QCOMPARE(action->text(), QStringLiteral("Compare &With..."));
+    QVERIFY(action->isEnabled());
+    Answers none({});
+    action->trigger();
+    QApplication::activePopupWidget()->close();
+    QCOMPARE(fake.Arguments(),
+             (std::vector<std::string>{"--label", "two words", rig.tree / "source/" + name,
+                                       rig.tree / "target/" + name}));
+    QVERIFY(none.seen.empty());
+    QVERIFY(!Exists(rig.tree / "start/pwned") && !Exists("pwned"));
+}
+
+void FileActionsWindowTest::compareWithIsGreyUnlessBothEntriesExist() {
+    Rig rig;
+    QVERIFY(rig.Run());
+    // Target not found, and two rows at once.
+    for (const std::vector<std::string>& rows :
+         {std::vector<std::string>{"only.txt"},
+          std::vector<std::string>{"changed.txt", "only.txt"}}) {
+        rig.Select(rows);
+        QAction* action = ContextAction(rig, kCmdCompareWith);
+        QVERIFY(action != nullptr);
+        QVERIFY(!action->isEnabled());
+        QApplication::activePopupWidget()->close();
+    }
+    rig.Select({"changed.txt"});
+    QAction* action = ContextAction(rig, kCmdCompareWith);
+    QVERIFY(action != nullptr && action->isEnabled());
+    QApplication::activePopupWidget()->close();
+}
+
+void FileActionsWindowTest::compareWithSaysSoWhenNoProgramIsInstalled() {
+    FakePrograms fake;
+    fake.Alone();
+    Rig rig;
+    QVERIFY(rig.Run());
+    rig.Select({"changed.txt"});
+    Answers answers({Press(PromptOk)});
+    QVERIFY(rig.window.Command(kCmdCompareWith));
+    QCOMPARE(answers.seen.size(), std::size_t{1});
+    QCOMPARE(answers.seen[0].caption, QStringLiteral("Quillstead - Compare With"));
+    QCOMPARE(answers.seen[0].text,
+             QStringLiteral("No comparison program was found.\nInstall meld, kdiff3, kompare or "
+                            "diffuse, or name the program to use on the Files page of Options > "
+                            "Settings."));
+    QCOMPARE(answers.seen[0].buttons, (QList<int>{PromptOk}));
+}
+
+void FileActionsWindowTest::thePropertiesCompareWithUsesTheFirstUsualProgram() {
+    FakePrograms fake;
+    fake.Alone();
+    fake.Add("kdiff3");
+    fake.Add("diffuse");
+    Rig rig;
+    QVERIFY(rig.Run());
+    rig.Select({"changed.txt"});
+    bool enabled = false;
+    Answers answers({[&](QDialog* dialog) {
+        QVERIFY(qobject_cast<PropertiesDialog*>(dialog) != nullptr);
+        QTimer::singleShot(0, dialog, [&, dialog] {
+            for (QAction* action : dialog->findChildren<QAction*>()) {
+                if (ControlIdOf(action) == kPropertiesCompareWith) {
+                    enabled = action->isEnabled();
+                    action->trigger();
+                }
+            }
+            dialog->done(0);
+        });
+    }});
+    QVERIFY(rig.window.Command(kCmdFileProperties));
+    QVERIFY(enabled);
+    QCOMPARE(answers.seen.size(), std::size_t{1});
+    QCOMPARE(fake.Arguments(), (std::vector<std::string>{rig.tree / "source/changed.txt",
+                                                         rig.tree / "target/changed.txt"}));
 }
 
 }  // namespace qs::test

@@ -1317,6 +1317,30 @@ TEST_F(IniTest, CarefulSwitchesAreStoredOnlyOnceUsedAndReadBack) {
     EXPECT_EQ(CarefulSwitches(fx.settings), "01 0 11 [*.o]");
 }
 
+// The comparison program's command is written once set, read back as it was, and an
+// emptied one empties the key rather than leaving the old command behind.
+TEST_F(IniTest, TheCompareCommandIsStoredOnceSetAndReadBack) {
+    dir.WriteFile("quillstead.ini", "[Config]\nMaxMessages=50\n");
+    Load();
+    EXPECT_EQ(fx.settings.CompareCommand, "");
+    ASSERT_TRUE(SaveProgram());
+    EXPECT_EQ(FileText("quillstead.ini").find("CompareCommand"), std::string::npos);
+
+    fx.settings.CompareCommand = "'/opt/my diff/bin/diff' --left=%s \"%t\" \xff";
+    ASSERT_TRUE(SaveProgram());
+    StartIn(dir.Path());
+    Load();
+    EXPECT_EQ(fx.settings.CompareCommand, "'/opt/my diff/bin/diff' --left=%s \"%t\" \xff");
+
+    fx.settings.CompareCommand.clear();
+    ASSERT_TRUE(SaveProgram());
+    // The file keeps the LF line ends it was written with.
+    EXPECT_NE(FileText("quillstead.ini").find("\nCompareCommand=\n"), std::string::npos);
+    StartIn(dir.Path());
+    Load();
+    EXPECT_EQ(fx.settings.CompareCommand, "");
+}
+
 TEST_F(IniTest, CarefulSwitchValuesOutOfRangeAreOff) {
     const struct {
         const char* file;

@@ -86,7 +86,7 @@ QString Dump(const qs::Settings& s, const qs::RunSwitches& w) {
                   w.NoSave}) {
         parts << QString::number(v);
     }
-    for (const std::string* text : {&s.LogPath, &s.IniPath, &s.SoundPath}) {
+    for (const std::string* text : {&s.LogPath, &s.IniPath, &s.SoundPath, &s.CompareCommand}) {
         parts << QString::fromStdString(*text);
     }
     for (const std::string& pattern : s.careful.Exclude) {
@@ -204,6 +204,15 @@ class SettingsDialogTest : public QObject {
         QTest::newRow("startup folder missing")
             << "1528=nowhere/q.ini"
             << "Startup file path cannot be used." << 2 << ids::IniPath;
+        QTest::newRow("compare command with an open quote")
+            << "2722=meld '%s %t"
+            << "Comparison program command cannot be used." << 2 << ids::CompareCommand;
+        QTest::newRow("startup before compare command")
+            << "1528=nowhere/q.ini;2722=meld \"%s"
+            << "Startup file path cannot be used." << 2 << ids::IniPath;
+        QTest::newRow("compare command before sound")
+            << "2722=meld \\;1161=1;1167="
+            << "Comparison program command cannot be used." << 2 << ids::CompareCommand;
         QTest::newRow("sound empty") << "1161=1;1167=" << sound << 3 << ids::SoundPath;
         QTest::newRow("sound missing") << "1161=1;1167=gone.wav"
                                        << "Sound file cannot be used." << 3 << ids::SoundPath;
@@ -274,7 +283,7 @@ class SettingsDialogTest : public QObject {
         Set(&dialog,
             QStringLiteral("1093=1;1021=20;1036=0;1024=;9060=0;1013=0;1025=1;1026=sub/run.log;"
                            "1094=1;1161=1;1167=done.wav;1528=;1160=1;2701=1;2704=2;"
-                           "2710= *.tmp \n\ncache"));
+                           "2710= *.tmp \n\ncache;2722= meld --newtab '%s' %t "));
         QVERIFY(dialog.AcceptChoice());
         QCOMPARE(dialog.result(), 1);
         QCOMPARE(steps.log,
@@ -293,6 +302,8 @@ class SettingsDialogTest : public QObject {
         QCOMPARE(s.careful.ReadFromDisk, 1);
         QCOMPARE(s.careful.TimeWindow, 2);
         QCOMPARE(s.careful.Exclude, std::vector<std::string>({"*.tmp", "cache"}));
+        // Stored as the settings file will read it back.
+        QCOMPARE(s.CompareCommand, std::string("meld --newtab '%s' %t"));
     }
 
     void acceptWithoutSaveOrChanges() {
