@@ -343,9 +343,9 @@ bool MakeFolders(Batch& batch, const PlannedItem& item) {
         if (code == ERROR_SUCCESS) {
             batch.tree_.MadeFolder(parent->PathOf(name));
         } else if (code != ERROR_FILE_EXISTS) {
-            batch.ui_.ReportError(
-                OperationError{"create the folder", folder, code,
-                               parent ? ReadOnlyReason(*parent, code, true) : ""});
+            batch.ui_.ReportError(OperationError{
+                "create the folder", folder, code,
+                parent ? ReadOnlyReason(*parent, code, FolderSide::Destination) : ""});
             return false;
         }
     }
@@ -363,9 +363,9 @@ ErrorCode MoveItem(Batch& batch, const PlannedItem& item, FolderHandle& from,
         const ErrorCode code = from.Rename(name, to, toName, item.replace);
         if (code != ERROR_NOT_SAME_DEVICE) {
             if (code != ERROR_SUCCESS) {
-                const char* reason = ReadOnlyReason(to, code, true);
+                const char* reason = ReadOnlyReason(to, code, FolderSide::Destination);
                 batch.Fail(item.from, code,
-                           *reason != 0 ? reason : ReadOnlyReason(from, code, false));
+                           *reason != 0 ? reason : ReadOnlyReason(from, code, FolderSide::Source));
             } else {
                 // A rename moves all of it at once.
                 batch.tree_.progress.entriesDone += item.size.files + item.size.folders;

@@ -28,16 +28,25 @@ bool ReadOnly(const EntryStatus& status) {
     return (status.mode & 0200) == 0;
 }
 
-const char* ReadOnlyReason(FolderHandle& folder, ErrorCode code, bool destination) {
+const char* ReadOnlyReason(FolderHandle& folder, ErrorCode code, FolderSide side) {
+    struct Texts {
+        const char* mounted;
+        const char* folder;
+    };
+    const Texts texts[] = {
+        {"The destination is on a file system mounted read-only.",
+         "The destination folder is read-only."},
+        {"The source is on a file system mounted read-only.", "The source folder is read-only."},
+        {"It is on a file system mounted read-only.", "The folder that holds it is read-only."},
+    };
+    const Texts& text = texts[static_cast<int>(side)];
     if (code == ERROR_WRITE_PROTECT) {
-        return destination ? "The destination is on a file system mounted read-only."
-                           : "The source is on a file system mounted read-only.";
+        return text.mounted;
     }
     EntryStatus status;
     if (code == ERROR_ACCESS_DENIED && folder.OwnStatus(status) == ERROR_SUCCESS &&
         ReadOnly(status)) {
-        return destination ? "The destination folder is read-only."
-                           : "The source folder is read-only.";
+        return text.folder;
     }
     return "";
 }
@@ -132,7 +141,7 @@ ErrorCode TreeActions::CopyFile(FolderHandle& from, const std::string& name,
     KeepFolderTimes(to);
     std::unique_ptr<OutputFile> output;
     if (const ErrorCode code = to.OpenCopy(toName, replacing, output); code != ERROR_SUCCESS) {
-        return Fail(toPath, code, ReadOnlyReason(to, code, true));
+        return Fail(toPath, code, ReadOnlyReason(to, code, FolderSide::Destination));
     }
     uint64_t copied = 0;
     if (const ErrorCode code = CopyContents(*input, *output, status.size, fromPath, toPath, copied);
@@ -154,7 +163,7 @@ ErrorCode TreeActions::CopyFile(FolderHandle& from, const std::string& name,
         return Fail(toPath, code);
     }
     if (const ErrorCode code = output->Commit(); code != ERROR_SUCCESS) {
-        return Fail(toPath, code, ReadOnlyReason(to, code, true));
+        return Fail(toPath, code, ReadOnlyReason(to, code, FolderSide::Destination));
     }
     wroteNew_ = wroteNew_ || !replacing;
     ++progress.entriesDone;
@@ -235,7 +244,7 @@ ErrorCode TreeActions::CopyLink(FolderHandle& from, const std::string& name,
     const std::string made = there == ERROR_SUCCESS ? toName + ".qs-link" : toName;
     KeepFolderTimes(to);
     if (const ErrorCode code = to.CreateLink(text, made); code != ERROR_SUCCESS) {
-        return Fail(toPath, code, ReadOnlyReason(to, code, true));
+        return Fail(toPath, code, ReadOnlyReason(to, code, FolderSide::Destination));
     }
     if (made != toName) {
         if (const ErrorCode code = to.Rename(made, to, toName, true); code != ERROR_SUCCESS) {
@@ -273,7 +282,7 @@ ErrorCode TreeActions::CopyFolder(FolderHandle& from, const std::string& name,
         // Owner-writable while it is filled; its own bits come last.
         if (const ErrorCode code = to.CreateFolder(toName, status.mode | 0700);
             code != ERROR_SUCCESS) {
-            return Fail(toPath, code, ReadOnlyReason(to, code, true));
+            return Fail(toPath, code, ReadOnlyReason(to, code, FolderSide::Destination));
         }
     }
     std::unique_ptr<FolderHandle> copy;
@@ -394,7 +403,9 @@ ErrorCode TreeActions::Delete(FolderHandle& folder, const std::string& name) {
     }
     KeepFolderTimes(folder);
     if (const ErrorCode code = folder.Remove(name); code != ERROR_SUCCESS) {
-        return Fail(path, code, ReadOnlyReason(folder, code, action_ != "delete"));
+        return Fail(path, code,
+                    ReadOnlyReason(folder, code,
+                                   action_ == "delete" ? FolderSide::Deleted : FolderSide::Source));
     }
     ++progress.entriesDone;
     return ERROR_SUCCESS;

@@ -38,11 +38,14 @@ struct TreeSize {
 // The mode has no owner write bit.
 [[nodiscard]] bool ReadOnly(const EntryStatus& status);
 
-// The reason a failure to make or remove an entry in `folder` gives, where the system's
-// text would not say it: a file system mounted read-only, or a folder that is read-only
-// ("The destination folder is read-only."); "" otherwise. `destination` says which side
-// the folder is on.
-[[nodiscard]] const char* ReadOnlyReason(FolderHandle& folder, ErrorCode code, bool destination);
+// Which folder a failure to make or remove an entry happened in: the destination's, the
+// source's (a move removes its source), or the one that held an entry being deleted.
+enum class FolderSide { Destination, Source, Deleted };
+
+// The reason such a failure gives where the system's text would not say it: a file system
+// mounted read-only, or a folder that is read-only ("The destination folder is
+// read-only."); "" otherwise.
+[[nodiscard]] const char* ReadOnlyReason(FolderHandle& folder, ErrorCode code, FolderSide side);
 
 class TreeActions {
   public:

@@ -14,6 +14,13 @@
 #   save-error-<scale>.png     the error of a save to a FIFO, named in that dialog
 #   summary-<scale>.png        the summary of the demo run (File > Summary)
 #   delete-confirm-, replace-, copy-progress-<scale>.png  copy and delete from the list
+#   refusal-details-<scale>.png  the refusal question of a delete, its details giving the
+#                              reason of each refused message
+#   copy-cancelled-<scale>.png the line that says what a cancelled copy did and left
+#   replace-folder-<scale>.png the replace question of a folder that is merged, naming the
+#                              files in it that are replaced and the newer one among them
+#   compare-none-<scale>.png   "Compare With..." from the context menu with no comparison
+#                              program installed
 #   properties-difference-<scale>.png  the file properties of a contents difference
 #   properties-current-<scale>.png     the same message's Current tab
 #   properties-notfound-<scale>.png    the file properties of a target file not found
@@ -184,6 +191,8 @@ for index in range(40000):
     press "$main" ctrl+a
     press "$main" ctrl+alt+d
     refusal=$(wait_window '^Quillstead - Delete$')
+    press "$refusal" alt+d
+    shoot "$refusal" "$out/refusal-details-${scale}x.png"
     press "$refusal" alt+y
     sleep 1
     confirm=$(wait_window '^Quillstead - Delete$')
@@ -197,13 +206,54 @@ for index in range(40000):
     press "$replace" alt+y
     sleep 0.8
     progress=$(wait_window '^Quillstead - Copy$')
+    sleep 1
     import -window "$progress" "$out/copy-progress-${scale}x.png"
-    for _ in $(seq 1 100); do
-        xdotool search --onlyvisible --name '^Quillstead - Copy$' >/dev/null 2>&1 || break
-        sleep 0.2
-    done
+    # Cancel (Escape): the copy stops and a notice says what was done and what was left.
+    press "$progress" Escape
+    sleep 1
+    cancelled=$(wait_window '^Quillstead - Copy$')
+    shoot "$cancelled" "$out/copy-cancelled-${scale}x.png"
+    press "$cancelled" Return
     kill "$pid"; wait "$pid" 2>/dev/null || true
     rm -rf "$pair"
+
+    # A folder on both sides whose mode differs, with a newer file in the target: Copy
+    # Source To Target of the folder's row asks about merging the two. Then "Compare
+    # With..." of the file's row (the Menu key, then W) with no comparison program on the
+    # PATH.
+    merge=$work/merge-$scale
+    rm -rf "$merge"
+    mkdir -p "$merge/source/album" "$merge/target/album"
+    for name in a.jpg b.jpg c.jpg; do
+        printf 'picture %s\n' "$name" >"$merge/source/album/$name"
+    done
+    printf 'picture a.jpg, edited\n' >"$merge/target/album/a.jpg"
+    printf 'picture b.jpg\n' >"$merge/target/album/b.jpg"
+    find "$merge" -exec touch -h -t 202001020304.05 {} +
+    touch -h -t 202303040506.07 "$merge/target/album/a.jpg"
+    chmod 0700 "$merge/target/album"
+    PATH=/usr/bin:/bin "$program" "/S:$merge/source" "/T:$merge/target" /D:FDNZBMU /A:0 /N /R &
+    pid=$!
+    main=$(wait_window '^Quillstead$')
+    sleep 2
+    press "$main" ctrl+alt+p
+    sleep 0.5
+    xdotool mousemove --window "$main" 200 $((150 * scale)) click 1
+    press "$main" ctrl+shift+c
+    replace=$(wait_window '^Quillstead - Copy$')
+    press "$replace" alt+d
+    shoot "$replace" "$out/replace-folder-${scale}x.png"
+    press "$replace" alt+n
+    sleep 0.5
+    press "$main" Down
+    press "$main" Menu
+    sleep 0.5
+    xdotool key w
+    none=$(wait_window '^Quillstead - Compare With$')
+    shoot "$none" "$out/compare-none-${scale}x.png"
+    press "$none" Return
+    kill "$pid"; wait "$pid" 2>/dev/null || true
+    rm -rf "$merge"
 
     # The file properties of three messages (Ctrl+A, Ctrl+P after sorting by file path):
     # a contents difference, a target file not found and an error, met on a source file the

@@ -260,6 +260,17 @@ TEST(OperationTexts, AReadOnlyDestinationIsNamedAsSuch) {
         EXPECT_EQ(f.ui.errors.front().path, f.T("R/x"));
         EXPECT_EQ(f.ui.errors.front().reason, c.reason);
     }
+    // Deleting from a read-only folder says so too.
+    {
+        Fixture f;
+        f.tree.Build("T/R/x=1\n");
+        f.tree.Chmod("T/R", 0555);
+        f.faults.FailCall(FsOp::RemoveEntry, f.T("R/x"), 0, ERROR_ACCESS_DENIED);
+        EXPECT_FALSE(ShellDelete(f.faults, f.roots, {f.T("R/x")}, f.ui));
+        f.tree.Chmod("T/R", 0755);
+        ASSERT_EQ(f.ui.errors.size(), 1U);
+        EXPECT_EQ(f.ui.errors.front().reason, "The folder that holds it is read-only.");
+    }
     // A read-only file about to be replaced is named so in the question.
     Fixture f;
     f.tree.Build("S/f=new\nT/f=old\n");
