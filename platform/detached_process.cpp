@@ -78,7 +78,7 @@ std::string FindProgram(const std::string& name, const std::string& searchPath) 
     for (;;) {
         const std::size_t colon = searchPath.find(':', start);
         const std::string folder = searchPath.substr(start, colon - start);
-        const std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + name;
+        std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + name;
         if (IsExecutableFile(candidate)) {
             return candidate;
         }
