@@ -693,6 +693,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         QTimer::singleShot(kCloseRetryMs, this, [this] { close(); });
         return;
     }
+    if (!closeWanted_ && statusWindow_ != nullptr && statusWindow_->isVisible()) {
+        // The close box during a run: the status window asks, with the run waiting, and
+        // stops it; the window closes once the run has ended.
+        statusWindow_->Command(qs::StatusWindow::kQuit);
+        return;
+    }
     if (!closeWanted_) {
         if (!ConfirmQuit(*prompts_, session_.settings, session_.switches)) {
             return;
@@ -743,6 +749,9 @@ void MainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange) {
         session_.status.SetWindowMinimised(isMinimized() || tray_->IsShown());
         if (isMinimized()) {
+            if (statusWindow_ != nullptr) {
+                statusWindow_->hide();
+            }
             // Hidden once the minimise has finished, so the window system sees it through.
             QTimer::singleShot(0, this, [this] { MinimiseToTray(); });
         } else if (statusWindow_ != nullptr && runOpen_) {
