@@ -57,9 +57,6 @@ MainDialog::MainDialog(Session& session, PromptContext& prompts, PathBoxWidget& 
     // The Filter box sits in the toolbar; its drops come here through this filter.
     filter_->setAcceptDrops(true);
     filter_->installEventFilter(this);
-    for (PathBoxWidget* box : {source_, target_, filter_}) {
-        connect(box, &PathBoxWidget::enterPressed, this, &MainDialog::startRequested);
-    }
     connect(sourceFolder_, &QPushButton::clicked, this, [this] { BrowseForFolder(Box::Source); });
     connect(targetFolder_, &QPushButton::clicked, this, [this] { BrowseForFolder(Box::Target); });
     connect(sourceFile_, &QPushButton::clicked, this, [this] { BrowseForFile(Box::Source); });

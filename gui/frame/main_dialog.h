@@ -9,8 +9,9 @@
 // - Keyboard order: Source folder, Source file, Source box, Target folder, Target file,
 //   Target box, the message list (skipped while disabled), the Filter box, and round again;
 //   Left and Up on the Source folder button go to the Filter box, Right and Down do nothing.
-// - Enter in a box (or anywhere in the dialog but on a button, which it presses) emits
-//   startRequested; Escape outside the boxes emits closeRequested.
+// - Enter and Escape typed into a box stay in the box. Enter elsewhere in the dialog (but
+//   on a button, which it presses) emits startRequested; Escape outside the boxes emits
+//   closeRequested.
 // - A drop of files or folders takes the first item: a local one fills the box it lands
 //   on (the Source box when it lands on none) and goes to the top of that box's list; with
 //   Shift, the root of its path. On the Filter box it gives the item's name, selected, and

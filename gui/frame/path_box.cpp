@@ -29,7 +29,7 @@ PathBoxWidget::PathBoxWidget(int id, const QString& objectName, const QString& a
     : QComboBox(parent) {
     setEditable(true);
     // Nothing goes into the list behind the model's back, and nothing is completed for
-    // the user: Enter must run with exactly the text that was typed.
+    // the user: a run must take exactly the text that was typed.
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
     setDuplicatesEnabled(true);
@@ -104,13 +104,10 @@ void PathBoxWidget::Refresh() {
 
 void PathBoxWidget::keyPressEvent(QKeyEvent* event) {
     const bool listOpen = view() != nullptr && view()->isVisible();
-    if (!listOpen && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        event->accept();
-        Q_EMIT enterPressed();
-        return;
-    }
-    // Escape typed into a box stays in the box; it does not close the program.
-    if (!listOpen && event->key() == Qt::Key_Escape) {
+    // Enter and Escape typed into a box stay in the box: they neither compare nor close the
+    // program (Ctrl+C and the toolbar compare).
+    if (!listOpen && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                      event->key() == Qt::Key_Escape)) {
         event->accept();
         return;
     }

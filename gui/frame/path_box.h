@@ -8,8 +8,8 @@
 // into it. Texts are bytes (UTF-8 as a rule); a text that is not valid UTF-8 is decoded for
 // display only, and the model keeps its original bytes for as long as the shown text is
 // that decoding (until the user edits it). The recent list is matched exactly (names that
-// differ in case are other files). The box never adds to its list by itself: Enter emits
-// enterPressed instead of inserting, and Escape stays in the box.
+// differ in case are other files). The box never adds to its list by itself; Enter and
+// Escape stay in the box.
 //
 // Errors: none; nothing is thrown. GUI thread only.
 #pragma once
@@ -54,10 +54,6 @@ class PathBoxWidget : public QComboBox {
 
     // Shows the model again after someone changed it directly (the settings loader).
     void Refresh();
-
-  Q_SIGNALS:
-    // Enter was pressed in the box (with its list closed).
-    void enterPressed();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -3,6 +3,7 @@
 
 #include "gui/main_window/main_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -161,6 +162,14 @@ void MainWindow::BuildWindows() {
         statusBar_->SetPartText(StatusPart::State, text.toStdString());
     });
     accelerators_ = std::make_unique<Accelerators>(table_, this);
+    // Shift+F1 enters What's This mode from any control, before the control would show its
+    // own text for it.
+    auto* whatsThisKey = new QAction(this);
+    whatsThisKey->setObjectName(QStringLiteral("whatsThisKey"));
+    whatsThisKey->setShortcut(QKeySequence(Qt::ShiftModifier | Qt::Key_F1));
+    whatsThisKey->setShortcutContext(Qt::WindowShortcut);
+    connect(whatsThisKey, &QAction::triggered, this, [this] { Command(kCmdWhatsThis); });
+    addAction(whatsThisKey);
     tips_ = std::make_unique<ToolTips>(this);
     help_ = std::make_unique<HelpWindow>(this);
     connect(tray_.get(), &TrayIcon::command, this, [this](int number) { Command(number); });
@@ -346,13 +355,9 @@ bool MainWindow::event(QEvent* event) {
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
-    // F1 is the help's contents, Shift+F1 the What's This mode; neither is an accelerator.
+    // F1 is the help's contents; it is not an accelerator (Shift+F1 is the whatsThisKey).
     if (event->key() == Qt::Key_F1 && (event->modifiers() & ~Qt::KeypadModifier) == 0) {
         Command(kCmdHelpContents);
-        return;
-    }
-    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::ShiftModifier) {
-        Command(kCmdWhatsThis);
         return;
     }
     QMainWindow::keyPressEvent(event);

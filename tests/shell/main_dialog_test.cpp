@@ -123,7 +123,7 @@ class MainDialogTest : public QObject {
     void dropTexts();
     void droppedNamesKeepTheirBytes();
     void keyboardOrder();
-    void enterStartsAndEscapeCloses();
+    void enterAndEscapeStayInTheBoxes();
     void wideningStretchesBoxesAndList();
     void browseButtonsStartAtTheBoxPath_data();
     void browseButtonsStartAtTheBoxPath();
@@ -479,7 +479,7 @@ void MainDialogTest::keyboardOrder() {
     QCOMPARE(FocusedControl(list), 2200);
 }
 
-void MainDialogTest::enterStartsAndEscapeCloses() {
+void MainDialogTest::enterAndEscapeStayInTheBoxes() {
     DialogRig rig;
     rig.window.show();
     QVERIFY(QTest::qWaitForWindowActive(&rig.window));
@@ -492,18 +492,19 @@ void MainDialogTest::enterStartsAndEscapeCloses() {
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("/x"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        // Enter neither adds to the list nor changes the text.
+        // Enter neither compares, nor adds to the list, nor changes the text.
         QCOMPARE(widget->count(), 0);
         QCOMPARE(widget->currentText(), QStringLiteral("/x"));
+        QVERIFY(widget->hasFocus() || widget->isAncestorOf(QApplication::focusWidget()));
     }
-    QCOMPARE(starts.count(), 3);
+    QCOMPARE(starts.count(), 0);
     QCOMPARE(closes.count(), 0);
 
     auto* sourceFolder = FindControl(rig.dialog, 1006);
     sourceFolder->setFocus();
     QTest::keyClick(sourceFolder, Qt::Key_Escape);
     QCOMPARE(closes.count(), 1);
-    QCOMPARE(starts.count(), 3);
+    QCOMPARE(starts.count(), 0);
 }
 
 void MainDialogTest::wideningStretchesBoxesAndList() {

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWhatsThis>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -180,6 +181,7 @@ class MainWindowTest : public QObject {
     void closeBoxDuringARunAsksAndStopsTheRun_data();
     void closeBoxDuringARunAsksAndStopsTheRun();
     void acceleratorsInTheStatusWindowGoToTheMainWindow();
+    void shiftF1EntersWhatsThisModeFromAnyControl();
 };
 
 void MainWindowTest::ctrlCInAPathBoxComparesAndLogsAsTheConsoleDoes() {
@@ -728,6 +730,21 @@ void MainWindowTest::acceleratorsInTheStatusWindowGoToTheMainWindow() {
     QTest::keyClick(focused, Qt::Key_C, Qt::ControlModifier);  // Compare: grayed while it runs
     QVERIFY(rig.window.Runner().Busy());
     StopLongRun(rig);
+}
+
+// A control with a What's This text would show it for Shift+F1; the key enters the mode
+// instead, as the toolbar button does.
+void MainWindowTest::shiftF1EntersWhatsThisModeFromAnyControl() {
+    WindowRig rig;
+    QVERIFY(QTest::qWaitForWindowActive(&rig.window));
+    for (const Box box : {Box::Source, Box::Filter}) {
+        rig.window.Dialog().FocusBox(box);
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused != nullptr);
+        QTest::keyClick(focused, Qt::Key_F1, Qt::ShiftModifier);
+        QVERIFY(QWhatsThis::inWhatsThisMode());
+        QWhatsThis::leaveWhatsThisMode();
+    }
 }
 
 }  // namespace qs::test
