@@ -218,7 +218,7 @@ void MainDialog::showEvent(QShowEvent* event) {
     }
 }
 
-Box MainDialog::BoxAt(const QPoint& position) const {
+std::optional<Box> MainDialog::BoxAt(const QPoint& position) const {
     for (QWidget* widget = childAt(position); widget != nullptr && widget != this;
          widget = widget->parentWidget()) {
         if (widget == target_) {
@@ -228,24 +228,27 @@ Box MainDialog::BoxAt(const QPoint& position) const {
             return Box::Source;
         }
     }
-    return Box::Source;
+    return std::nullopt;
 }
 
 void MainDialog::dragEnterEvent(QDragEnterEvent* event) {
+    // Taken here so that the moves follow; each move says whether a box is under it.
     if (event->mimeData()->hasUrls()) {
         event->acceptProposedAction();
     }
 }
 
 void MainDialog::dragMoveEvent(QDragMoveEvent* event) {
-    if (event->mimeData()->hasUrls()) {
+    if (event->mimeData()->hasUrls() && BoxAt(event->position().toPoint())) {
         event->acceptProposedAction();
+    } else {
+        event->ignore();
     }
 }
 
 void MainDialog::dropEvent(QDropEvent* event) {
-    const Box box = BoxAt(event->position().toPoint());
-    if (TakeDrop(box, event->mimeData(), event->modifiers().testFlag(Qt::ShiftModifier))) {
+    const std::optional<Box> box = BoxAt(event->position().toPoint());
+    if (box && TakeDrop(*box, event->mimeData(), event->modifiers().testFlag(Qt::ShiftModifier))) {
         event->acceptProposedAction();
     } else {
         event->ignore();
@@ -256,7 +259,7 @@ bool MainDialog::TakeDrop(Box box, const QMimeData* data, bool rootOnly) {
     if (data == nullptr) {
         return false;
     }
-    const DroppedItem item = FirstDroppedItem(*data);
+    const DroppedItem item = SingleDroppedItem(*data);
     if (item.kind == DroppedItem::Kind::NonLocal) {
         RefuseNonLocalDrop(item.text);
         return false;

@@ -290,14 +290,21 @@ void MainDialogTest::drops_data() {
     QTest::newRow("Shift gives the root") << folder << "targetBox" << true << ""
                                           << "/"
                                           << "";
-    QTest::newRow("many take the first")
-        << QStringList{QStringLiteral("data/sub"), QStringLiteral("data/report.txt")} << "sourceBox"
-        << false << "@data/sub/"
-        << ""
-        << "";
-    QTest::newRow("on a label fills Source") << file << "targetLabel" << false << "@data/report.txt"
-                                             << ""
-                                             << "";
+    const QStringList two = {QStringLiteral("data/sub"), QStringLiteral("data/report.txt")};
+    QTest::newRow("two on Source change nothing") << two << "sourceBox" << false << ""
+                                                  << ""
+                                                  << "";
+    QTest::newRow("two on Filter change nothing") << two << "filterBox" << false << ""
+                                                  << ""
+                                                  << "";
+    // Only the boxes take drops: nothing else stands for the Source box.
+    for (const char* other : {"targetLabel", "sourceLabel", "targetFolderButton",
+                              "targetFileButton", "messageListSlot", "toolbarRule"}) {
+        QTest::newRow(qPrintable(QStringLiteral("on %1 changes nothing").arg(other)))
+            << file << other << false << ""
+            << ""
+            << "";
+    }
     QTest::newRow("file on Filter gives its name") << file << "filterBox" << false << ""
                                                    << ""
                                                    << "report.txt";
@@ -323,12 +330,14 @@ void MainDialogTest::drops() {
     auto* under = rig.window.findChild<QWidget*>(landsOn);
     QVERIFY(under != nullptr);
     const Qt::KeyboardModifiers modifiers = shift ? Qt::ShiftModifier : Qt::NoModifier;
-    QVERIFY(DropOnWindow(rig.window, under->mapTo(&rig.window, under->rect().center()), data,
-                         modifiers));
-
     QFETCH(QString, source);
     QFETCH(QString, target);
     QFETCH(QString, filter);
+    const bool taken = !source.isEmpty() || !target.isEmpty() || !filter.isEmpty();
+    QCOMPARE(DropOnWindow(rig.window, under->mapTo(&rig.window, under->rect().center()), data,
+                          modifiers),
+             taken);
+
     const std::pair<Box, QString> expected[] = {
         {Box::Source, source}, {Box::Target, target}, {Box::Filter, filter}};
     for (auto [box, text] : expected) {
@@ -337,7 +346,11 @@ void MainDialogTest::drops() {
         }
         QCOMPARE(QString::fromStdString(rig.dialog->ReadBoxText(box)), text);
     }
-    if (landsOn == QLatin1String("filterBox")) {
+    if (!taken) {
+        for (const Box box : {Box::Source, Box::Target, Box::Filter}) {
+            QVERIFY(rig.dialog->BoxWidget(box)->Model().list.Entries().empty());
+        }
+    } else if (landsOn == QLatin1String("filterBox")) {
         PathBoxWidget* box = rig.dialog->BoxWidget(Box::Filter);
         QCOMPARE(box->lineEdit()->selectedText(), box->currentText());
         QVERIFY(box->Model().list.Entries().empty());
@@ -353,9 +366,9 @@ void MainDialogTest::nonLocalDropIsRefusedWithAPrompt() {
     rig.window.show();
     rig.dialog->WriteBoxText(Box::Source, "/kept/");
     QMimeData data;
-    data.setUrls({QUrl(QStringLiteral("https://example.org/archive.zip")),
-                  QUrl::fromLocalFile(QStringLiteral("/tmp"))});
-    const QPoint onDialog = rig.dialog->mapTo(&rig.window, QPoint(5, 5));
+    data.setUrls({QUrl(QStringLiteral("https://example.org/archive.zip"))});
+    PathBoxWidget* sourceBox = rig.dialog->BoxWidget(Box::Source);
+    const QPoint onDialog = sourceBox->mapTo(&rig.window, sourceBox->rect().center());
     QVERIFY(!DropOnWindow(rig.window, onDialog, data, Qt::NoModifier));
 
     QString shown;
@@ -424,14 +437,16 @@ void MainDialogTest::dropTexts() {
 void MainDialogTest::droppedNamesKeepTheirBytes() {
     QMimeData data;
     data.setData(QStringLiteral("text/uri-list"), "file:///tmp/caf%E9/r%C3%A9sum%C3%A9.txt\r\n");
-    const DroppedItem item = FirstDroppedItem(data);
+    const DroppedItem item = SingleDroppedItem(data);
     QCOMPARE(item.kind, DroppedItem::Kind::Local);
     QCOMPARE(item.text, std::string("/tmp/caf\xe9/r\xc3\xa9sum\xc3\xa9.txt"));
 
     data.setData(QStringLiteral("text/uri-list"), "file://elsewhere/share/a.txt\r\n");
-    QCOMPARE(FirstDroppedItem(data).kind, DroppedItem::Kind::NonLocal);
+    QCOMPARE(SingleDroppedItem(data).kind, DroppedItem::Kind::NonLocal);
     QMimeData empty;
-    QCOMPARE(FirstDroppedItem(empty).kind, DroppedItem::Kind::None);
+    QCOMPARE(SingleDroppedItem(empty).kind, DroppedItem::Kind::None);
+    data.setData(QStringLiteral("text/uri-list"), "file:///tmp/a.txt\r\nfile:///tmp/b.txt\r\n");
+    QCOMPARE(SingleDroppedItem(data).kind, DroppedItem::Kind::None);
 }
 
 void MainDialogTest::keyboardOrder() {
