@@ -23,10 +23,12 @@
 #include "engine/session.h"
 #include "gui/common/centre_window.h"
 #include "gui/common/control_id.h"
+#include "gui/frame/box_text.h"
 #include "gui/frame/drop_target.h"
 #include "gui/frame/path_box.h"
 #include "gui/prompts/show_prompt.h"
 #include "platform/find_data.h"
+#include "platform/home_folder.h"
 #include "platform/path_limits.h"
 #include "platform/path_parts.h"
 
@@ -139,7 +141,12 @@ PathBoxWidget* MainDialog::BoxWidget(Box box) const {
 }
 
 std::string MainDialog::ReadBoxText(Box box) {
-    return BoxWidget(box)->Text();
+    return PathOfBox(box);
+}
+
+std::string MainDialog::PathOfBox(Box box) const {
+    const std::string text = BoxWidget(box)->Text();
+    return box == Box::Filter ? text : ExpandHome(text, HomeFolder());
 }
 
 void MainDialog::WriteBoxText(Box box, const std::string& text) {
@@ -362,10 +369,10 @@ bool MainDialog::eventFilter(QObject* watched, QEvent* event) {
 
 std::string MainDialog::TidyBoxText(Box box) {
     PathBoxWidget* widget = BoxWidget(box);
-    std::string path = widget->Text();
+    std::string path = PathOfBox(box);
     const PathKind kind = ValidatePathQuiet(session_.Files(), path, kPathMaxChars);
     if (kind == PathKind::Invalid) {
-        return widget->Text();
+        return PathOfBox(box);
     }
     if (kind == PathKind::Folder && path.back() != '/') {
         path += '/';
@@ -414,7 +421,7 @@ void MainDialog::BrowseForFolder(Box box) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return;
     }
-    std::string chosen = QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+    std::string chosen = PickedPathBytes(session_.Files(), dialog.selectedFiles().front());
     if (chosen.empty()) {
         return;
     }
@@ -443,7 +450,7 @@ void MainDialog::BrowseForFile(Box box) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return;
     }
-    PushMruEntry(box, QFile::encodeName(dialog.selectedFiles().front()).toStdString());
+    PushMruEntry(box, PickedPathBytes(session_.Files(), dialog.selectedFiles().front()));
 }
 
 }  // namespace qs

@@ -55,6 +55,8 @@ class MainDialog : public QWidget, public BoxAccess {
     MainDialog(Session& session, PromptContext& prompts, PathBoxWidget& filterBox,
                QWidget* parent = nullptr);
 
+    // The box's text; for the Source and Target boxes with a leading "~" or "~/" read as
+    // the home folder, which is what a run, a browse and an explore take.
     std::string ReadBoxText(Box box) override;
     void WriteBoxText(Box box, const std::string& text) override;
     void SelectBoxText(Box box) override;
@@ -100,6 +102,7 @@ class MainDialog : public QWidget, public BoxAccess {
   private:
     void BuildLayout();
     [[nodiscard]] std::size_t MruLength() const;
+    [[nodiscard]] std::string PathOfBox(Box box) const;
     // The Source or Target box under `position`; none elsewhere.
     [[nodiscard]] std::optional<Box> BoxAt(const QPoint& position) const;
     // Takes a drop on `box`; false when it is not taken.

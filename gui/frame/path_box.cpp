@@ -11,15 +11,16 @@
 #include <QSignalBlocker>
 
 #include "gui/common/control_id.h"
+#include "gui/frame/box_text.h"
 #include "platform/path_limits.h"
 
 namespace qs {
 
 namespace {
 
-// The display form of a byte text: UTF-8, with invalid sequences shown as replacement marks.
+// The display form of a byte text, from which the bytes come back whole.
 QString DisplayText(const std::string& bytes) {
-    return QString::fromStdString(bytes);
+    return BoxText(bytes);
 }
 
 }  // namespace
@@ -55,7 +56,7 @@ void PathBoxWidget::TakeEditText(const QString& shown) {
             return;
         }
     }
-    model_.text = shown.toStdString();
+    model_.text = BoxBytes(shown);
 }
 
 void PathBoxWidget::SetText(const std::string& text) {

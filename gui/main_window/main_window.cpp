@@ -436,8 +436,9 @@ void MainWindow::SelectAll() {
 }
 
 void MainWindow::SwapPaths() {
-    const std::string source = dialog_->ReadBoxText(Box::Source);
-    const std::string target = dialog_->ReadBoxText(Box::Target);
+    // The texts as typed ("~" stays "~").
+    const std::string source = dialog_->BoxWidget(Box::Source)->Text();
+    const std::string target = dialog_->BoxWidget(Box::Target)->Text();
     dialog_->WriteBoxText(Box::Source, target);
     dialog_->WriteBoxText(Box::Target, source);
 }

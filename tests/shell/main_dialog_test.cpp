@@ -3,6 +3,8 @@
 // Drives the main dialog for real on the offscreen platform: its boxes and their recent
 // lists, drops, the keyboard order, Enter and Escape, the browse buttons' file dialogs and
 // the tool tips.
+#include <filesystem>
+
 #include <QFileDialog>
 #include <QHelpEvent>
 #include <QLabel>
@@ -19,6 +21,7 @@
 #include "config/ini_persistence.h"
 #include "dialog_rig.h"
 #include "gui/common/control_id.h"
+#include "gui/frame/box_text.h"
 #include "gui/frame/drop_target.h"
 #include "gui/frame/path_box.h"
 #include "gui/frame/tool_tips.h"
@@ -115,6 +118,11 @@ class MainDialogTest : public QObject {
     void pushMruEntry();
     void updateMruListsRecordsTheThreeTexts();
     void boxesKeepBytesAndRefreshFromModels();
+    void anEditKeepsTheBytesItDidNotTouch_data();
+    void anEditKeepsTheBytesItDidNotTouch();
+    void aPickedFolderKeepsItsBytesThroughAnEdit();
+    void aTildeMeansTheHomeFolder_data();
+    void aTildeMeansTheHomeFolder();
     void listsComeFromAndGoBackToTheIniFile();
     void drops_data();
     void drops();
@@ -235,6 +243,125 @@ void MainDialogTest::boxesKeepBytesAndRefreshFromModels() {
     rig.dialog->WriteBoxText(Box::Target, "/t/");
     rig.dialog->SelectBoxText(Box::Target);
     QCOMPARE(rig.dialog->BoxWidget(Box::Target)->lineEdit()->selectedText(), QStringLiteral("/t/"));
+}
+
+// "/S/" and the two bytes ff fe, which are not UTF-8, then "/x". The edit field holds
+// "/S/" (0-2), the two escaped bytes (3, 4), "/x" (5, 6).
+void MainDialogTest::anEditKeepsTheBytesItDidNotTouch_data() {
+    QTest::addColumn<int>("cursor");  // -1: the end
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("backspaces");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("typed before them") << 3 << "a" << 0 << QByteArray("/S/a\xff\xfe/x");
+    QTest::newRow("typed between them") << 4 << "-" << 0 << QByteArray("/S/\xff-\xfe/x");
+    QTest::newRow("typed after them") << 6 << "b" << 0 << QByteArray("/S/\xff\xfe/bx");
+    QTest::newRow("typed at the end") << -1 << "/y" << 0 << QByteArray("/S/\xff\xfe/x/y");
+    QTest::newRow("one rubbed out") << 5 << "" << 1 << QByteArray("/S/\xff/x");
+    QTest::newRow("typed and rubbed out") << 1 << "zz" << 2 << QByteArray("/S/\xff\xfe/x");
+}
+
+void MainDialogTest::anEditKeepsTheBytesItDidNotTouch() {
+    QFETCH(int, cursor);
+    QFETCH(QString, typed);
+    QFETCH(int, backspaces);
+    QFETCH(QByteArray, expected);
+    DialogRig rig;
+    rig.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&rig.window));
+    rig.dialog->WriteBoxText(Box::Source, "/S/\xff\xfe/x");
+    rig.dialog->FocusBox(Box::Source);
+    QLineEdit* edit = rig.dialog->BoxWidget(Box::Source)->lineEdit();
+    QCOMPARE(edit->text().size(), 7);  // one character for each byte that is not UTF-8
+    edit->setCursorPosition(cursor < 0 ? static_cast<int>(edit->text().size()) : cursor);
+    QTest::keyClicks(edit, typed);
+    for (int i = 0; i < backspaces; ++i) {
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    }
+    QCOMPARE(QByteArray::fromStdString(rig.dialog->ReadBoxText(Box::Source)), expected);
+}
+
+// The file dialog gives a name that is not UTF-8 with replacement marks; the box gets the
+// folder's bytes, and an edit in the middle that is taken back leaves a path that exists.
+void MainDialogTest::aPickedFolderKeepsItsBytesThroughAnEdit() {
+    DialogRig rig;
+    const std::string folder = rig.Path(QStringLiteral("caf")) + "\xe9/in\xff\xfe";
+    std::filesystem::create_directories(std::filesystem::path(folder));
+    std::filesystem::create_directories(std::filesystem::path(rig.Path(QStringLiteral("caf?"))));
+    const QString picked = QFile::decodeName(QByteArray::fromStdString(folder));
+    QVERIFY(picked.contains(QChar(0xFFFD)));
+    QCOMPARE(PickedPathBytes(rig.files, picked), folder);
+    // A name that matches no entry keeps the dialog's text.
+    const QString gone = picked + QStringLiteral("/n\uFFFD");
+    QCOMPARE(PickedPathBytes(rig.files, gone), folder + "/n\xef\xbf\xbd");
+
+    rig.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&rig.window));
+    rig.dialog->PushMruEntry(Box::Source, PickedPathBytes(rig.files, picked) + "/");
+    rig.dialog->FocusBox(Box::Source);
+    QLineEdit* edit = rig.dialog->BoxWidget(Box::Source)->lineEdit();
+    edit->setCursorPosition(static_cast<int>(edit->text().size()) - 4);
+    QTest::keyClicks(edit, QStringLiteral("zz"));
+    QCOMPARE(rig.dialog->ReadBoxText(Box::Source),
+             folder.substr(0, folder.size() - 3) + "zz" + folder.substr(folder.size() - 3) + "/");
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(rig.dialog->ReadBoxText(Box::Source), folder + "/");
+    QVERIFY(
+        std::filesystem::is_directory(std::filesystem::path(rig.dialog->ReadBoxText(Box::Source))));
+}
+
+// "~" alone or "~/..." in the Source and Target boxes is the home folder when the path is
+// taken (the run, browsing, explore); "~user", a "~" inside a path and the Filter box stay.
+void MainDialogTest::aTildeMeansTheHomeFolder_data() {
+    QTest::addColumn<Box>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("taken");
+    QTest::newRow("alone") << Box::Source << "~"
+                           << "/home/me"
+                           << "/home/me";
+    QTest::newRow("a folder under it") << Box::Target << "~/photos/"
+                                       << "/home/me"
+                                       << "/home/me/photos/";
+    QTest::newRow("home with its slash") << Box::Source << "~/a"
+                                         << "/home/me/"
+                                         << "/home/me/a";
+    QTest::newRow("home is the root") << Box::Source << "~/a"
+                                      << "/"
+                                      << "/a";
+    QTest::newRow("another user's") << Box::Source << "~other/a"
+                                    << "/home/me"
+                                    << "~other/a";
+    QTest::newRow("inside a path") << Box::Source << "/a/~/b"
+                                   << "/home/me"
+                                   << "/a/~/b";
+    QTest::newRow("a relative home is none") << Box::Source << "~/a"
+                                             << "home"
+                                             << "@";
+    QTest::newRow("the Filter box") << Box::Filter << "~"
+                                    << "/home/me"
+                                    << "~";
+}
+
+void MainDialogTest::aTildeMeansTheHomeFolder() {
+    QFETCH(Box, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, home);
+    QFETCH(QString, taken);
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.toUtf8());
+    DialogRig rig;
+    rig.dialog->WriteBoxText(box, typed.toStdString());
+    const std::string read = rig.dialog->ReadBoxText(box);
+    const std::string shown = rig.dialog->BoxWidget(box)->Text();
+    qputenv("HOME", oldHome);
+    if (taken == QLatin1String("@")) {
+        // From the password entry: an absolute folder, whichever it is.
+        QVERIFY2(!read.empty() && read.front() == '/' && read.size() > 2, read.c_str());
+    } else {
+        QCOMPARE(QString::fromStdString(read), taken);
+    }
+    QCOMPARE(QString::fromStdString(shown), typed);  // the box keeps what was typed
 }
 
 void MainDialogTest::listsComeFromAndGoBackToTheIniFile() {
