@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
@@ -170,6 +171,15 @@ void MainWindow::BuildWindows() {
     whatsThisKey->setShortcutContext(Qt::WindowShortcut);
     connect(whatsThisKey, &QAction::triggered, this, [this] { Command(kCmdWhatsThis); });
     addAction(whatsThisKey);
+    // Shift+F10 and the Menu key open the focused control's context menu (the list's is
+    // the program's, at the current row).
+    auto* contextMenuKey = new QAction(this);
+    contextMenuKey->setObjectName(QStringLiteral("contextMenuKey"));
+    contextMenuKey->setShortcuts(
+        {QKeySequence(Qt::ShiftModifier | Qt::Key_F10), QKeySequence(Qt::Key_Menu)});
+    contextMenuKey->setShortcutContext(Qt::WindowShortcut);
+    connect(contextMenuKey, &QAction::triggered, this, [this] { ContextMenuFromKeys(); });
+    addAction(contextMenuKey);
     tips_ = std::make_unique<ToolTips>(this);
     help_ = std::make_unique<HelpWindow>(this);
     connect(tray_.get(), &TrayIcon::command, this, [this](int number) { Command(number); });
@@ -627,6 +637,25 @@ void MainWindow::ShowFilePropertiesDialog() {
 
 void MainWindow::ShowContextMenu(const QPoint& globalPosition) {
     menu_->ShowContextMenu(globalPosition, session_.settings.Sort, this);
+}
+
+void MainWindow::ContextMenuFromKeys() {
+    QWidget* focused = QApplication::focusWidget();
+    if (focused == nullptr || focused->window() != this) {
+        return;
+    }
+    if (focused == list_ || list_->isAncestorOf(focused)) {
+        const QRect row = list_->visualRect(list_->currentIndex());
+        const QRect room = list_->viewport()->rect();
+        const QPoint at = row.isValid() && room.intersects(row)
+                              ? QPoint(room.center().x(), row.center().y())
+                              : room.center();
+        ShowContextMenu(list_->viewport()->mapToGlobal(at));
+        return;
+    }
+    const QPoint at = focused->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, at, focused->mapToGlobal(at));
+    QCoreApplication::sendEvent(focused, &event);
 }
 
 void MainWindow::AnotherInstance() {

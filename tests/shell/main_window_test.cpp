@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -182,6 +183,8 @@ class MainWindowTest : public QObject {
     void closeBoxDuringARunAsksAndStopsTheRun();
     void acceleratorsInTheStatusWindowGoToTheMainWindow();
     void shiftF1EntersWhatsThisModeFromAnyControl();
+    void shiftF10AndTheMenuKeyOpenTheListsContextMenu_data();
+    void shiftF10AndTheMenuKeyOpenTheListsContextMenu();
 };
 
 void MainWindowTest::ctrlCInAPathBoxComparesAndLogsAsTheConsoleDoes() {
@@ -745,6 +748,38 @@ void MainWindowTest::shiftF1EntersWhatsThisModeFromAnyControl() {
         QVERIFY(QWhatsThis::inWhatsThisMode());
         QWhatsThis::leaveWhatsThisMode();
     }
+}
+
+void MainWindowTest::shiftF10AndTheMenuKeyOpenTheListsContextMenu_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    QTest::newRow("Menu") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+}
+
+void MainWindowTest::shiftF10AndTheMenuKeyOpenTheListsContextMenu() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    WindowRig rig;
+    rig.window.Compare();
+    QVERIFY(rig.WaitForRun());
+    QVERIFY(QTest::qWaitForWindowActive(&rig.window));
+    MessageListView& list = rig.window.List();
+    list.setFocus(Qt::TabFocusReason);
+    list.selectRow(1);
+    QTest::keyClick(&list, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu != nullptr);
+    QStringList texts;
+    for (QAction* action : menu->actions()) {
+        texts << action->text();
+    }
+    QVERIFY2(texts.contains(QStringLiteral("&Compare")), qPrintable(texts.join(QLatin1Char(','))));
+    // At the selected row.
+    const QRect row = list.visualRect(list.model()->index(1, 0));
+    const QPoint rowAt = list.viewport()->mapToGlobal(row.center());
+    QVERIFY(qAbs(menu->geometry().top() - rowAt.y()) <= row.height());
+    menu->close();
 }
 
 }  // namespace qs::test
