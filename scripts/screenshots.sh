@@ -7,6 +7,8 @@
 #   status-paused-<scale>.png  the status window of a long run, paused
 #   error-details-<scale>.png  the error prompt of a missing Source, its details open
 #   help-<scale>.png           the help's contents page (F1)
+#   help-over-settings-<scale>.png  the settings' help (F1 in Settings), over the settings
+#   context-menu-keys-<scale>.png   the list's context menu from Shift+F10 on a selected row
 #   about-<scale>.png          the About box (Help > About)
 #   settings-<page>-<scale>.png each page of the settings (Options > Settings)
 #   save-list-<scale>.png      File > Save List after the demo run, a row selected: the
@@ -86,6 +88,15 @@ for scale in 1 2; do
     sleep 2
     shoot "$main" "$out/main-window-${scale}x.png"
 
+    # The list's context menu from the keyboard (Shift+F10) on the first row, selected,
+    # with its focus frame.
+    press "$main" Down
+    press "$main" Up
+    press "$main" shift+F10
+    sleep 0.5
+    import -window root "$out/context-menu-keys-${scale}x.png"
+    press "$main" Escape
+
     # The help's contents (F1) and the About box (Help > About, Alt+H then A).
     press "$main" F1
     help=$(wait_window '^Quillstead Help')
@@ -104,6 +115,12 @@ for scale in 1 2; do
         shoot "$settings" "$out/settings-$page-${scale}x.png"
         press "$settings" ctrl+Tab
     done
+    # The settings' help (F1) stands over the settings and closes with Escape.
+    press "$settings" F1
+    settingsHelp=$(wait_window '^Quillstead Help - Settings')
+    sleep 0.5
+    import -window root "$out/help-over-settings-${scale}x.png"
+    press "$settingsHelp" Escape
     press "$settings" Escape
     kill "$pid"; wait "$pid" 2>/dev/null || true
 

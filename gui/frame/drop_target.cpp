@@ -51,9 +51,9 @@ std::optional<std::string> FilterName(std::string path) {
 
 }  // namespace
 
-DroppedItem FirstDroppedItem(const QMimeData& data) {
+DroppedItem SingleDroppedItem(const QMimeData& data) {
     const QList<QUrl> urls = data.urls();
-    if (urls.isEmpty()) {
+    if (urls.size() != 1) {
         return {};
     }
     const QUrl& url = urls.front();

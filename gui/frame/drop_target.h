@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright the Quillstead developers
-// What a drop of files or folders onto the boxes means: which item of the drop is taken,
-// whether it is a local path, and the text it gives each box.
+// What a drop of files or folders onto the boxes means: a drop of one item is taken (of
+// several, none), whether it is a local path, and the text it gives each box.
 //
 // Paths are the original bytes of the dropped file URL (percent-decoded, never decoded as
 // UTF-8 and encoded again), so that a name that is not valid UTF-8 reaches the engine as it
@@ -18,7 +18,7 @@ class QMimeData;
 
 namespace qs {
 
-// The item a drop stands for: the first of its URLs.
+// The item a drop stands for: its one URL.
 struct DroppedItem {
     enum class Kind { None, Local, NonLocal };
     Kind kind = Kind::None;
@@ -26,8 +26,9 @@ struct DroppedItem {
     std::string text;
 };
 
-// The first URL of the drop; Kind::None when it holds no URL.
-[[nodiscard]] DroppedItem FirstDroppedItem(const QMimeData& data);
+// The drop's URL; Kind::None when it holds none, or more than one (a drop of several items
+// names no one path).
+[[nodiscard]] DroppedItem SingleDroppedItem(const QMimeData& data);
 
 // The text a dropped local `path` gives `box`; std::nullopt when the drop is to be ignored.
 // Source and Target: the path, a folder with a trailing "/"; with `rootOnly` (Shift held)

@@ -23,10 +23,12 @@
 #include "engine/session.h"
 #include "gui/common/centre_window.h"
 #include "gui/common/control_id.h"
+#include "gui/frame/box_text.h"
 #include "gui/frame/drop_target.h"
 #include "gui/frame/path_box.h"
 #include "gui/prompts/show_prompt.h"
 #include "platform/find_data.h"
+#include "platform/home_folder.h"
 #include "platform/path_limits.h"
 #include "platform/path_parts.h"
 
@@ -57,9 +59,6 @@ MainDialog::MainDialog(Session& session, PromptContext& prompts, PathBoxWidget& 
     // The Filter box sits in the toolbar; its drops come here through this filter.
     filter_->setAcceptDrops(true);
     filter_->installEventFilter(this);
-    for (PathBoxWidget* box : {source_, target_, filter_}) {
-        connect(box, &PathBoxWidget::enterPressed, this, &MainDialog::startRequested);
-    }
     connect(sourceFolder_, &QPushButton::clicked, this, [this] { BrowseForFolder(Box::Source); });
     connect(targetFolder_, &QPushButton::clicked, this, [this] { BrowseForFolder(Box::Target); });
     connect(sourceFile_, &QPushButton::clicked, this, [this] { BrowseForFile(Box::Source); });
@@ -142,7 +141,12 @@ PathBoxWidget* MainDialog::BoxWidget(Box box) const {
 }
 
 std::string MainDialog::ReadBoxText(Box box) {
-    return BoxWidget(box)->Text();
+    return PathOfBox(box);
+}
+
+std::string MainDialog::PathOfBox(Box box) const {
+    const std::string text = BoxWidget(box)->Text();
+    return box == Box::Filter ? text : ExpandHome(text, HomeFolder());
 }
 
 void MainDialog::WriteBoxText(Box box, const std::string& text) {
@@ -221,7 +225,7 @@ void MainDialog::showEvent(QShowEvent* event) {
     }
 }
 
-Box MainDialog::BoxAt(const QPoint& position) const {
+std::optional<Box> MainDialog::BoxAt(const QPoint& position) const {
     for (QWidget* widget = childAt(position); widget != nullptr && widget != this;
          widget = widget->parentWidget()) {
         if (widget == target_) {
@@ -231,24 +235,27 @@ Box MainDialog::BoxAt(const QPoint& position) const {
             return Box::Source;
         }
     }
-    return Box::Source;
+    return std::nullopt;
 }
 
 void MainDialog::dragEnterEvent(QDragEnterEvent* event) {
+    // Taken here so that the moves follow; each move says whether a box is under it.
     if (event->mimeData()->hasUrls()) {
         event->acceptProposedAction();
     }
 }
 
 void MainDialog::dragMoveEvent(QDragMoveEvent* event) {
-    if (event->mimeData()->hasUrls()) {
+    if (event->mimeData()->hasUrls() && BoxAt(event->position().toPoint())) {
         event->acceptProposedAction();
+    } else {
+        event->ignore();
     }
 }
 
 void MainDialog::dropEvent(QDropEvent* event) {
-    const Box box = BoxAt(event->position().toPoint());
-    if (TakeDrop(box, event->mimeData(), event->modifiers().testFlag(Qt::ShiftModifier))) {
+    const std::optional<Box> box = BoxAt(event->position().toPoint());
+    if (box && TakeDrop(*box, event->mimeData(), event->modifiers().testFlag(Qt::ShiftModifier))) {
         event->acceptProposedAction();
     } else {
         event->ignore();
@@ -259,7 +266,7 @@ bool MainDialog::TakeDrop(Box box, const QMimeData* data, bool rootOnly) {
     if (data == nullptr) {
         return false;
     }
-    const DroppedItem item = FirstDroppedItem(*data);
+    const DroppedItem item = SingleDroppedItem(*data);
     if (item.kind == DroppedItem::Kind::NonLocal) {
         RefuseNonLocalDrop(item.text);
         return false;
@@ -362,10 +369,10 @@ bool MainDialog::eventFilter(QObject* watched, QEvent* event) {
 
 std::string MainDialog::TidyBoxText(Box box) {
     PathBoxWidget* widget = BoxWidget(box);
-    std::string path = widget->Text();
+    std::string path = PathOfBox(box);
     const PathKind kind = ValidatePathQuiet(session_.Files(), path, kPathMaxChars);
     if (kind == PathKind::Invalid) {
-        return widget->Text();
+        return PathOfBox(box);
     }
     if (kind == PathKind::Folder && path.back() != '/') {
         path += '/';
@@ -414,7 +421,7 @@ void MainDialog::BrowseForFolder(Box box) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return;
     }
-    std::string chosen = QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+    std::string chosen = PickedPathBytes(session_.Files(), dialog.selectedFiles().front());
     if (chosen.empty()) {
         return;
     }
@@ -443,7 +450,7 @@ void MainDialog::BrowseForFile(Box box) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return;
     }
-    PushMruEntry(box, QFile::encodeName(dialog.selectedFiles().front()).toStdString());
+    PushMruEntry(box, PickedPathBytes(session_.Files(), dialog.selectedFiles().front()));
 }
 
 }  // namespace qs

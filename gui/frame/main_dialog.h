@@ -9,13 +9,15 @@
 // - Keyboard order: Source folder, Source file, Source box, Target folder, Target file,
 //   Target box, the message list (skipped while disabled), the Filter box, and round again;
 //   Left and Up on the Source folder button go to the Filter box, Right and Down do nothing.
-// - Enter in a box (or anywhere in the dialog but on a button, which it presses) emits
-//   startRequested; Escape outside the boxes emits closeRequested.
-// - A drop of files or folders takes the first item: a local one fills the box it lands
-//   on (the Source box when it lands on none) and goes to the top of that box's list; with
-//   Shift, the root of its path. On the Filter box it gives the item's name, selected, and
-//   leaves the Filter list alone. A non-local URL is refused with a prompt (none in quiet
-//   mode). Paths keep their bytes.
+// - Enter and Escape typed into a box stay in the box. Enter elsewhere in the dialog (but
+//   on a button, which it presses) emits startRequested; Escape outside the boxes emits
+//   closeRequested.
+// - Only the three boxes take drops, each for itself, and only a drop of one item (one of
+//   several items changes nothing): a local one fills the box it lands on and goes to the
+//   top of that box's list; with Shift, the root of its path. On the Filter box it gives
+//   the item's name, selected, and leaves the Filter list alone. A non-local URL is refused
+//   with a prompt (none in quiet mode). Paths keep their bytes. A drop anywhere else (the
+//   labels, the buttons, the message list) is refused.
 // - The browse buttons open a folder or file dialog that starts at the box's path (its
 //   folder for a file) and put the choice at the top of the box's list. Browsing tidies
 //   the box's text (trimmed; a folder gains a trailing "/").
@@ -26,6 +28,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include <QWidget>
@@ -52,6 +55,8 @@ class MainDialog : public QWidget, public BoxAccess {
     MainDialog(Session& session, PromptContext& prompts, PathBoxWidget& filterBox,
                QWidget* parent = nullptr);
 
+    // The box's text; for the Source and Target boxes with a leading "~" or "~/" read as
+    // the home folder, which is what a run, a browse and an explore take.
     std::string ReadBoxText(Box box) override;
     void WriteBoxText(Box box, const std::string& text) override;
     void SelectBoxText(Box box) override;
@@ -97,7 +102,9 @@ class MainDialog : public QWidget, public BoxAccess {
   private:
     void BuildLayout();
     [[nodiscard]] std::size_t MruLength() const;
-    [[nodiscard]] Box BoxAt(const QPoint& position) const;
+    [[nodiscard]] std::string PathOfBox(Box box) const;
+    // The Source or Target box under `position`; none elsewhere.
+    [[nodiscard]] std::optional<Box> BoxAt(const QPoint& position) const;
     // Takes a drop on `box`; false when it is not taken.
     bool TakeDrop(Box box, const QMimeData* data, bool rootOnly);
     void RefuseNonLocalDrop(const std::string& url);

@@ -11,15 +11,16 @@
 #include <QSignalBlocker>
 
 #include "gui/common/control_id.h"
+#include "gui/frame/box_text.h"
 #include "platform/path_limits.h"
 
 namespace qs {
 
 namespace {
 
-// The display form of a byte text: UTF-8, with invalid sequences shown as replacement marks.
+// The display form of a byte text, from which the bytes come back whole.
 QString DisplayText(const std::string& bytes) {
-    return QString::fromStdString(bytes);
+    return BoxText(bytes);
 }
 
 }  // namespace
@@ -29,7 +30,7 @@ PathBoxWidget::PathBoxWidget(int id, const QString& objectName, const QString& a
     : QComboBox(parent) {
     setEditable(true);
     // Nothing goes into the list behind the model's back, and nothing is completed for
-    // the user: Enter must run with exactly the text that was typed.
+    // the user: a run must take exactly the text that was typed.
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
     setDuplicatesEnabled(true);
@@ -55,7 +56,7 @@ void PathBoxWidget::TakeEditText(const QString& shown) {
             return;
         }
     }
-    model_.text = shown.toStdString();
+    model_.text = BoxBytes(shown);
 }
 
 void PathBoxWidget::SetText(const std::string& text) {
@@ -104,13 +105,10 @@ void PathBoxWidget::Refresh() {
 
 void PathBoxWidget::keyPressEvent(QKeyEvent* event) {
     const bool listOpen = view() != nullptr && view()->isVisible();
-    if (!listOpen && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        event->accept();
-        Q_EMIT enterPressed();
-        return;
-    }
-    // Escape typed into a box stays in the box; it does not close the program.
-    if (!listOpen && event->key() == Qt::Key_Escape) {
+    // Enter and Escape typed into a box stay in the box: they neither compare nor close the
+    // program (Ctrl+C and the toolbar compare).
+    if (!listOpen && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                      event->key() == Qt::Key_Escape)) {
         event->accept();
         return;
     }

@@ -5,11 +5,10 @@
 // stand beside the Source and Target boxes.
 //
 // The model is the truth: the widget shows it, and what the user types or picks goes back
-// into it. Texts are bytes (UTF-8 as a rule); a text that is not valid UTF-8 is decoded for
-// display only, and the model keeps its original bytes for as long as the shown text is
-// that decoding (until the user edits it). The recent list is matched exactly (names that
-// differ in case are other files). The box never adds to its list by itself: Enter emits
-// enterPressed instead of inserting, and Escape stays in the box.
+// into it. Texts are bytes (UTF-8 as a rule); a byte that is not valid UTF-8 is shown in a
+// form that gives it back (box_text.h), so an edit keeps every byte the user did not touch. The
+// recent list is matched exactly (names that differ in case are other files). The box never adds to
+// its list by itself; Enter and Escape stay in the box.
 //
 // Errors: none; nothing is thrown. GUI thread only.
 #pragma once
@@ -37,7 +36,7 @@ class PathBoxWidget : public QComboBox {
     [[nodiscard]] PathBox& Model() { return model_; }
     [[nodiscard]] const PathBox& Model() const { return model_; }
 
-    // The box's text, with the original bytes of a text that was not typed over.
+    // The box's text, as bytes.
     [[nodiscard]] std::string Text() const { return model_.text; }
     // Shows `text` in the edit field; the list is not changed.
     void SetText(const std::string& text);
@@ -54,10 +53,6 @@ class PathBoxWidget : public QComboBox {
 
     // Shows the model again after someone changed it directly (the settings loader).
     void Refresh();
-
-  Q_SIGNALS:
-    // Enter was pressed in the box (with its list closed).
-    void enterPressed();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

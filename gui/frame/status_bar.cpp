@@ -52,6 +52,7 @@ StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) {
     strip_->installEventFilter(this);
     connect(this, &QStatusBar::messageChanged, this, [this](const QString& message) {
         Part(StatusPart::State)->setText(message.isEmpty() ? stateText_ : message);
+        PlaceParts();
     });
 }
 
@@ -92,7 +93,16 @@ void StatusBar::PlaceParts() {
     // the right of the bar's left edge and end before the size grip.
     const int width = this->width();
     const int offset = strip_->mapTo(this, QPoint(0, 0)).x();
-    const int edges[3] = {width * 3 / 8 - offset, width * 3 / 4 - offset, strip_->width()};
+    int edges[3] = {width * 3 / 8 - offset, width * 3 / 4 - offset, strip_->width()};
+    // A passing message (a menu item's help) that the state part would cut widens the part
+    // while it shows, over the others.
+    if (!currentMessage().isEmpty()) {
+        QLabel* state = Part(StatusPart::State);
+        const int needed = state->fontMetrics().horizontalAdvance(currentMessage()) +
+                           2 * state->frameWidth() + 2 * state->indent() + 4;
+        edges[0] = std::min(std::max(edges[0], needed), edges[2]);
+        edges[1] = std::max(edges[1], edges[0]);
+    }
     int left = 0;
     for (int i = 0; i < 3; ++i) {
         const int right = std::max(left, edges[i]);

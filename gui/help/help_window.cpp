@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -15,6 +16,7 @@
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "engine/host.h"
 #include "gui/common/centre_window.h"
@@ -139,6 +141,14 @@ bool HelpWindow::ShowTopic(int context) {
     if (!placed_) {
         CentreWindow(this, owner_);
         placed_ = true;
+    }
+    // Asked from a modal dialog (its F1), the window stands over that dialog and is not
+    // blocked by it: the user can read, scroll and close it (Escape) meanwhile.
+    QWidget* modal = QApplication::activeModalWidget();
+    winId();
+    if (QWindow* handle = windowHandle()) {
+        handle->setTransientParent(modal != nullptr && modal != this ? modal->windowHandle()
+                                                                     : nullptr);
     }
     showNormal();
     raise();

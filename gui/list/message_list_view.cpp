@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QStyleOptionFocusRect>
 
 #include "gui/common/control_id.h"
@@ -243,9 +244,19 @@ void MessageListView::paintEvent(QPaintEvent* event) {
 }
 
 void MessageListView::DrawFocusFrame(QPainter& painter, const QRect& row, bool selected) {
+    const QPalette::ColorGroup group = isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+    if (selected) {
+        // The style's frame is drawn in a shade of the highlight, which it nearly matches
+        // on a selected row: a dotted line in the selected text's colour stands out there.
+        QPen pen(palette().color(group, QPalette::HighlightedText));
+        pen.setStyle(Qt::DotLine);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(row.adjusted(1, 1, -2, -2));
+        return;
+    }
     // An outline in the list's own colour sets the frame off from the fill, then the
     // style's focus frame over it.
-    const QPalette::ColorGroup group = isActiveWindow() ? QPalette::Active : QPalette::Inactive;
     painter.setPen(palette().color(group, QPalette::Base));
     painter.drawRect(row.adjusted(0, 0, -1, -1));
     QStyleOptionFocusRect frame;

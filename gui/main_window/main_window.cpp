@@ -3,8 +3,10 @@
 
 #include "gui/main_window/main_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
@@ -163,6 +165,23 @@ void MainWindow::BuildWindows() {
         statusBar_->SetPartText(StatusPart::State, text.toStdString());
     });
     accelerators_ = std::make_unique<Accelerators>(table_, this);
+    // Shift+F1 enters What's This mode from any control, before the control would show its
+    // own text for it.
+    auto* whatsThisKey = new QAction(this);
+    whatsThisKey->setObjectName(QStringLiteral("whatsThisKey"));
+    whatsThisKey->setShortcut(QKeySequence(Qt::ShiftModifier | Qt::Key_F1));
+    whatsThisKey->setShortcutContext(Qt::WindowShortcut);
+    connect(whatsThisKey, &QAction::triggered, this, [this] { Command(kCmdWhatsThis); });
+    addAction(whatsThisKey);
+    // Shift+F10 and the Menu key open the focused control's context menu (the list's is
+    // the program's, at the current row).
+    auto* contextMenuKey = new QAction(this);
+    contextMenuKey->setObjectName(QStringLiteral("contextMenuKey"));
+    contextMenuKey->setShortcuts(
+        {QKeySequence(Qt::ShiftModifier | Qt::Key_F10), QKeySequence(Qt::Key_Menu)});
+    contextMenuKey->setShortcutContext(Qt::WindowShortcut);
+    connect(contextMenuKey, &QAction::triggered, this, [this] { ContextMenuFromKeys(); });
+    addAction(contextMenuKey);
     tips_ = std::make_unique<ToolTips>(this);
     help_ = std::make_unique<HelpWindow>(this);
     connect(tray_.get(), &TrayIcon::command, this, [this](int number) { Command(number); });
@@ -349,13 +368,9 @@ bool MainWindow::event(QEvent* event) {
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
-    // F1 is the help's contents, Shift+F1 the What's This mode; neither is an accelerator.
+    // F1 is the help's contents; it is not an accelerator (Shift+F1 is the whatsThisKey).
     if (event->key() == Qt::Key_F1 && (event->modifiers() & ~Qt::KeypadModifier) == 0) {
         Command(kCmdHelpContents);
-        return;
-    }
-    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::ShiftModifier) {
-        Command(kCmdWhatsThis);
         return;
     }
     QMainWindow::keyPressEvent(event);
@@ -434,8 +449,9 @@ void MainWindow::SelectAll() {
 }
 
 void MainWindow::SwapPaths() {
-    const std::string source = dialog_->ReadBoxText(Box::Source);
-    const std::string target = dialog_->ReadBoxText(Box::Target);
+    // The texts as typed ("~" stays "~").
+    const std::string source = dialog_->BoxWidget(Box::Source)->Text();
+    const std::string target = dialog_->BoxWidget(Box::Target)->Text();
     dialog_->WriteBoxText(Box::Source, target);
     dialog_->WriteBoxText(Box::Target, source);
 }
@@ -643,6 +659,25 @@ void MainWindow::ShowContextMenu(const QPoint& globalPosition) {
     menu_->ShowContextMenu(globalPosition, session_.settings.Sort, this);
 }
 
+void MainWindow::ContextMenuFromKeys() {
+    QWidget* focused = QApplication::focusWidget();
+    if (focused == nullptr || focused->window() != this) {
+        return;
+    }
+    if (focused == list_ || list_->isAncestorOf(focused)) {
+        const QRect row = list_->visualRect(list_->currentIndex());
+        const QRect room = list_->viewport()->rect();
+        const QPoint at = row.isValid() && room.intersects(row)
+                              ? QPoint(room.center().x(), row.center().y())
+                              : room.center();
+        ShowContextMenu(list_->viewport()->mapToGlobal(at));
+        return;
+    }
+    const QPoint at = focused->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, at, focused->mapToGlobal(at));
+    QCoreApplication::sendEvent(focused, &event);
+}
+
 void MainWindow::AnotherInstance() {
     notice_.Refused(session_.switches.QuietMode != 0);
 }
@@ -713,6 +748,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         QTimer::singleShot(kCloseRetryMs, this, [this] { close(); });
         return;
     }
+    if (!closeWanted_ && statusWindow_ != nullptr && statusWindow_->isVisible()) {
+        // The close box during a run: the status window asks, with the run waiting, and
+        // stops it; the window closes once the run has ended.
+        statusWindow_->Command(qs::StatusWindow::kQuit);
+        return;
+    }
     if (!closeWanted_) {
         if (!ConfirmQuit(*prompts_, session_.settings, session_.switches)) {
             return;
@@ -763,6 +804,9 @@ void MainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange) {
         session_.status.SetWindowMinimised(isMinimized() || tray_->IsShown());
         if (isMinimized()) {
+            if (statusWindow_ != nullptr) {
+                statusWindow_->hide();
+            }
             // Hidden once the minimise has finished, so the window system sees it through.
             QTimer::singleShot(0, this, [this] { MinimiseToTray(); });
         } else if (statusWindow_ != nullptr && runOpen_) {

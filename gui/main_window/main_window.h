@@ -152,6 +152,8 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     // Copy, move or delete the files behind the selected messages (the list stays as it is).
     void ActOnSelection(int command);
     void ShowContextMenu(const QPoint& globalPosition);
+    // Shift+F10 or the Menu key: the focused control's context menu.
+    void ContextMenuFromKeys();
     // The list's commands follow its rows and selection (toolbar and menus).
     void UpdateListCommands();
     // Stops a running comparison for a close and waits for its end.

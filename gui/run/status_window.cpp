@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -26,6 +27,7 @@
 #include "gui/common/control_id.h"
 #include "gui/common/prompt_context.h"
 #include "gui/common/stay_on_top.h"
+#include "gui/common/window_block.h"
 #include "gui/prompts/confirm_quit.h"
 #include "gui/run/path_elide.h"
 #include "gui/run/run_events.h"
@@ -75,15 +77,24 @@ ScaledProgress ScaleProgress(uint32_t range, uint32_t position) {
     return {static_cast<int>(range / divisor), static_cast<int>(clamped / divisor)};
 }
 
+StatusWindow::~StatusWindow() = default;
+
 StatusWindow::StatusWindow(Session& session, ComparisonRunner& runner, PromptContext& prompts,
                            QWidget* mainWindow)
-    : QDialog(mainWindow), session_(session), runner_(runner), prompts_(prompts) {
+    : QDialog(mainWindow),
+      session_(session),
+      runner_(runner),
+      prompts_(prompts),
+      block_(std::make_unique<WindowBlock>(mainWindow)) {
     setObjectName(QStringLiteral("statusWindow"));
     setAccessibleName(QStringLiteral("Comparison status"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // Minimising it minimises the program (see changeEvent).
+    setWindowFlag(Qt::WindowMinimizeButtonHint, true);
     setWindowFlag(Qt::WindowStaysOnTopHint, prompts_.StayOnTop());
-    // Shown, it keeps the user away from the main window, as long as the run goes on.
-    setWindowModality(Qt::WindowModal);
+    // Shown, it keeps the user away from the main window, as long as the run goes on; not
+    // through Qt's window modality, which would swallow the main window's close box.
+    block_->SetFront(this);
     caption_ = QStringLiteral("Quillstead - Searching ...");
     setWindowTitle(caption_);
     Build();
@@ -171,6 +182,14 @@ void StatusWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         ReserveRoom();
     }
+    QWidget* main = parentWidget();
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && main != nullptr &&
+        main->isVisible() && !main->isMinimized()) {
+        // The window's minimise button minimises the program: the main window goes to the
+        // task bar or the tray and hides this window; restoring it brings both back. (One
+        // that the window system iconified with its owner has nothing more to do.)
+        QTimer::singleShot(0, main, [main] { main->showMinimized(); });
+    }
     QDialog::changeEvent(event);
 }
 
@@ -210,7 +229,9 @@ void StatusWindow::SetShown(bool shown) {
         std::lock_guard lock(session_.flags.runLock);
         session_.flags.mainWindowDisabled = true;
     }
-    show();
+    // A window the window system iconified with its owner (or the user minimised) would be
+    // mapped iconified again: it comes back as a normal window, in front.
+    showNormal();
     raise();
     activateWindow();
 }

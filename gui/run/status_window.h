@@ -3,8 +3,9 @@
 // The comparison status window: a modeless dialog owned by the main window that lives for
 // one run. It is created hidden with the caption "Quillstead - Searching ..."; it shows
 // itself when the run says so (unless the main window is minimised), centred over the
-// main window the first time, and while shown it blocks input to the main window (window
-// modality) without blocking the event loop. It shows the run's source and target paths
+// main window the first time, and while shown it blocks input to the main window (but not
+// its close box) without blocking the event loop. Its minimise button minimises the main
+// window, which hides it. It shows the run's source and target paths
 // (one line each, shortened in the middle), the source size, the bytes read and the
 // progress, and offers Stop and Pause/Resume; its context menu holds "St&op Comparison",
 // "&Pause"/"Res&ume" and "Stay On &Top".
@@ -28,6 +29,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <QDialog>
@@ -47,6 +49,7 @@ class ElidedPathLabel;
 class PromptContext;
 class RunPoller;
 class Session;
+class WindowBlock;
 
 // A progress bar's int range and value for the run's unsigned ones: both are divided by
 // the same factor when the range does not fit in an int.
@@ -77,6 +80,9 @@ class StatusWindow : public QDialog {
 
     StatusWindow(Session& session, ComparisonRunner& runner, PromptContext& prompts,
                  QWidget* mainWindow);
+    ~StatusWindow() override;
+    StatusWindow(const StatusWindow&) = delete;
+    StatusWindow& operator=(const StatusWindow&) = delete;
 
     // Follows the poller: its snapshots go to Apply, its shown state to SetShown. A window
     // made during a run gets the whole state at the poller's next poll after Forget().
@@ -124,6 +130,7 @@ class StatusWindow : public QDialog {
     Session& session_;
     ComparisonRunner& runner_;
     PromptContext& prompts_;
+    std::unique_ptr<WindowBlock> block_;
 
     ElidedPathLabel* sourcePath_ = nullptr;
     ElidedPathLabel* targetPath_ = nullptr;

@@ -407,7 +407,7 @@ QWidget* SettingsDialog::BuildCarefulPage() {
     page->setObjectName(QStringLiteral("carefulPage"));
     auto* group =
         AddGroup(ids::CarefulGroup, tr("Careful Comparison"), QStringLiteral("carefulGroup"));
-    readFromDisk_ = AddCheck(ids::ReadFromDisk, tr("&Read Contents From The Disk, Not The Cache"),
+    readFromDisk_ = AddCheck(ids::ReadFromDisk, tr("Read Contents From The &Disk, Not The Cache"),
                              QStringLiteral("readFromDisk"));
     checkTargetOnly_ = AddCheck(ids::CheckTargetOnly, tr("Report Entries &Only In The Target"),
                                 QStringLiteral("checkTargetOnly"));

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -490,6 +491,48 @@ class SettingsDialogTest : public QObject {
             }
         }
         QCOMPARE(named, 62);
+    }
+
+    // On every page, each Alt letter names one control: the page's own and the dialog's
+    // buttons together (two controls on one letter would leave one out of reach).
+    void everyPageGivesEachAltLetterOnce() {
+        auto session = NewSession();
+        qs::test::TestPromptContext context;
+        RecordingSteps steps(session->settings);
+        qs::SettingsDialog dialog(*session, context, steps, context.MainWindow());
+        auto* tabs = static_cast<QTabWidget*>(Control(&dialog, ids::Tabs));
+        const auto letterOf = [](const QString& text) {
+            const qsizetype at = text.indexOf(QLatin1Char('&'));
+            return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toLower() : QChar();
+        };
+        const auto textOf = [](QWidget* widget) {
+            if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+                return button->text();
+            }
+            auto* label = qobject_cast<QLabel*>(widget);
+            return label != nullptr && label->buddy() != nullptr ? label->text() : QString();
+        };
+        QMap<QChar, QString> dialogLetters;
+        for (QWidget* widget : dialog.findChildren<QWidget*>()) {
+            if (!tabs->isAncestorOf(widget) && !letterOf(textOf(widget)).isNull()) {
+                dialogLetters.insert(letterOf(textOf(widget)), textOf(widget));
+            }
+        }
+        QVERIFY(dialogLetters.contains(QLatin1Char('r')));  // "&Reset"
+        for (int page = 0; page < tabs->count(); ++page) {
+            QMap<QChar, QString> letters = dialogLetters;
+            for (QWidget* widget : tabs->widget(page)->findChildren<QWidget*>()) {
+                const QString text = textOf(widget);
+                const QChar letter = letterOf(text);
+                if (letter.isNull()) {
+                    continue;
+                }
+                QVERIFY2(!letters.contains(letter),
+                         qPrintable(QStringLiteral("%1: \"%2\" and \"%3\"")
+                                        .arg(tabs->tabText(page), letters.value(letter), text)));
+                letters.insert(letter, text);
+            }
+        }
     }
 };
 

@@ -52,6 +52,7 @@ class AboutHelpTest : public QObject {
     void aboutCloses();
     void aboutMaskKeepsOnlyTheBandTheLinesAndTheIcon();
     void everyContextOpensItsPage();
+    void helpAskedFromAModalDialogClosesWithEscape();
     void pagesLinkOnlyToPagesThatExist();
     void contextsWithoutAPageOpenNothing();
     void missingContentsPageGivesThePrompt_data();
@@ -131,6 +132,29 @@ void AboutHelpTest::everyContextOpensItsPage() {
         QVERIFY2(!help.CurrentTitle().isEmpty(), qPrintable(HelpPageName(context)));
         QVERIFY(help.windowTitle().endsWith(help.CurrentTitle()));
     }
+}
+
+// A dialog's F1 opens the help while the dialog is modal: the help window is not blocked by
+// it, so that Escape typed there closes it (and the dialog stays).
+void AboutHelpTest::helpAskedFromAModalDialogClosesWithEscape() {
+    QWidget owner;
+    owner.show();
+    HelpWindow help(&owner);
+    QDialog dialog(&owner);
+    bool shown = false;
+    bool closed = false;
+    bool dialogStayed = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        shown = help.ShowTopic(helpcontext::kSummary) && QTest::qWaitForWindowActive(&help);
+        QTest::keyClick(help.windowHandle(), Qt::Key_Escape);
+        closed = !help.isVisible();
+        dialogStayed = dialog.isVisible();
+        dialog.reject();
+    });
+    dialog.exec();
+    QVERIFY(shown);
+    QVERIFY(closed);
+    QVERIFY(dialogStayed);
 }
 
 void AboutHelpTest::pagesLinkOnlyToPagesThatExist() {

@@ -3,6 +3,8 @@
 // Drives the main dialog for real on the offscreen platform: its boxes and their recent
 // lists, drops, the keyboard order, Enter and Escape, the browse buttons' file dialogs and
 // the tool tips.
+#include <filesystem>
+
 #include <QFileDialog>
 #include <QHelpEvent>
 #include <QLabel>
@@ -19,6 +21,7 @@
 #include "config/ini_persistence.h"
 #include "dialog_rig.h"
 #include "gui/common/control_id.h"
+#include "gui/frame/box_text.h"
 #include "gui/frame/drop_target.h"
 #include "gui/frame/path_box.h"
 #include "gui/frame/tool_tips.h"
@@ -115,6 +118,11 @@ class MainDialogTest : public QObject {
     void pushMruEntry();
     void updateMruListsRecordsTheThreeTexts();
     void boxesKeepBytesAndRefreshFromModels();
+    void anEditKeepsTheBytesItDidNotTouch_data();
+    void anEditKeepsTheBytesItDidNotTouch();
+    void aPickedFolderKeepsItsBytesThroughAnEdit();
+    void aTildeMeansTheHomeFolder_data();
+    void aTildeMeansTheHomeFolder();
     void listsComeFromAndGoBackToTheIniFile();
     void drops_data();
     void drops();
@@ -123,7 +131,7 @@ class MainDialogTest : public QObject {
     void dropTexts();
     void droppedNamesKeepTheirBytes();
     void keyboardOrder();
-    void enterStartsAndEscapeCloses();
+    void enterAndEscapeStayInTheBoxes();
     void wideningStretchesBoxesAndList();
     void browseButtonsStartAtTheBoxPath_data();
     void browseButtonsStartAtTheBoxPath();
@@ -237,6 +245,125 @@ void MainDialogTest::boxesKeepBytesAndRefreshFromModels() {
     QCOMPARE(rig.dialog->BoxWidget(Box::Target)->lineEdit()->selectedText(), QStringLiteral("/t/"));
 }
 
+// "/S/" and the two bytes ff fe, which are not UTF-8, then "/x". The edit field holds
+// "/S/" (0-2), the two escaped bytes (3, 4), "/x" (5, 6).
+void MainDialogTest::anEditKeepsTheBytesItDidNotTouch_data() {
+    QTest::addColumn<int>("cursor");  // -1: the end
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("backspaces");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("typed before them") << 3 << "a" << 0 << QByteArray("/S/a\xff\xfe/x");
+    QTest::newRow("typed between them") << 4 << "-" << 0 << QByteArray("/S/\xff-\xfe/x");
+    QTest::newRow("typed after them") << 6 << "b" << 0 << QByteArray("/S/\xff\xfe/bx");
+    QTest::newRow("typed at the end") << -1 << "/y" << 0 << QByteArray("/S/\xff\xfe/x/y");
+    QTest::newRow("one rubbed out") << 5 << "" << 1 << QByteArray("/S/\xff/x");
+    QTest::newRow("typed and rubbed out") << 1 << "zz" << 2 << QByteArray("/S/\xff\xfe/x");
+}
+
+void MainDialogTest::anEditKeepsTheBytesItDidNotTouch() {
+    QFETCH(int, cursor);
+    QFETCH(QString, typed);
+    QFETCH(int, backspaces);
+    QFETCH(QByteArray, expected);
+    DialogRig rig;
+    rig.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&rig.window));
+    rig.dialog->WriteBoxText(Box::Source, "/S/\xff\xfe/x");
+    rig.dialog->FocusBox(Box::Source);
+    QLineEdit* edit = rig.dialog->BoxWidget(Box::Source)->lineEdit();
+    QCOMPARE(edit->text().size(), 7);  // one character for each byte that is not UTF-8
+    edit->setCursorPosition(cursor < 0 ? static_cast<int>(edit->text().size()) : cursor);
+    QTest::keyClicks(edit, typed);
+    for (int i = 0; i < backspaces; ++i) {
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    }
+    QCOMPARE(QByteArray::fromStdString(rig.dialog->ReadBoxText(Box::Source)), expected);
+}
+
+// The file dialog gives a name that is not UTF-8 with replacement marks; the box gets the
+// folder's bytes, and an edit in the middle that is taken back leaves a path that exists.
+void MainDialogTest::aPickedFolderKeepsItsBytesThroughAnEdit() {
+    DialogRig rig;
+    const std::string folder = rig.Path(QStringLiteral("caf")) + "\xe9/in\xff\xfe";
+    std::filesystem::create_directories(std::filesystem::path(folder));
+    std::filesystem::create_directories(std::filesystem::path(rig.Path(QStringLiteral("caf?"))));
+    const QString picked = QFile::decodeName(QByteArray::fromStdString(folder));
+    QVERIFY(picked.contains(QChar(0xFFFD)));
+    QCOMPARE(PickedPathBytes(rig.files, picked), folder);
+    // A name that matches no entry keeps the dialog's text.
+    const QString gone = picked + QStringLiteral("/n\uFFFD");
+    QCOMPARE(PickedPathBytes(rig.files, gone), folder + "/n\xef\xbf\xbd");
+
+    rig.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&rig.window));
+    rig.dialog->PushMruEntry(Box::Source, PickedPathBytes(rig.files, picked) + "/");
+    rig.dialog->FocusBox(Box::Source);
+    QLineEdit* edit = rig.dialog->BoxWidget(Box::Source)->lineEdit();
+    edit->setCursorPosition(static_cast<int>(edit->text().size()) - 4);
+    QTest::keyClicks(edit, QStringLiteral("zz"));
+    QCOMPARE(rig.dialog->ReadBoxText(Box::Source),
+             folder.substr(0, folder.size() - 3) + "zz" + folder.substr(folder.size() - 3) + "/");
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(rig.dialog->ReadBoxText(Box::Source), folder + "/");
+    QVERIFY(
+        std::filesystem::is_directory(std::filesystem::path(rig.dialog->ReadBoxText(Box::Source))));
+}
+
+// "~" alone or "~/..." in the Source and Target boxes is the home folder when the path is
+// taken (the run, browsing, explore); "~user", a "~" inside a path and the Filter box stay.
+void MainDialogTest::aTildeMeansTheHomeFolder_data() {
+    QTest::addColumn<Box>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("taken");
+    QTest::newRow("alone") << Box::Source << "~"
+                           << "/home/me"
+                           << "/home/me";
+    QTest::newRow("a folder under it") << Box::Target << "~/photos/"
+                                       << "/home/me"
+                                       << "/home/me/photos/";
+    QTest::newRow("home with its slash") << Box::Source << "~/a"
+                                         << "/home/me/"
+                                         << "/home/me/a";
+    QTest::newRow("home is the root") << Box::Source << "~/a"
+                                      << "/"
+                                      << "/a";
+    QTest::newRow("another user's") << Box::Source << "~other/a"
+                                    << "/home/me"
+                                    << "~other/a";
+    QTest::newRow("inside a path") << Box::Source << "/a/~/b"
+                                   << "/home/me"
+                                   << "/a/~/b";
+    QTest::newRow("a relative home is none") << Box::Source << "~/a"
+                                             << "home"
+                                             << "@";
+    QTest::newRow("the Filter box") << Box::Filter << "~"
+                                    << "/home/me"
+                                    << "~";
+}
+
+void MainDialogTest::aTildeMeansTheHomeFolder() {
+    QFETCH(Box, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, home);
+    QFETCH(QString, taken);
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.toUtf8());
+    DialogRig rig;
+    rig.dialog->WriteBoxText(box, typed.toStdString());
+    const std::string read = rig.dialog->ReadBoxText(box);
+    const std::string shown = rig.dialog->BoxWidget(box)->Text();
+    qputenv("HOME", oldHome);
+    if (taken == QLatin1String("@")) {
+        // From the password entry: an absolute folder, whichever it is.
+        QVERIFY2(!read.empty() && read.front() == '/' && read.size() > 2, read.c_str());
+    } else {
+        QCOMPARE(QString::fromStdString(read), taken);
+    }
+    QCOMPARE(QString::fromStdString(shown), typed);  // the box keeps what was typed
+}
+
 void MainDialogTest::listsComeFromAndGoBackToTheIniFile() {
     DialogRig rig;
     QFile ini(QDir(rig.folder.path()).absoluteFilePath(QStringLiteral("quillstead.ini")));
@@ -290,14 +417,21 @@ void MainDialogTest::drops_data() {
     QTest::newRow("Shift gives the root") << folder << "targetBox" << true << ""
                                           << "/"
                                           << "";
-    QTest::newRow("many take the first")
-        << QStringList{QStringLiteral("data/sub"), QStringLiteral("data/report.txt")} << "sourceBox"
-        << false << "@data/sub/"
-        << ""
-        << "";
-    QTest::newRow("on a label fills Source") << file << "targetLabel" << false << "@data/report.txt"
-                                             << ""
-                                             << "";
+    const QStringList two = {QStringLiteral("data/sub"), QStringLiteral("data/report.txt")};
+    QTest::newRow("two on Source change nothing") << two << "sourceBox" << false << ""
+                                                  << ""
+                                                  << "";
+    QTest::newRow("two on Filter change nothing") << two << "filterBox" << false << ""
+                                                  << ""
+                                                  << "";
+    // Only the boxes take drops: nothing else stands for the Source box.
+    for (const char* other : {"targetLabel", "sourceLabel", "targetFolderButton",
+                              "targetFileButton", "messageListSlot", "toolbarRule"}) {
+        QTest::newRow(qPrintable(QStringLiteral("on %1 changes nothing").arg(other)))
+            << file << other << false << ""
+            << ""
+            << "";
+    }
     QTest::newRow("file on Filter gives its name") << file << "filterBox" << false << ""
                                                    << ""
                                                    << "report.txt";
@@ -323,12 +457,14 @@ void MainDialogTest::drops() {
     auto* under = rig.window.findChild<QWidget*>(landsOn);
     QVERIFY(under != nullptr);
     const Qt::KeyboardModifiers modifiers = shift ? Qt::ShiftModifier : Qt::NoModifier;
-    QVERIFY(DropOnWindow(rig.window, under->mapTo(&rig.window, under->rect().center()), data,
-                         modifiers));
-
     QFETCH(QString, source);
     QFETCH(QString, target);
     QFETCH(QString, filter);
+    const bool taken = !source.isEmpty() || !target.isEmpty() || !filter.isEmpty();
+    QCOMPARE(DropOnWindow(rig.window, under->mapTo(&rig.window, under->rect().center()), data,
+                          modifiers),
+             taken);
+
     const std::pair<Box, QString> expected[] = {
         {Box::Source, source}, {Box::Target, target}, {Box::Filter, filter}};
     for (auto [box, text] : expected) {
@@ -337,7 +473,11 @@ void MainDialogTest::drops() {
         }
         QCOMPARE(QString::fromStdString(rig.dialog->ReadBoxText(box)), text);
     }
-    if (landsOn == QLatin1String("filterBox")) {
+    if (!taken) {
+        for (const Box box : {Box::Source, Box::Target, Box::Filter}) {
+            QVERIFY(rig.dialog->BoxWidget(box)->Model().list.Entries().empty());
+        }
+    } else if (landsOn == QLatin1String("filterBox")) {
         PathBoxWidget* box = rig.dialog->BoxWidget(Box::Filter);
         QCOMPARE(box->lineEdit()->selectedText(), box->currentText());
         QVERIFY(box->Model().list.Entries().empty());
@@ -353,9 +493,9 @@ void MainDialogTest::nonLocalDropIsRefusedWithAPrompt() {
     rig.window.show();
     rig.dialog->WriteBoxText(Box::Source, "/kept/");
     QMimeData data;
-    data.setUrls({QUrl(QStringLiteral("https://example.org/archive.zip")),
-                  QUrl::fromLocalFile(QStringLiteral("/tmp"))});
-    const QPoint onDialog = rig.dialog->mapTo(&rig.window, QPoint(5, 5));
+    data.setUrls({QUrl(QStringLiteral("https://example.org/archive.zip"))});
+    PathBoxWidget* sourceBox = rig.dialog->BoxWidget(Box::Source);
+    const QPoint onDialog = sourceBox->mapTo(&rig.window, sourceBox->rect().center());
     QVERIFY(!DropOnWindow(rig.window, onDialog, data, Qt::NoModifier));
 
     QString shown;
@@ -424,14 +564,16 @@ void MainDialogTest::dropTexts() {
 void MainDialogTest::droppedNamesKeepTheirBytes() {
     QMimeData data;
     data.setData(QStringLiteral("text/uri-list"), "file:///tmp/caf%E9/r%C3%A9sum%C3%A9.txt\r\n");
-    const DroppedItem item = FirstDroppedItem(data);
+    const DroppedItem item = SingleDroppedItem(data);
     QCOMPARE(item.kind, DroppedItem::Kind::Local);
     QCOMPARE(item.text, std::string("/tmp/caf\xe9/r\xc3\xa9sum\xc3\xa9.txt"));
 
     data.setData(QStringLiteral("text/uri-list"), "file://elsewhere/share/a.txt\r\n");
-    QCOMPARE(FirstDroppedItem(data).kind, DroppedItem::Kind::NonLocal);
+    QCOMPARE(SingleDroppedItem(data).kind, DroppedItem::Kind::NonLocal);
     QMimeData empty;
-    QCOMPARE(FirstDroppedItem(empty).kind, DroppedItem::Kind::None);
+    QCOMPARE(SingleDroppedItem(empty).kind, DroppedItem::Kind::None);
+    data.setData(QStringLiteral("text/uri-list"), "file:///tmp/a.txt\r\nfile:///tmp/b.txt\r\n");
+    QCOMPARE(SingleDroppedItem(data).kind, DroppedItem::Kind::None);
 }
 
 void MainDialogTest::keyboardOrder() {
@@ -479,7 +621,7 @@ void MainDialogTest::keyboardOrder() {
     QCOMPARE(FocusedControl(list), 2200);
 }
 
-void MainDialogTest::enterStartsAndEscapeCloses() {
+void MainDialogTest::enterAndEscapeStayInTheBoxes() {
     DialogRig rig;
     rig.window.show();
     QVERIFY(QTest::qWaitForWindowActive(&rig.window));
@@ -492,18 +634,19 @@ void MainDialogTest::enterStartsAndEscapeCloses() {
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("/x"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        // Enter neither adds to the list nor changes the text.
+        // Enter neither compares, nor adds to the list, nor changes the text.
         QCOMPARE(widget->count(), 0);
         QCOMPARE(widget->currentText(), QStringLiteral("/x"));
+        QVERIFY(widget->hasFocus() || widget->isAncestorOf(QApplication::focusWidget()));
     }
-    QCOMPARE(starts.count(), 3);
+    QCOMPARE(starts.count(), 0);
     QCOMPARE(closes.count(), 0);
 
     auto* sourceFolder = FindControl(rig.dialog, 1006);
     sourceFolder->setFocus();
     QTest::keyClick(sourceFolder, Qt::Key_Escape);
     QCOMPARE(closes.count(), 1);
-    QCOMPARE(starts.count(), 3);
+    QCOMPARE(starts.count(), 0);
 }
 
 void MainDialogTest::wideningStretchesBoxesAndList() {

@@ -8,8 +8,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWhatsThis>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,6 +28,7 @@
 #include "gui/list/message_list_view.h"
 #include "gui/list/message_model.h"
 #include "gui/main_window/main_window.h"
+#include "gui/prompts/confirm_dialog.h"
 #include "gui/prompts/confirm_quit.h"
 #include "gui/prompts/prompt_dialog.h"
 #include "gui/results/save_dialog.h"
@@ -115,6 +119,32 @@ struct WindowRig {
     MainWindow window;
 };
 
+// A pair of equal sparse files of 64 GiB: a run that takes long enough to be driven.
+void MakeLongRun(WindowRig& rig) {
+    for (const char* side : {"source/big.img", "target/big.img"}) {
+        rig.tree.WriteFile(side, "");
+        std::filesystem::resize_file(rig.tree / side, 64ull << 30);
+    }
+}
+
+// Starts the long run; its status window once it shows, null when it does not.
+StatusWindow* StartLongRun(WindowRig& rig) {
+    MakeLongRun(rig);
+    rig.window.Compare();
+    const bool shown = QTest::qWaitFor(
+        [&rig] { return rig.window.RunWindow() != nullptr && rig.window.RunWindow()->isVisible(); },
+        kRunTimeoutMs);
+    return shown ? rig.window.RunWindow() : nullptr;
+}
+
+void StopLongRun(WindowRig& rig) {
+    rig.window.Runner().Stop();
+    rig.window.Runner().Resume();
+    QVERIFY(rig.WaitForRun());
+}
+
+enum class RestoreBy { DoubleClick, TrayMenu, SecondStart, TaskBar };
+
 // The one-instance notices on the screen.
 QList<QDialog*> VisibleNotices() {
     QList<QDialog*> notices;
@@ -147,6 +177,14 @@ class MainWindowTest : public QObject {
     void saveListAndSaveSummaryWriteWhatTheWindowShows();
     void refusedStartsShareOneNotice();
     void aNoticeOverTheStatusWindowGoesWithIt();
+    void restoringDuringARunBringsTheStatusWindowToTheFront_data();
+    void restoringDuringARunBringsTheStatusWindowToTheFront();
+    void closeBoxDuringARunAsksAndStopsTheRun_data();
+    void closeBoxDuringARunAsksAndStopsTheRun();
+    void acceleratorsInTheStatusWindowGoToTheMainWindow();
+    void shiftF1EntersWhatsThisModeFromAnyControl();
+    void shiftF10AndTheMenuKeyOpenTheListsContextMenu_data();
+    void shiftF10AndTheMenuKeyOpenTheListsContextMenu();
 };
 
 void MainWindowTest::ctrlCInAPathBoxComparesAndLogsAsTheConsoleDoes() {
@@ -558,6 +596,190 @@ void MainWindowTest::aNoticeOverTheStatusWindowGoesWithIt() {
     rig.window.AnotherInstance();
     QVERIFY(next.Seen());
     QVERIFY(!lineShown);
+}
+
+// The window system iconifies the status window with its owner; every way back shows it
+// as a normal window in front of the main window, also while the run is paused. The
+// status window's own minimise button minimises the program.
+void MainWindowTest::restoringDuringARunBringsTheStatusWindowToTheFront_data() {
+    QTest::addColumn<bool>("toTray");
+    QTest::addColumn<bool>("byStatusWindow");
+    QTest::addColumn<RestoreBy>("restoreBy");
+    QTest::addColumn<bool>("paused");
+    QTest::newRow("tray, double click") << true << false << RestoreBy::DoubleClick << false;
+    QTest::newRow("tray, double click, paused") << true << false << RestoreBy::DoubleClick << true;
+    QTest::newRow("tray, menu's Restore") << true << false << RestoreBy::TrayMenu << false;
+    QTest::newRow("tray, menu's Restore, paused") << true << false << RestoreBy::TrayMenu << true;
+    QTest::newRow("tray, second start") << true << false << RestoreBy::SecondStart << false;
+    QTest::newRow("tray, second start, paused") << true << false << RestoreBy::SecondStart << true;
+    QTest::newRow("status window's button, tray") << true << true << RestoreBy::DoubleClick << true;
+    QTest::newRow("task bar") << false << false << RestoreBy::TaskBar << false;
+    QTest::newRow("task bar, paused") << false << false << RestoreBy::TaskBar << true;
+    QTest::newRow("status window's button, task bar")
+        << false << true << RestoreBy::TaskBar << false;
+}
+
+void MainWindowTest::restoringDuringARunBringsTheStatusWindowToTheFront() {
+    QFETCH(bool, toTray);
+    QFETCH(bool, byStatusWindow);
+    QFETCH(RestoreBy, restoreBy);
+    QFETCH(bool, paused);
+    FakeTrayLog log;
+    WindowRig rig(std::make_unique<FakeTray>(log));
+    rig.session.settings.MinimiseToTray = toTray ? 1 : 0;
+    const QPointer<StatusWindow> status = StartLongRun(rig);
+    QVERIFY(status != nullptr);
+    QVERIFY(status->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    if (paused) {
+        QVERIFY(rig.window.Command(kCmdPauseResume));
+        QVERIFY(status->Paused());
+    }
+    if (byStatusWindow) {
+        status->showMinimized();
+    } else {
+        rig.window.showMinimized();
+        status->setWindowState(Qt::WindowMinimized);
+    }
+    QTRY_VERIFY(rig.session.status.WindowMinimised());
+    QTRY_VERIFY(!status->isVisible());
+    if (toTray) {
+        QTRY_VERIFY(log.visible);
+        QTRY_VERIFY(!rig.window.isVisible());
+    } else {
+        QTRY_VERIFY(rig.window.isMinimized());
+    }
+
+    switch (restoreBy) {
+        case RestoreBy::DoubleClick:
+            log.activate(QSystemTrayIcon::DoubleClick);
+            break;
+        case RestoreBy::TrayMenu:
+            for (QAction* action : log.menu->actions()) {
+                if (action->data().toInt() == kCmdRestore) {
+                    action->trigger();
+                }
+            }
+            break;
+        case RestoreBy::SecondStart: {
+            PromptAnswerer answer([](QDialog* notice) { notice->done(NoticeOk); });
+            rig.window.AnotherInstance();
+            QTRY_VERIFY(answer.Seen());
+            break;
+        }
+        case RestoreBy::TaskBar:
+            rig.window.showNormal();
+            break;
+    }
+    QTRY_VERIFY(rig.window.isVisible() && !rig.window.isMinimized());
+    QTRY_VERIFY(status->isVisible());
+    QVERIFY(!status->isMinimized());
+    QTRY_VERIFY(status->windowHandle() != nullptr && status->windowHandle()->isActive());
+    QCOMPARE(status->Paused(), paused);
+    QVERIFY(!log.visible);
+    StopLongRun(rig);
+}
+
+// The status window is not modal in Qt's sense: Qt drops a close box that the window system
+// reports for a window under a modal one. The close box asks, with the run waiting, and on
+// Yes stops the run and closes the program once it has ended.
+void MainWindowTest::closeBoxDuringARunAsksAndStopsTheRun_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("yes") << ConfirmYes;
+    QTest::newRow("no") << ConfirmNo;
+}
+
+void MainWindowTest::closeBoxDuringARunAsksAndStopsTheRun() {
+    QFETCH(int, answer);
+    WindowRig rig;
+    rig.session.settings.ConfirmExit = 1;
+    StatusWindow* status = StartLongRun(rig);
+    QVERIFY(status != nullptr);
+    QCOMPARE(status->windowModality(), Qt::NonModal);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    bool waited = false;
+    PromptAnswerer confirm([&](QDialog* dialog) {
+        waited = rig.session.flags.pause.Paused();
+        dialog->done(answer);
+    });
+    rig.window.close();
+    QTRY_VERIFY(confirm.Seen());
+    QVERIFY2(waited, "the run waits while the question is open");
+    if (answer == ConfirmYes) {
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.window.isVisible(), kRunTimeoutMs);
+        QVERIFY(!rig.window.Runner().Busy());
+        QVERIFY(rig.session.stats.cancelled != 0);
+    } else {
+        QTest::qWait(50);
+        QVERIFY(rig.window.isVisible());
+        QVERIFY(rig.session.flags.IsRunActive());
+        QVERIFY(!rig.session.flags.pause.Paused());
+        StopLongRun(rig);
+    }
+}
+
+// With the focus in the status window, the accelerators still reach the main window.
+void MainWindowTest::acceleratorsInTheStatusWindowGoToTheMainWindow() {
+    WindowRig rig;
+    StatusWindow* status = StartLongRun(rig);
+    QVERIFY(status != nullptr);
+    QTRY_VERIFY(status->isActiveWindow());
+    QWidget* focused = status->focusWidget() != nullptr ? status->focusWidget() : status;
+    const int subDirs = rig.session.settings.UseSubDirs;
+    const int onTop = rig.session.settings.StayOnTop;
+    QTest::keyClick(focused, Qt::Key_U, Qt::ControlModifier);
+    QCOMPARE(rig.session.settings.UseSubDirs, subDirs == 0 ? 1 : 0);
+    QTest::keyClick(focused, Qt::Key_T, Qt::ControlModifier);
+    QCOMPARE(rig.session.settings.StayOnTop, onTop == 0 ? 1 : 0);
+    QTest::keyClick(focused, Qt::Key_C, Qt::ControlModifier);  // Compare: grayed while it runs
+    QVERIFY(rig.window.Runner().Busy());
+    StopLongRun(rig);
+}
+
+// A control with a What's This text would show it for Shift+F1; the key enters the mode
+// instead, as the toolbar button does.
+void MainWindowTest::shiftF1EntersWhatsThisModeFromAnyControl() {
+    WindowRig rig;
+    QVERIFY(QTest::qWaitForWindowActive(&rig.window));
+    for (const Box box : {Box::Source, Box::Filter}) {
+        rig.window.Dialog().FocusBox(box);
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused != nullptr);
+        QTest::keyClick(focused, Qt::Key_F1, Qt::ShiftModifier);
+        QVERIFY(QWhatsThis::inWhatsThisMode());
+        QWhatsThis::leaveWhatsThisMode();
+    }
+}
+
+void MainWindowTest::shiftF10AndTheMenuKeyOpenTheListsContextMenu_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    QTest::newRow("Menu") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+}
+
+void MainWindowTest::shiftF10AndTheMenuKeyOpenTheListsContextMenu() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    WindowRig rig;
+    rig.window.Compare();
+    QVERIFY(rig.WaitForRun());
+    QVERIFY(QTest::qWaitForWindowActive(&rig.window));
+    MessageListView& list = rig.window.List();
+    list.setFocus(Qt::TabFocusReason);
+    list.selectRow(1);
+    QTest::keyClick(&list, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu != nullptr);
+    QStringList texts;
+    for (QAction* action : menu->actions()) {
+        texts << action->text();
+    }
+    QVERIFY2(texts.contains(QStringLiteral("&Compare")), qPrintable(texts.join(QLatin1Char(','))));
+    // At the selected row.
+    const QRect row = list.visualRect(list.model()->index(1, 0));
+    const QPoint rowAt = list.viewport()->mapToGlobal(row.center());
+    QVERIFY(qAbs(menu->geometry().top() - rowAt.y()) <= row.height());
+    menu->close();
 }
 
 }  // namespace qs::test

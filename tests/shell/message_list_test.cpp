@@ -56,6 +56,7 @@ class MessageListTest : public QObject {
     void tabHooks_data();
     void tabHooks();
     void focusFrameFollowsTheFocus();
+    void focusFrameStandsOutOnASelectedRow();
     void enterAndEscapeStayInTheList_data();
     void enterAndEscapeStayInTheList();
     void columnClickLeavesTheSortMarkToTheOwner();
@@ -343,6 +344,42 @@ void MessageListTest::focusFrameFollowsTheFocus() {
     QTest::keyClick(&list, Qt::Key_Tab);
     QVERIFY(window.filter->hasFocus());
     QVERIFY(!list.FocusFrameShown());
+}
+
+// On a selected row the frame must differ plainly from the highlight it is drawn over.
+void MessageListTest::focusFrameStandsOutOnASelectedRow() {
+    MessageStore store;
+    AddRow(store, "/t/a", " Size Different");
+    AddRow(store, "/t/b", " Size Different");
+    ListWindow window(store);
+    window.window.resize(600, 300);
+    window.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window.window));
+    MessageListView& list = *window.list;
+    list.EnableMessageList();
+    list.setFocus(Qt::TabFocusReason);
+    list.selectRow(0);
+    QVERIFY(list.FocusFrameShown());
+    const QImage image = list.viewport()->grab().toImage();
+    const QRect row =
+        list.visualRect(list.model()->index(0, MessageModel::FileColumn))
+            .united(list.visualRect(list.model()->index(0, MessageModel::ResultColumn)));
+    const QColor highlight = list.palette().color(QPalette::Active, QPalette::Highlight);
+    const qreal ratio = image.devicePixelRatio();
+    // The top edge of the row's right half, where no text is drawn.
+    int samples = 0;
+    int standingOut = 0;
+    for (int x = row.center().x(); x < row.right() - 4; ++x) {
+        const QColor pixel = image.pixelColor(QPoint(x, row.top() + 1) * ratio);
+        const int distance = std::abs(pixel.red() - highlight.red()) +
+                             std::abs(pixel.green() - highlight.green()) +
+                             std::abs(pixel.blue() - highlight.blue());
+        ++samples;
+        standingOut += distance > 150 ? 1 : 0;
+    }
+    QVERIFY(samples > 20);
+    QVERIFY2(standingOut * 4 >= samples,
+             qPrintable(QStringLiteral("%1 of %2").arg(standingOut).arg(samples)));
 }
 
 void MessageListTest::enterAndEscapeStayInTheList_data() {

@@ -151,9 +151,17 @@ void StatusWindowTest::opensHiddenAndShowsOverTheMainWindow() {
     }
     QVERIFY(rig.Button(3)->isDefault());
 
+    auto* behind = new QPushButton(QStringLiteral("Behind"), rig.MainWindow());
+    QSignalSpy behindClicks(behind, &QPushButton::clicked);
     rig.MainWindow()->show();
     QVERIFY(rig.StartLongRun());
-    QCOMPARE(QApplication::activeModalWidget(), &rig.window);  // the main window is blocked
+    // The main window is blocked: a click on it does not arrive, and brings the status
+    // window forward.
+    rig.MainWindow()->activateWindow();
+    QTest::mouseClick(behind, Qt::LeftButton);
+    QTest::keyClick(behind, Qt::Key_Space);
+    QCOMPARE(behindClicks.count(), 0);
+    QTRY_VERIFY(rig.window.isActiveWindow());
     const QPoint offCentre =
         rig.window.frameGeometry().center() - rig.MainWindow()->frameGeometry().center();
     QVERIFY2(offCentre.manhattanLength() <= 4,

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "gui/common/control_id.h"
+#include "gui/frame/command_table.h"
 #include "gui/frame/path_box.h"
 #include "gui/frame/status_bar.h"
 #include "gui/frame/toolbar.h"
@@ -28,6 +29,7 @@ class ToolBarTest : public QObject {
     void filterArea();
     void statusBarPartsKeepTheirProportions_data();
     void statusBarPartsKeepTheirProportions();
+    void menuHelpTextsFitTheStatePart();
 };
 
 void ToolBarTest::entries_data() {
@@ -214,6 +216,32 @@ void ToolBarTest::statusBarPartsKeepTheirProportions() {
     QVERIFY(bar->Part(StatusPart::Count)->isVisible());
     bar->clearMessage();
     QCOMPARE(bar->PartText(StatusPart::State), QStringLiteral("Comparing ..."));
+}
+
+// At the window's default width, every menu item's help shows whole; once it has gone, the
+// parts have their proportions again.
+void ToolBarTest::menuHelpTextsFitTheStatePart() {
+    QMainWindow window;
+    auto* bar = new StatusBar;
+    window.setStatusBar(bar);
+    window.setCentralWidget(new QWidget);
+    window.resize(480, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QLabel* state = bar->Part(StatusPart::State);
+    for (const CommandInfo& info : CommandTable::All()) {
+        const QString help = CommandTable::HelpText(info.number);
+        if (help.isEmpty()) {
+            continue;
+        }
+        bar->showMessage(help);
+        QCOMPARE(state->text(), help);
+        const int room = state->contentsRect().width() - 2 * state->indent();
+        QVERIFY2(state->fontMetrics().horizontalAdvance(help) <= room,
+                 qPrintable(QStringLiteral("%1 in %2").arg(help).arg(room)));
+    }
+    bar->clearMessage();
+    QCOMPARE(state->mapTo(bar, QPoint(state->width(), 0)).x(), bar->width() * 3 / 8);
 }
 
 }  // namespace qs::test
