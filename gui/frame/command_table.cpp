@@ -98,6 +98,7 @@ const std::array kCommands = {
                 "Open The File Manager At Source File", "", CtrlShift(Qt::Key_O)},
     CommandInfo{kCmdExploreTargetFile, "T&arget File", "Ctrl+Shift+A", "T&arget File", "",
                 "Open The File Manager At Target File", "", CtrlShift(Qt::Key_A)},
+    CommandInfo{kCmdFind, "&Find ...", "/", "", "", "Show Only The Messages Found", "", {}},
 };
 
 bool HasSelection(const CommandState& state) {
@@ -131,7 +132,8 @@ bool IsCommandEnabled(int number, const CommandState& state) {
         case kCmdDeleteTarget:
             return HasSelection(state);
         case kCmdSelectAll:
-            return state.messageCount > 0 && state.selectedCount < state.messageCount;
+            return state.messageCount > 0 &&
+                   state.selectedCount < state.shownCount.value_or(state.messageCount);
         case kCmdExploreSourceFile:
             return OneSelectedWithout(state, EF_ERROR_GROUP);
         case kCmdExploreTargetFile:

@@ -37,6 +37,8 @@
 #include "gui/help/about_dialog.h"
 #include "gui/help/help_window.h"
 #include "gui/help/whats_this.h"
+#include "gui/list/find_bar.h"
+#include "gui/list/message_filter.h"
 #include "gui/list/message_list_view.h"
 #include "gui/list/message_model.h"
 #include "gui/prompts/confirm_quit.h"
@@ -148,6 +150,8 @@ void MainWindow::BuildWindows() {
     dialog_ = new MainDialog(session_, *prompts_, *toolbar_->FilterBox(), this);
     list_ = new MessageListView(session_.store, dialog_);
     dialog_->SetMessageList(list_);
+    find_ = new FindBar;
+    dialog_->AddUnderList(find_);
     setCentralWidget(dialog_);
     statusBar_ = new StatusBar(this);
     setStatusBar(statusBar_);
@@ -180,6 +184,14 @@ void MainWindow::BuildWindows() {
     connect(list_, &MessageListView::selectionStateChanged, this, [this] { UpdateListCommands(); });
     connect(list_, &MessageListView::filePropertiesRequested, this,
             [this] { Command(kCmdFileProperties); });
+    connect(find_, &FindBar::findChanged, list_, &MessageListView::SetFind);
+    connect(find_, &FindBar::closed, this, [this] {
+        if (list_->isEnabled()) {
+            list_->setFocus(Qt::OtherFocusReason);
+        }
+    });
+    connect(list_, &MessageListView::findRequested, this, [this] { Command(kCmdFind); });
+    connect(list_, &MessageListView::shownRowsChanged, this, [this] { ShowFoundCount(); });
     connect(toolbar_, &ToolBar::command, this, [this](int number) { Command(number); });
     connect(dialog_, &MainDialog::startRequested, this, [this] { Command(kCmdCompare); });
     connect(dialog_, &MainDialog::closeRequested, this, [this] { close(); });
@@ -238,6 +250,7 @@ void MainWindow::RegisterCommands() {
         table_.SetHandler(command, [this, command] { ActOnSelection(command); });
     }
     table_.SetHandler(kCmdFileProperties, [this] { ShowFilePropertiesDialog(); });
+    table_.SetHandler(kCmdFind, [this] { find_->Open(); });
     connect(list_, &MessageListView::columnClicked, this, &MainWindow::SortByColumn);
 }
 
@@ -299,6 +312,9 @@ CommandState MainWindow::State() const {
     state.messageCount = static_cast<std::size_t>(list_->Model().rowCount());
     const std::vector<int> rows = list_->SelectedRows();
     state.selectedCount = rows.size();
+    if (list_->FindActive()) {
+        state.shownCount = static_cast<std::size_t>(list_->ShownRows());
+    }
     if (rows.size() == 1) {
         if (const MessageRecord* record = list_->Model().RecordAt(rows.front())) {
             state.selectedFlags = record->eventFlags;
@@ -621,6 +637,12 @@ void MainWindow::ShowFilePropertiesDialog() {
 
 void MainWindow::ShowContextMenu(const QPoint& globalPosition) {
     menu_->ShowContextMenu(globalPosition, session_.settings.Sort, this);
+}
+
+void MainWindow::ShowFoundCount() {
+    statusBar_->SetFoundCount(list_->FindActive()
+                                  ? FoundCountText(list_->ShownRows(), list_->Model().rowCount())
+                                  : QString());
 }
 
 void MainWindow::AnotherInstance() {

@@ -40,6 +40,7 @@
 namespace qs {
 
 class Accelerators;
+class FindBar;
 class GuiHost;
 class HelpWindow;
 
@@ -150,6 +151,8 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     // Copy, move or delete the files behind the selected messages (the list stays as it is).
     void ActOnSelection(int command);
     void ShowContextMenu(const QPoint& globalPosition);
+    // The find box's count in the status bar while it leaves rows out.
+    void ShowFoundCount();
     // The list's commands follow its rows and selection (toolbar and menus).
     void UpdateListCommands();
     // Stops a running comparison for a close and waits for its end.
@@ -178,6 +181,7 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     ToolBar* toolbar_ = nullptr;
     MainDialog* dialog_ = nullptr;
     MessageListView* list_ = nullptr;
+    FindBar* find_ = nullptr;
     StatusBar* statusBar_ = nullptr;
     std::unique_ptr<MainMenu> menu_;
     std::unique_ptr<Accelerators> accelerators_;

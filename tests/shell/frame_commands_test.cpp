@@ -218,7 +218,8 @@ void FrameCommandsTest::menuBarInBothForms() {
                           "S&ource File\tCtrl+Shift+O", "T&arget File\tCtrl+Shift+A"}));
     QCOMPARE(
         Texts(menu.Popup(MainMenu::kEditMenu)),
-        (QStringList{"&Copy", "&Move", "&Delete", "Select &All\tCtrl+A", "S&wap Paths\tCtrl+W"}));
+        (QStringList{"&Copy", "&Move", "&Delete", "Select &All\tCtrl+A", "S&wap Paths\tCtrl+W",
+                     "&Find ...\t/"}));
     QCOMPARE(Texts(SubMenu(menu.Popup(MainMenu::kEditMenu), 2)),
              (QStringList{"&Source\tCtrl+Shift+D", "&Target\tCtrl+Alt+D"}));
     QCOMPARE(Texts(menu.Popup(MainMenu::kOptionsMenu)),
