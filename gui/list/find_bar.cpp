@@ -32,7 +32,9 @@ constexpr KindItem kKinds[] = {
 }  // namespace
 
 FindBar::FindBar(QWidget* parent)
-    : QWidget(parent), text_(new QLineEdit(this)), kind_(new QComboBox(this)),
+    : QWidget(parent),
+      text_(new QLineEdit(this)),
+      kind_(new QComboBox(this)),
       close_(new QToolButton(this)) {
     SetControlId(this, kControlId, QStringLiteral("findBar"), QStringLiteral("Find"));
     SetControlId(text_, kTextId, QStringLiteral("findText"), QStringLiteral("Find text"));
@@ -42,8 +44,8 @@ FindBar::FindBar(QWidget* parent)
     label->setBuddy(text_);
     text_->setClearButtonEnabled(true);
     text_->setPlaceholderText(QStringLiteral("Text in the path"));
-    text_->setWhatsThis(QStringLiteral(
-        "Shows only the messages whose path holds this text, in capitals or not."));
+    text_->setWhatsThis(
+        QStringLiteral("Shows only the messages whose path holds this text, in capitals or not."));
     for (const KindItem& item : kKinds) {
         kind_->addItem(QString::fromLatin1(item.text), static_cast<int>(item.kind));
     }
@@ -60,8 +62,7 @@ FindBar::FindBar(QWidget* parent)
     row->addWidget(kind_);
     row->addWidget(close_);
 
-    connect(text_, &QLineEdit::textChanged, this,
-            [this] { Q_EMIT findChanged(Text(), Kind()); });
+    connect(text_, &QLineEdit::textChanged, this, [this] { Q_EMIT findChanged(Text(), Kind()); });
     connect(kind_, &QComboBox::currentIndexChanged, this,
             [this] { Q_EMIT findChanged(Text(), Kind()); });
     connect(close_, &QToolButton::clicked, this, &FindBar::Close);

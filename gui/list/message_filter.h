@@ -44,7 +44,8 @@ class MessageFilter : public QSortFilterProxyModel {
     [[nodiscard]] bool Active() const { return !text_.isEmpty() || kind_ != MessageKind::Any; }
 
   protected:
-    [[nodiscard]] bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+    [[nodiscard]] bool filterAcceptsRow(int sourceRow,
+                                        const QModelIndex& sourceParent) const override;
 
   private:
     MessageModel& model_;

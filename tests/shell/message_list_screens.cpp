@@ -92,7 +92,8 @@ int main(int argc, char** argv) {
     list.selectRow(3);
     list.selectionModel()->select(list.model()->index(5, 0),
                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    list.selectionModel()->setCurrentIndex(list.model()->index(7, 0), QItemSelectionModel::NoUpdate);
+    list.selectionModel()->setCurrentIndex(list.model()->index(7, 0),
+                                           QItemSelectionModel::NoUpdate);
     ok = Save(window.window, folder, QStringLiteral("list-focused"), suffix) && ok;
 
     // The focused row selected too, and the sort mark descending on the File column.
