@@ -84,6 +84,8 @@ struct Settings {
     int Abbreviations = 0;
     int StayOnTop = 0;
     int ShowMenuAccels = 1;
+    // A desktop notification when a run ends while the window is not in front.
+    int NotifyWhenDone = 1;
 
     CarefulSwitches careful;
 

@@ -1378,5 +1378,32 @@ TEST_F(IniTest, WorkersAreStoredOnceChosenAndAValueOutOfRangeIsTheDefault) {
     }
 }
 
+// The desktop notification at a run's end is on by default and stored only once switched
+// off, so that older files keep their text; a value that is not a switch is the default.
+TEST_F(IniTest, TheRunEndNotificationIsStoredOnceSwitchedOffAndReadBack) {
+    dir.WriteFile("quillstead.ini", "[Config]\nMaxMessages=50\n");
+    Load();
+    EXPECT_EQ(fx.settings.NotifyWhenDone, 1);
+    ASSERT_TRUE(SaveProgram());
+    EXPECT_EQ(FileText("quillstead.ini").find("NotifyWhenDone"), std::string::npos);
+    fx.settings.NotifyWhenDone = 0;
+    ASSERT_TRUE(SaveProgram());
+    EXPECT_NE(FileText("quillstead.ini").find("NotifyWhenDone=0"), std::string::npos);
+    StartIn(dir.Path());
+    Load();
+    EXPECT_EQ(fx.settings.NotifyWhenDone, 0);
+    // Switched on again, the key the file holds follows.
+    fx.settings.NotifyWhenDone = 1;
+    ASSERT_TRUE(SaveProgram());
+    EXPECT_NE(FileText("quillstead.ini").find("NotifyWhenDone=1"), std::string::npos);
+    for (const char* value : {"2", "no"}) {
+        SCOPED_TRACE(value);
+        dir.WriteFile("quillstead.ini", std::string("[Config]\nNotifyWhenDone=") + value + "\n");
+        StartIn(dir.Path());
+        Load();
+        EXPECT_EQ(fx.settings.NotifyWhenDone, 1);
+    }
+}
+
 }  // namespace
 }  // namespace qs
