@@ -51,6 +51,7 @@
 #include "gui/run/run_poller.h"
 #include "gui/run/status_window.h"
 #include "gui/settings/settings_dialog.h"
+#include "gui/tray/desktop_notice.h"
 #include "gui/tray/tray_icon.h"
 #include "gui/tray/tray_state.h"
 #include "results/compare_messages.h"
@@ -119,11 +120,13 @@ class MainWindow::WindowSettingsSteps final : public SettingsApplySteps {
     qs::MainWindow& window_;
 };
 
-MainWindow::MainWindow(Session& session, std::unique_ptr<TrayBackend> tray, QWidget* parent)
+MainWindow::MainWindow(Session& session, std::unique_ptr<TrayBackend> tray, QWidget* parent,
+                       std::unique_ptr<DesktopNotice> notice)
     : QMainWindow(parent),
       session_(session),
       prompts_(std::make_unique<WindowPrompts>(*this)),
-      notice_(*prompts_) {
+      notice_(*prompts_),
+      desktopNotice_(notice ? std::move(notice) : std::make_unique<DesktopNotice>()) {
     tray_ = std::make_unique<TrayIcon>(tray ? std::move(tray) : MakeSystemTrayBackend(), this);
     RegisterRunEvents();
     setObjectName(QStringLiteral("mainWindow"));
@@ -169,6 +172,7 @@ void MainWindow::BuildWindows() {
     help_ = std::make_unique<HelpWindow>(this);
     connect(tray_.get(), &TrayIcon::command, this, [this](int number) { Command(number); });
     connect(tray_.get(), &TrayIcon::restoreRequested, this, [this] { Restore(); });
+    connect(desktopNotice_.get(), &DesktopNotice::showRequested, this, [this] { Restore(); });
     // The run's state reaches the icon at every animation step and at every poll.
     connect(&tray_->AnimationTimer(), &QTimer::timeout, this, [this] { UpdateTray(); });
 
@@ -382,6 +386,10 @@ void MainWindow::RunEnded(bool closing) {
     list_->StopPolling();
     list_->Model().Poll();
     const RunStatusSnapshot last = session_.status.Snapshot();
+    // Whether the user watches is seen before the status window closes and gives the
+    // activation back.
+    const bool unwatched =
+        QApplication::activeWindow() == nullptr || isMinimized() || tray_->IsShown();
     if (statusWindow_ != nullptr) {
         statusWindow_->RunEnded();
     }
@@ -412,6 +420,9 @@ void MainWindow::RunEnded(bool closing) {
         list_->setFocus(Qt::OtherFocusReason);
     }
     sound_.Play(ctx);
+    if (unwatched) {
+        NotifyRunEnd();
+    }
     Q_EMIT runFinished();
 }
 
@@ -679,6 +690,19 @@ TrayRunState MainWindow::TrayStateNow() const {
 
 void MainWindow::UpdateTray() {
     tray_->Update(TrayStateNow());
+}
+
+void MainWindow::NotifyRunEnd() {
+    if (session_.settings.NotifyWhenDone == 0) {
+        return;
+    }
+    std::string count = session_.status.StatusBarText(StatusPart::Count);
+    if (count.find_first_not_of(' ') == std::string::npos) {
+        count = MessageCountText(session_.store.Count());
+    }
+    const NoticeText text =
+        RunEndNotice(session_.stats.cancelled != 0, QString::fromStdString(count));
+    static_cast<void>(desktopNotice_->Show(text.summary, text.body));
 }
 
 void MainWindow::MinimiseToTray() {

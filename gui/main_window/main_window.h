@@ -35,6 +35,7 @@
 #include "gui/frame/explore.h"
 #include "gui/prompts/show_prompt.h"
 #include "gui/run/completion_sound.h"
+#include "gui/tray/desktop_notice.h"
 #include "gui/tray/tray_icon.h"
 
 namespace qs {
@@ -58,9 +59,10 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     Q_OBJECT
 
   public:
-    // `tray` is the system's tray unless a test gives a stand-in.
+    // `tray` is the system's tray, and `notice` the desktop notifications of the session
+    // bus, unless a test gives stand-ins.
     explicit MainWindow(Session& session, std::unique_ptr<TrayBackend> tray = nullptr,
-                        QWidget* parent = nullptr);
+                        QWidget* parent = nullptr, std::unique_ptr<DesktopNotice> notice = nullptr);
     ~MainWindow() override;
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
@@ -161,6 +163,8 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     // The tray icon's picture of the run, and minimising into the tray.
     [[nodiscard]] TrayRunState TrayStateNow() const;
     void UpdateTray();
+    // The desktop notification of a run that ended unwatched (NotifyWhenDone).
+    void NotifyRunEnd();
     void MinimiseToTray();
     // What the window manager's frame adds to the window's size (nothing before it shows).
     [[nodiscard]] QSize FrameExtra() const;
@@ -188,6 +192,7 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     std::unique_ptr<ToolTips> tips_;
     std::unique_ptr<HelpWindow> help_;
     std::unique_ptr<TrayIcon> tray_;
+    std::unique_ptr<DesktopNotice> desktopNotice_;
     std::unique_ptr<GuiHost> host_;
     std::unique_ptr<RunPoller> poller_;
     std::unique_ptr<ComparisonRunner> runner_;
