@@ -216,11 +216,25 @@ void WriteList(ProfileFile& file, const char* prefix, const MruList& list) {
     }
 }
 
+// The sizes of the last runs, newest first; numbers beyond the last are emptied, which
+// reads as absent.
+void WriteRunTotals(const Settings& s, ProfileFile& file) {
+    for (std::size_t k = 1; k <= kRunTotalsKept; ++k) {
+        const std::string key = "Totals" + std::to_string(k);
+        if (k <= s.runTotals.size()) {
+            file.SetString(kIniSection, key, RunTotalsText(s.runTotals[k - 1]));
+        } else if (file.GetString(kIniSection, key)) {
+            file.SetString(kIniSection, key, "");
+        }
+    }
+}
+
 void WriteSessionKeys(const Settings& s, SettingsWindow& window, const MruBoxes& boxes,
                       ProfileFile& file) {
     WriteList(file, "S", boxes.source.list);
     WriteList(file, "T", boxes.target.list);
     WriteList(file, "F", boxes.filter.list);
+    WriteRunTotals(s, file);
     WriteRows(s, SettingScope::Session, file);
     file.SetString(kIniSection, "Sort",
                    std::to_string(s.SortKey) + std::to_string(s.FileSortKey) +

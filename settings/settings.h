@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "settings/run_totals.h"
+
 namespace qs {
 
 // Command numbers of the five sort keys' menu items.
@@ -94,6 +96,10 @@ struct Settings {
     std::string IniPath = "quillstead.ini";
     std::string StartDirectory;
     std::string SoundPath;
+
+    // The sizes of the last complete runs of a few pairs, kept with the session state
+    // (Totals1, Totals2, ...), so that a run can tell how far it has come.
+    std::vector<RunTotals> runTotals;
 
     // Run-time state, never stored: an INI file too large to save was reported.
     bool iniTooLargeReported = false;
