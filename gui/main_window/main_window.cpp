@@ -47,6 +47,7 @@
 #include "gui/results/sort_dialog.h"
 #include "gui/results/summary_dialog.h"
 #include "gui/run/gui_host.h"
+#include "gui/run/overall_progress.h"
 #include "gui/run/run_events.h"
 #include "gui/run/run_poller.h"
 #include "gui/run/status_window.h"
@@ -334,11 +335,15 @@ void MainWindow::Compare() {
         return;  // one run at a time: Compare again while it runs does nothing
     }
     runOpen_ = true;
+    runPair_ = RunPairKey(dialog_->ReadBoxText(Box::Source), dialog_->ReadBoxText(Box::Target),
+                          dialog_->ReadBoxText(Box::Filter), session_.settings);
+    runExpected_ = KnownRunSize(session_.settings.runTotals, runPair_);
     UpdateListCommands();
     UpdateTray();
     session_.PublishLiveSettings();
     auto* status = new qs::StatusWindow(session_, *runner_, *prompts_, this);
     statusWindow_ = status;
+    status->SetExpectedSize(runExpected_);
     connect(status, &qs::StatusWindow::Closed, status, &QObject::deleteLater);
     connect(status, &qs::StatusWindow::QuitConfirmed, this, [this] {
         closeWanted_ = true;
@@ -386,6 +391,7 @@ void MainWindow::RunEnded(bool closing) {
     list_->StopPolling();
     list_->Model().Poll();
     const RunStatusSnapshot last = session_.status.Snapshot();
+    RememberRunSize(last);
     // Whether the user watches is seen before the status window closes and gives the
     // activation back.
     const bool unwatched =
@@ -685,11 +691,27 @@ TrayRunState MainWindow::TrayStateNow() const {
     }
     state.hasMessages = session_.store.Count() > 0;
     state.stayOnTop = session_.settings.StayOnTop != 0;
+    if (state.runActive && runOpen_) {
+        const RunStatusSnapshot& now = poller_->Latest();
+        state.percent = OverallPercent({{now.entriesChecked, now.bytesCompared}, runExpected_, 0});
+    }
     return state;
 }
 
 void MainWindow::UpdateTray() {
     tray_->Update(TrayStateNow());
+}
+
+void MainWindow::RememberRunSize(const RunStatusSnapshot& last) {
+    const ComparisonStats& run = session_.stats;
+    // A run that was stopped, refused its inputs or ended at the message limit did not see
+    // its whole pair.
+    const bool limited = run.messageLimit > 0 && run.messagesWritten >= run.messageLimit;
+    if (run.cancelled != 0 || run.summaryReady == 0 || limited || last.entriesChecked == 0) {
+        return;
+    }
+    qs::RememberRunSize(session_.settings.runTotals,
+                        {runPair_, {last.entriesChecked, last.bytesCompared}});
 }
 
 void MainWindow::NotifyRunEnd() {

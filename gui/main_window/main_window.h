@@ -165,6 +165,8 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     void UpdateTray();
     // The desktop notification of a run that ended unwatched (NotifyWhenDone).
     void NotifyRunEnd();
+    // A run that compared its whole pair keeps its size for the next run of that pair.
+    void RememberRunSize(const RunStatusSnapshot& last);
     void MinimiseToTray();
     // What the window manager's frame adds to the window's size (nothing before it shows).
     [[nodiscard]] QSize FrameExtra() const;
@@ -203,6 +205,9 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     bool closeAllowed_ = false;   // the next close event goes through
     bool sessionEnding_ = false;  // the close ends the program without asking
     bool sorting_ = false;        // the sort's wait window is open
+    // The pair of the run on and the size of its last complete run, when one is kept.
+    uint64_t runPair_ = 0;
+    std::optional<RunSize> runExpected_;
 };
 
 }  // namespace qs
