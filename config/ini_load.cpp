@@ -180,6 +180,20 @@ void ReadLists(ComparisonContext& ctx, const ProfileFile& file, const MruBoxes& 
     SelectFirstEntry(boxes.filter);
 }
 
+void ReadRunTotals(Settings& s, const ProfileFile& file) {
+    s.runTotals.clear();
+    for (std::size_t k = 1; k <= kRunTotalsKept; ++k) {
+        const IniValue value = ReadIniValue(file, "Totals" + std::to_string(k));
+        if (!value) {
+            continue;
+        }
+        if (const std::optional<RunTotals> totals = ParseRunTotals(*value);
+            totals && !KnownRunSize(s.runTotals, totals->pair)) {
+            s.runTotals.push_back(*totals);
+        }
+    }
+}
+
 void ReadSort(Settings& s, SettingsWindow& window, const ProfileFile& file) {
     IniValue value = ReadIniValue(file, "Sort");
     std::string_view digits = value ? SkipLeadingBlanks(*value) : std::string_view();
@@ -320,6 +334,7 @@ int LoadSettings(ComparisonContext& ctx, SettingsWindow& window, const MruBoxes&
 
     ReadOptions(ctx, window, file);
     ReadLists(ctx, file, boxes);
+    ReadRunTotals(ctx.settings, file);
     ReadSort(ctx.settings, window, file);
     return ReadWindowSize(window, file);
 }

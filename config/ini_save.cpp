@@ -183,16 +183,17 @@ const char* FlagText(int flag) {
     return flag != 0 ? "1" : "0";
 }
 
-// Writes the rows of one scope in the table's order. A switch for careful users is written
-// when it differs from its default or the file has its key already, so that a file saved
-// with every such switch off stays as it was.
+// Writes the rows of one scope in the table's order. A switch for careful users, or another
+// key that older files lack, is written when it differs from its default or the file has
+// its key already, so that a file saved with every such switch at its default stays as it
+// was.
 void WriteRows(const Settings& s, SettingScope scope, ProfileFile& file) {
     for (const SettingRow& row : SettingRows()) {
         if (row.scope != scope) {
             continue;
         }
         const int value = ValueOf(row, s);
-        if (!row.Is(kCareful) || value != row.defaultValue ||
+        if (!(row.Is(kCareful) || row.Is(kWrittenWhenSet)) || value != row.defaultValue ||
             file.GetString(kIniSection, row.key)) {
             file.SetString(kIniSection, row.key,
                            row.IsSwitch() ? FlagText(value) : std::to_string(value));
@@ -215,11 +216,25 @@ void WriteList(ProfileFile& file, const char* prefix, const MruList& list) {
     }
 }
 
+// The sizes of the last runs, newest first; numbers beyond the last are emptied, which
+// reads as absent.
+void WriteRunTotals(const Settings& s, ProfileFile& file) {
+    for (std::size_t k = 1; k <= kRunTotalsKept; ++k) {
+        const std::string key = "Totals" + std::to_string(k);
+        if (k <= s.runTotals.size()) {
+            file.SetString(kIniSection, key, RunTotalsText(s.runTotals[k - 1]));
+        } else if (file.GetString(kIniSection, key)) {
+            file.SetString(kIniSection, key, "");
+        }
+    }
+}
+
 void WriteSessionKeys(const Settings& s, SettingsWindow& window, const MruBoxes& boxes,
                       ProfileFile& file) {
     WriteList(file, "S", boxes.source.list);
     WriteList(file, "T", boxes.target.list);
     WriteList(file, "F", boxes.filter.list);
+    WriteRunTotals(s, file);
     WriteRows(s, SettingScope::Session, file);
     file.SetString(kIniSection, "Sort",
                    std::to_string(s.SortKey) + std::to_string(s.FileSortKey) +

@@ -233,6 +233,7 @@ SettingsChoice ChoiceFromSettings(const Settings& s, const RunSwitches& switches
     c.abbreviations = s.Abbreviations != 0;
     c.confirmExit = s.ConfirmExit != 0;
     c.playSound = s.PlaySound != 0;
+    c.notifyWhenDone = s.NotifyWhenDone != 0;
     c.soundPath = s.SoundPath;
     c.readFromDisk = s.careful.ReadFromDisk != 0;
     c.checkTargetOnly = s.careful.CheckTargetOnly != 0;
@@ -249,6 +250,7 @@ SettingsChoice ResetChoice(const SettingsChoice& current) {
     c.report = ReportFlags{};
     c.minimiseToTray = true;
     c.playSound = true;
+    c.notifyWhenDone = RowOf(&Settings::NotifyWhenDone).defaultValue != 0;
     c.useTooltips = true;
     c.abbreviations = true;
     c.confirmExit = true;
@@ -336,6 +338,7 @@ void ApplySettingsChoice(const SettingsChoice& c, bool menuAccelsAtOpening, Sett
     // Stored as the INI file will read it back.
     s.CompareCommand = Trimmed(c.compareCommand);
     s.PlaySound = c.playSound ? 1 : 0;
+    s.NotifyWhenDone = c.notifyWhenDone ? 1 : 0;
     if (c.playSound) {
         s.SoundPath = c.soundPath;
     }

@@ -55,6 +55,7 @@ struct SettingsChoice {
     bool abbreviations = false;
     bool confirmExit = true;
     bool playSound = false;
+    bool notifyWhenDone = true;
     std::string soundPath;
     bool readFromDisk = false;
     bool checkTargetOnly = false;

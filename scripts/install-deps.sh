@@ -13,6 +13,8 @@ packages+=(nlohmann-json3-dev)
 # The window program and its tests (offscreen and under a virtual display).
 packages+=(qt6-base-dev qt6-svg-dev xvfb xdotool imagemagick fonts-dejavu-core librsvg2-bin)
 packages+=(libcanberra-dev pkg-config)
+# The desktop notification's test starts a private session bus.
+packages+=(dbus-daemon)
 # The check of the installed files: launcher, metainfo, man pages, bash completion.
 packages+=(desktop-file-utils appstream groff-base man-db bash-completion)
 if [ "${1:-}" = bench ]; then

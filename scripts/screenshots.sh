@@ -4,7 +4,11 @@
 # Starts the real window program under a virtual display, drives it with the keyboard as a
 # person would, and takes screenshots into build/screens/program/ at 1x and 2x:
 #   main-window-<scale>.png    the main window after a run with differences (the demo pair)
+#   find-<scale>.png           the main window after that run with Find open ("/" in the
+#                              list): the rows of a text and a kind, and their count
 #   status-paused-<scale>.png  the status window of a long run, paused
+#   status-overall-<scale>.png the status window of the second run of a pair, paused: how
+#                              far the run has come of the size of the first run
 #   error-details-<scale>.png  the error prompt of a missing Source, its details open
 #   help-<scale>.png           the help's contents page (F1)
 #   help-over-settings-<scale>.png  the settings' help (F1 in Settings), over the settings
@@ -97,6 +101,16 @@ for scale in 1 2; do
     import -window root "$out/context-menu-keys-${scale}x.png"
     press "$main" Escape
 
+    # Find in the list ("/" where the list has the focus): a text in the path and a kind.
+    press "$main" slash
+    xdotool type --delay 50 "docs"
+    press "$main" Tab
+    press "$main" Down
+    press "$main" Down
+    sleep 0.3
+    shoot "$main" "$out/find-${scale}x.png"
+    press "$main" Escape
+
     # The help's contents (F1) and the About box (Help > About, Alt+H then A).
     press "$main" F1
     help=$(wait_window '^Quillstead Help')
@@ -133,6 +147,27 @@ for scale in 1 2; do
     sleep 1
     shoot "$status" "$out/status-paused-${scale}x.png"
     kill "$pid"; wait "$pid" 2>/dev/null || true
+
+    # The second run of a pair knows the size of the first, which ran to its end and kept it
+    # with the session state (so this one saves its settings, in a folder of its own).
+    overall=$work/overall-$scale
+    rm -rf "$overall"
+    mkdir -p "$overall/run" "$overall/source" "$overall/target"
+    for side in source target; do
+        for n in 1 2 3 4; do
+            truncate -s 2G "$overall/$side/disk-$n.img"
+        done
+    done
+    (cd "$overall/run" && exec "$program" "/S:$overall/source" "/T:$overall/target" /D:N /R /X /Q)
+    (cd "$overall/run" && exec "$program" "/S:$overall/source" "/T:$overall/target" /D:N /R /Q) &
+    pid=$!
+    status=$(wait_window 'Quillstead - (Searching|Comparing)')
+    sleep 1.5
+    press "$status" alt+p
+    sleep 1
+    shoot "$status" "$out/status-overall-${scale}x.png"
+    kill "$pid"; wait "$pid" 2>/dev/null || true
+    rm -rf "$overall"
 
     # The error prompt of a Source that does not exist, with its details open (Alt+D).
     "$program" "/S:$work/no-such-folder" "/T:$work/demo/target" /N /R &

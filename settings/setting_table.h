@@ -31,6 +31,8 @@ enum SettingTraits : unsigned {
     kListedWithRun = 1u << 2,
     // A console option may change it for one run, leaving the settings file as it is.
     kRunMayChange = 1u << 3,
+    // Absent from older files, as the careful switches are, and written the same way.
+    kWrittenWhenSet = 1u << 4,
 };
 
 struct SettingRow {
@@ -117,6 +119,7 @@ inline constexpr std::array kSettingRows = {
     Careful("IncludeDotNames", &CarefulSwitches::IncludeDotNames, 1),
     // The number of workers changes how fast a run is, never what it finds.
     Careful("Workers", &CarefulSwitches::Workers, kMaxWorkers, kRunMayChange),
+    Flag("NotifyWhenDone", &Settings::NotifyWhenDone, 1, SettingScope::Program, kWrittenWhenSet),
     Flag("UseSubDirs", &Settings::UseSubDirs, 1, SettingScope::Session),
     Flag("StayOnTop", &Settings::StayOnTop, 0, SettingScope::Session),
 };

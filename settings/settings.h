@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "settings/run_totals.h"
+
 namespace qs {
 
 // Command numbers of the five sort keys' menu items.
@@ -84,6 +86,8 @@ struct Settings {
     int Abbreviations = 0;
     int StayOnTop = 0;
     int ShowMenuAccels = 1;
+    // A desktop notification when a run ends while the window is not in front.
+    int NotifyWhenDone = 1;
 
     CarefulSwitches careful;
 
@@ -95,6 +99,10 @@ struct Settings {
     // The comparison program's command line ("meld %s %t"); empty: the first usual one
     // that is installed.
     std::string CompareCommand;
+
+    // The sizes of the last complete runs of a few pairs, kept with the session state
+    // (Totals1, Totals2, ...), so that a run can tell how far it has come.
+    std::vector<RunTotals> runTotals;
 
     // Run-time state, never stored: an INI file too large to save was reported.
     bool iniTooLargeReported = false;

@@ -106,6 +106,7 @@ const std::array kCommands = {
                 "Open The Pair In A Comparison Program",
                 "",
                 {}},
+    CommandInfo{kCmdFind, "&Find ...", "/", "", "", "Show Only The Messages Found", "", {}},
 };
 
 bool HasSelection(const CommandState& state) {
@@ -139,7 +140,8 @@ bool IsCommandEnabled(int number, const CommandState& state) {
         case kCmdDeleteTarget:
             return HasSelection(state);
         case kCmdSelectAll:
-            return state.messageCount > 0 && state.selectedCount < state.messageCount;
+            return state.messageCount > 0 &&
+                   state.selectedCount < state.shownCount.value_or(state.messageCount);
         case kCmdExploreSourceFile:
             return OneSelectedWithout(state, EF_ERROR_GROUP);
         case kCmdExploreTargetFile:

@@ -62,6 +62,9 @@ inline constexpr int kCmdSwapPaths = 40029;
 inline constexpr int kCmdExploreSourceFile = 40036;
 inline constexpr int kCmdExploreTargetFile = 40037;
 inline constexpr int kCmdCompareWith = 40045;
+// The find box under the message list; "/" in the list opens it too (no accelerator, so
+// that "/" stays a character in the path boxes).
+inline constexpr int kCmdFind = 40040;
 
 // The five sort keys in the order of the Sort menus.
 inline constexpr int kSortCommands[] = {kCmdSortFilePath, kCmdSortFileName, kCmdSortFileType,
@@ -92,12 +95,14 @@ struct CommandState {
     std::size_t messageCount = 0;
     std::size_t selectedCount = 0;
     uint32_t selectedFlags = 0;
+    // The rows the list shows while a find leaves some out; unset when it shows them all.
+    std::optional<std::size_t> shownCount;
 };
 
 // Whether `number` may be chosen in `state`. Commands without a rule are always enabled.
 // Copy, Move and Delete (and their popups) need a selection; Explore Source File needs one
 // selected message that is not an error, Explore Target File one whose target exists;
-// Select All needs a row that is not selected; Compare With needs one selected message
+// Select All needs a shown row that is not selected; Compare With needs one selected message
 // whose source and target both exist. Compare, Save List and Clear List wait for
 // the end of a run (the store must not be saved from or emptied while a run fills it),
 // Summary for a finished run, Stop and Pause for a running one.

@@ -200,6 +200,12 @@ void MainDialog::SetMessageList(QWidget* list) {
     ApplyTabOrder();
 }
 
+void MainDialog::AddUnderList(QWidget* bar) {
+    auto* outer = static_cast<QVBoxLayout*>(layout());
+    bar->setParent(this);
+    outer->insertWidget(outer->indexOf(list_) + 1, bar);
+}
+
 void MainDialog::ApplyTabOrder() {
     QList<QWidget*> chain = {sourceFolder_, sourceFile_, source_,
                              targetFolder_, targetFile_, target_};

@@ -75,6 +75,8 @@ class MainDialog : public QWidget, public BoxAccess {
     // Puts the message list in its place under the boxes (the dialog takes it over).
     void SetMessageList(QWidget* list);
     [[nodiscard]] QWidget* MessageList() const { return list_; }
+    // Puts `bar` (the find box) right under the message list, which must be in place.
+    void AddUnderList(QWidget* bar);
     // Sets the keyboard order; done when the dialog is first shown and when the list
     // arrives; call it again after the dialog or the toolbar moves into another window.
     void ApplyTabOrder();

@@ -106,6 +106,7 @@ void MainMenu::BuildEditMenu() {
     AddCommand(deleteMenu_, kCmdDeleteTarget);
     AddCommand(edit, kCmdSelectAll);
     AddCommand(edit, kCmdSwapPaths);
+    AddCommand(edit, kCmdFind);
 }
 
 void MainMenu::BuildOptionsMenu() {

@@ -76,7 +76,18 @@ void StatusBar::SetPartText(StatusPart part, const std::string& text) {
             return;
         }
     }
+    if (part == StatusPart::Count) {
+        countText_ = shown;
+        if (!foundText_.isEmpty()) {
+            return;
+        }
+    }
     Part(part)->setText(shown);
+}
+
+void StatusBar::SetFoundCount(const QString& text) {
+    foundText_ = text;
+    Part(StatusPart::Count)->setText(text.isEmpty() ? countText_ : text);
 }
 
 QString StatusBar::PartText(StatusPart part) const {

@@ -26,6 +26,9 @@ class StatusBar : public QStatusBar {
     explicit StatusBar(QWidget* parent = nullptr);
 
     void SetPartText(StatusPart part, const std::string& text);
+    // What a find shows in the count part ("12 of 340 Messages") in place of the count the
+    // run or the window wrote, which comes back with an empty text.
+    void SetFoundCount(const QString& text);
     // The text a part shows now.
     [[nodiscard]] QString PartText(StatusPart part) const;
     // The label that shows a part.
@@ -41,6 +44,8 @@ class StatusBar : public QStatusBar {
     QWidget* strip_ = nullptr;
     QLabel* parts_[3] = {};
     QString stateText_ = QStringLiteral(" ");
+    QString countText_ = QStringLiteral(" ");
+    QString foundText_;
 };
 
 }  // namespace qs

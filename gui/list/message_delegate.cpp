@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QPainter>
 #include <QStyle>
@@ -59,8 +60,13 @@ QSize MessageDelegate::sizeHint(const QStyleOptionViewItem& option,
 
 void MessageDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const {
-    const auto* model = qobject_cast<const MessageModel*>(index.model());
-    const MessageRecord* record = model != nullptr ? model->RecordAt(index.row()) : nullptr;
+    // A find shows the model through a filter: the record is the model's row behind it.
+    QModelIndex shown = index;
+    while (const auto* proxy = qobject_cast<const QAbstractProxyModel*>(shown.model())) {
+        shown = proxy->mapToSource(shown);
+    }
+    const auto* model = qobject_cast<const MessageModel*>(shown.model());
+    const MessageRecord* record = model != nullptr ? model->RecordAt(shown.row()) : nullptr;
     const QPalette::ColorGroup group = GroupOf(option);
     const bool selected = (option.state & QStyle::State_Selected) != 0;
     const QRect& cell = option.rect;

@@ -18,6 +18,7 @@
 
 #include "gui/common/control_id.h"
 #include "gui/list/message_delegate.h"
+#include "gui/list/message_filter.h"
 #include "gui/list/message_model.h"
 
 namespace qs {
@@ -25,9 +26,10 @@ namespace qs {
 MessageListView::MessageListView(const MessageStore& store, QWidget* parent)
     : QTableView(parent),
       model_(new MessageModel(store, this)),
+      filter_(new MessageFilter(*model_, this)),
       delegate_(new MessageDelegate(icons_, this)) {
     SetControlId(this, kControlId, QStringLiteral("messageList"), QStringLiteral("Message list"));
-    setModel(model_);
+    setModel(filter_);
     setItemDelegate(delegate_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -56,8 +58,13 @@ MessageListView::MessageListView(const MessageStore& store, QWidget* parent)
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { Q_EMIT selectionStateChanged(selectionModel()->hasSelection()); });
     // A reset clears the selection without the selection model saying so.
-    connect(model_, &QAbstractItemModel::modelReset, this,
+    connect(filter_, &QAbstractItemModel::modelReset, this,
             [this] { Q_EMIT selectionStateChanged(false); });
+    const auto shownChanged = [this] { Q_EMIT shownRowsChanged(); };
+    connect(filter_, &QAbstractItemModel::modelReset, this, shownChanged);
+    connect(filter_, &QAbstractItemModel::layoutChanged, this, shownChanged);
+    connect(filter_, &QAbstractItemModel::rowsInserted, this, shownChanged);
+    connect(filter_, &QAbstractItemModel::rowsRemoved, this, shownChanged);
     pollTimer_.setInterval(kPollIntervalMs);
     connect(&pollTimer_, &QTimer::timeout, model_, &MessageModel::Poll);
     setEnabled(false);
@@ -90,7 +97,9 @@ void MessageListView::EnableMessageList() {
         return;
     }
     setEnabled(true);
-    selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::NoUpdate);
+    if (filter_->rowCount() > 0) {
+        selectionModel()->setCurrentIndex(filter_->index(0, 0), QItemSelectionModel::NoUpdate);
+    }
 }
 
 void MessageListView::SetTabHooks(std::function<void()> toFilter, std::function<void()> toTarget) {
@@ -123,12 +132,26 @@ std::vector<int> MessageListView::SelectedRows() const {
     std::vector<int> rows;
     for (const QItemSelectionRange& range : selectionModel()->selection()) {
         for (int row = range.top(); row <= range.bottom(); ++row) {
-            rows.push_back(row);
+            rows.push_back(filter_->mapToSource(filter_->index(row, 0)).row());
         }
     }
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
+}
+
+void MessageListView::SetFind(const QString& text, MessageKind kind) {
+    filter_->SetFind(text, kind);
+    Q_EMIT shownRowsChanged();
+    Q_EMIT selectionStateChanged(selectionModel()->hasSelection());
+}
+
+bool MessageListView::FindActive() const {
+    return filter_->Active();
+}
+
+int MessageListView::ShownRows() const {
+    return filter_->rowCount();
 }
 
 void MessageListView::OnSectionClicked(int section) {
@@ -158,6 +181,12 @@ bool MessageListView::event(QEvent* event) {
 }
 
 void MessageListView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Slash &&
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0) {
+        event->accept();
+        Q_EMIT findRequested();
+        return;
+    }
     QTableView::keyPressEvent(event);
     switch (event->key()) {
         case Qt::Key_Return:
@@ -207,7 +236,7 @@ void MessageListView::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
     const QModelIndex index = indexAt(event->position().toPoint());
     if (event->button() == Qt::LeftButton && index.isValid()) {
-        Q_EMIT filePropertiesRequested(index.row());
+        Q_EMIT filePropertiesRequested(filter_->mapToSource(index).row());
     }
 }
 
@@ -222,8 +251,8 @@ void MessageListView::UpdateRow(int row) {
     if (row < 0) {
         return;
     }
-    const QRect first = visualRect(model_->index(row, MessageModel::FileColumn));
-    const QRect last = visualRect(model_->index(row, MessageModel::ResultColumn));
+    const QRect first = visualRect(filter_->index(row, MessageModel::FileColumn));
+    const QRect last = visualRect(filter_->index(row, MessageModel::ResultColumn));
     viewport()->update(first.united(last));
 }
 
@@ -234,8 +263,8 @@ void MessageListView::paintEvent(QPaintEvent* event) {
         return;
     }
     const QRect row =
-        visualRect(model_->index(current.row(), MessageModel::FileColumn))
-            .united(visualRect(model_->index(current.row(), MessageModel::ResultColumn)));
+        visualRect(filter_->index(current.row(), MessageModel::FileColumn))
+            .united(visualRect(filter_->index(current.row(), MessageModel::ResultColumn)));
     if (row.isEmpty() || !row.intersects(event->rect())) {
         return;
     }

@@ -10,10 +10,16 @@
 // gives (to the Filter box and the Target box). Enter and Escape stay in the list: they
 // neither press the dialog's default button nor close it.
 //
+// Find (SetFind) shows only the rows of a text and a kind (MessageFilter); every row the
+// list hands out is still the model's row, the store's index, so that the commands act on
+// the selected records whatever is left out. "/" in the list asks for the find box.
+//
 // Signals: filePropertiesRequested(row) for a double-click on a row (never for empty
 // space); selectionStateChanged(anySelected) whenever the selection changes, a new run's
 // reset included; columnClicked(column) for a click on a column title (the header's own
-// sort mark does not move: the owner shows the new mark with ShowSortMark once it sorted).
+// sort mark does not move: the owner shows the new mark with ShowSortMark once it sorted);
+// shownRowsChanged() whenever the number of rows shown or held may have changed;
+// findRequested() for "/".
 //
 // Errors: none.
 //
@@ -33,6 +39,8 @@ namespace qs {
 class MessageStore;
 class MessageModel;
 class MessageDelegate;
+class MessageFilter;
+enum class MessageKind;
 
 class MessageListView : public QTableView {
     Q_OBJECT
@@ -45,6 +53,7 @@ class MessageListView : public QTableView {
     ~MessageListView() override;
 
     [[nodiscard]] MessageModel& Model() { return *model_; }
+    [[nodiscard]] const MessageFilter& Filter() const { return *filter_; }
     [[nodiscard]] FileIcons& Icons() { return icons_; }
 
     // Gives column 0 the list's client width times 0.6 (truncated) and column 1 the rest,
@@ -70,8 +79,16 @@ class MessageListView : public QTableView {
     // (ascending or descending), titles "File" and "Event".
     void ShowSortMark(int column, bool descending);
 
-    // The selected rows, ascending.
+    // The selected rows (the model's rows, which are store indices), ascending.
     [[nodiscard]] std::vector<int> SelectedRows() const;
+
+    // Shows only the rows whose path holds `text` (ignoring case) and whose message is of
+    // `kind`; an empty text and MessageKind::Any show every row. Selected rows that are left
+    // out are no longer selected.
+    void SetFind(const QString& text, MessageKind kind);
+    // Whether a find leaves rows out, and how many rows are shown.
+    [[nodiscard]] bool FindActive() const;
+    [[nodiscard]] int ShownRows() const;
 
     // Whether the focused row's frame is drawn now.
     [[nodiscard]] bool FocusFrameShown() const { return frameShown_; }
@@ -80,6 +97,8 @@ class MessageListView : public QTableView {
     void filePropertiesRequested(int row);
     void selectionStateChanged(bool anySelected);
     void columnClicked(int column);
+    void shownRowsChanged();
+    void findRequested();
 
   protected:
     bool event(QEvent* event) override;
@@ -99,6 +118,7 @@ class MessageListView : public QTableView {
 
     FileIcons icons_;
     MessageModel* model_;
+    MessageFilter* filter_;
     MessageDelegate* delegate_;
     QTimer pollTimer_;
     std::function<void()> tabToFilter_;

@@ -41,6 +41,8 @@
 #include "gui/help/about_dialog.h"
 #include "gui/help/help_window.h"
 #include "gui/help/whats_this.h"
+#include "gui/list/find_bar.h"
+#include "gui/list/message_filter.h"
 #include "gui/list/message_list_view.h"
 #include "gui/list/message_model.h"
 #include "gui/prompts/confirm_quit.h"
@@ -49,10 +51,12 @@
 #include "gui/results/sort_dialog.h"
 #include "gui/results/summary_dialog.h"
 #include "gui/run/gui_host.h"
+#include "gui/run/overall_progress.h"
 #include "gui/run/run_events.h"
 #include "gui/run/run_poller.h"
 #include "gui/run/status_window.h"
 #include "gui/settings/settings_dialog.h"
+#include "gui/tray/desktop_notice.h"
 #include "gui/tray/tray_icon.h"
 #include "gui/tray/tray_state.h"
 #include "results/compare_messages.h"
@@ -121,11 +125,13 @@ class MainWindow::WindowSettingsSteps final : public SettingsApplySteps {
     qs::MainWindow& window_;
 };
 
-MainWindow::MainWindow(Session& session, std::unique_ptr<TrayBackend> tray, QWidget* parent)
+MainWindow::MainWindow(Session& session, std::unique_ptr<TrayBackend> tray, QWidget* parent,
+                       std::unique_ptr<DesktopNotice> notice)
     : QMainWindow(parent),
       session_(session),
       prompts_(std::make_unique<WindowPrompts>(*this)),
-      notice_(*prompts_) {
+      notice_(*prompts_),
+      desktopNotice_(notice ? std::move(notice) : std::make_unique<DesktopNotice>()) {
     tray_ = std::make_unique<TrayIcon>(tray ? std::move(tray) : MakeSystemTrayBackend(), this);
     RegisterRunEvents();
     setObjectName(QStringLiteral("mainWindow"));
@@ -152,6 +158,8 @@ void MainWindow::BuildWindows() {
     dialog_ = new MainDialog(session_, *prompts_, *toolbar_->FilterBox(), this);
     list_ = new MessageListView(session_.store, dialog_);
     dialog_->SetMessageList(list_);
+    find_ = new FindBar;
+    dialog_->AddUnderList(find_);
     setCentralWidget(dialog_);
     statusBar_ = new StatusBar(this);
     setStatusBar(statusBar_);
@@ -186,6 +194,7 @@ void MainWindow::BuildWindows() {
     help_ = std::make_unique<HelpWindow>(this);
     connect(tray_.get(), &TrayIcon::command, this, [this](int number) { Command(number); });
     connect(tray_.get(), &TrayIcon::restoreRequested, this, [this] { Restore(); });
+    connect(desktopNotice_.get(), &DesktopNotice::showRequested, this, [this] { Restore(); });
     // The run's state reaches the icon at every animation step and at every poll.
     connect(&tray_->AnimationTimer(), &QTimer::timeout, this, [this] { UpdateTray(); });
 
@@ -201,6 +210,14 @@ void MainWindow::BuildWindows() {
     connect(list_, &MessageListView::selectionStateChanged, this, [this] { UpdateListCommands(); });
     connect(list_, &MessageListView::filePropertiesRequested, this,
             [this] { Command(kCmdFileProperties); });
+    connect(find_, &FindBar::findChanged, list_, &MessageListView::SetFind);
+    connect(find_, &FindBar::closed, this, [this] {
+        if (list_->isEnabled()) {
+            list_->setFocus(Qt::OtherFocusReason);
+        }
+    });
+    connect(list_, &MessageListView::findRequested, this, [this] { Command(kCmdFind); });
+    connect(list_, &MessageListView::shownRowsChanged, this, [this] { ShowFoundCount(); });
     connect(toolbar_, &ToolBar::command, this, [this](int number) { Command(number); });
     connect(dialog_, &MainDialog::startRequested, this, [this] { Command(kCmdCompare); });
     connect(dialog_, &MainDialog::closeRequested, this, [this] { close(); });
@@ -260,6 +277,7 @@ void MainWindow::RegisterCommands() {
     }
     table_.SetHandler(kCmdFileProperties, [this] { ShowFilePropertiesDialog(); });
     table_.SetHandler(kCmdCompareWith, [this] { CompareSelectedWith(); });
+    table_.SetHandler(kCmdFind, [this] { find_->Open(); });
     connect(list_, &MessageListView::columnClicked, this, &MainWindow::SortByColumn);
 }
 
@@ -321,6 +339,9 @@ CommandState MainWindow::State() const {
     state.messageCount = static_cast<std::size_t>(list_->Model().rowCount());
     const std::vector<int> rows = list_->SelectedRows();
     state.selectedCount = rows.size();
+    if (list_->FindActive()) {
+        state.shownCount = static_cast<std::size_t>(list_->ShownRows());
+    }
     if (rows.size() == 1) {
         if (const MessageRecord* record = list_->Model().RecordAt(rows.front())) {
             state.selectedFlags = record->eventFlags;
@@ -336,11 +357,15 @@ void MainWindow::Compare() {
         return;  // one run at a time: Compare again while it runs does nothing
     }
     runOpen_ = true;
+    runPair_ = RunPairKey(dialog_->ReadBoxText(Box::Source), dialog_->ReadBoxText(Box::Target),
+                          dialog_->ReadBoxText(Box::Filter), session_.settings);
+    runExpected_ = KnownRunSize(session_.settings.runTotals, runPair_);
     UpdateListCommands();
     UpdateTray();
     session_.PublishLiveSettings();
     auto* status = new qs::StatusWindow(session_, *runner_, *prompts_, this);
     statusWindow_ = status;
+    status->SetExpectedSize(runExpected_);
     connect(status, &qs::StatusWindow::Closed, status, &QObject::deleteLater);
     connect(status, &qs::StatusWindow::QuitConfirmed, this, [this] {
         closeWanted_ = true;
@@ -384,6 +409,11 @@ void MainWindow::RunEnded(bool closing) {
     list_->StopPolling();
     list_->Model().Poll();
     const RunStatusSnapshot last = session_.status.Snapshot();
+    RememberRunSize(last);
+    // Whether the user watches is seen before the status window closes and gives the
+    // activation back.
+    const bool unwatched =
+        QApplication::activeWindow() == nullptr || isMinimized() || tray_->IsShown();
     if (statusWindow_ != nullptr) {
         statusWindow_->RunEnded();
     }
@@ -414,6 +444,9 @@ void MainWindow::RunEnded(bool closing) {
         list_->setFocus(Qt::OtherFocusReason);
     }
     sound_.Play(ctx);
+    if (unwatched) {
+        NotifyRunEnd();
+    }
     Q_EMIT runFinished();
 }
 
@@ -678,6 +711,12 @@ void MainWindow::ContextMenuFromKeys() {
     QCoreApplication::sendEvent(focused, &event);
 }
 
+void MainWindow::ShowFoundCount() {
+    statusBar_->SetFoundCount(list_->FindActive()
+                                  ? FoundCountText(list_->ShownRows(), list_->Model().rowCount())
+                                  : QString());
+}
+
 void MainWindow::AnotherInstance() {
     notice_.Refused(session_.switches.QuietMode != 0);
 }
@@ -707,11 +746,40 @@ TrayRunState MainWindow::TrayStateNow() const {
     }
     state.hasMessages = session_.store.Count() > 0;
     state.stayOnTop = session_.settings.StayOnTop != 0;
+    if (state.runActive && runOpen_) {
+        const RunStatusSnapshot& now = poller_->Latest();
+        state.percent = OverallPercent({{now.entriesChecked, now.bytesCompared}, runExpected_, 0});
+    }
     return state;
 }
 
 void MainWindow::UpdateTray() {
     tray_->Update(TrayStateNow());
+}
+
+void MainWindow::RememberRunSize(const RunStatusSnapshot& last) {
+    const ComparisonStats& run = session_.stats;
+    // A run that was stopped, refused its inputs or ended at the message limit did not see
+    // its whole pair.
+    const bool limited = run.messageLimit > 0 && run.messagesWritten >= run.messageLimit;
+    if (run.cancelled != 0 || run.summaryReady == 0 || limited || last.entriesChecked == 0) {
+        return;
+    }
+    qs::RememberRunSize(session_.settings.runTotals,
+                        {runPair_, {last.entriesChecked, last.bytesCompared}});
+}
+
+void MainWindow::NotifyRunEnd() {
+    if (session_.settings.NotifyWhenDone == 0) {
+        return;
+    }
+    std::string count = session_.status.StatusBarText(StatusPart::Count);
+    if (count.find_first_not_of(' ') == std::string::npos) {
+        count = MessageCountText(session_.store.Count());
+    }
+    const NoticeText text =
+        RunEndNotice(session_.stats.cancelled != 0, QString::fromStdString(count));
+    static_cast<void>(desktopNotice_->Show(text.summary, text.body));
 }
 
 void MainWindow::MinimiseToTray() {

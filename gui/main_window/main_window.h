@@ -35,11 +35,13 @@
 #include "gui/frame/explore.h"
 #include "gui/prompts/show_prompt.h"
 #include "gui/run/completion_sound.h"
+#include "gui/tray/desktop_notice.h"
 #include "gui/tray/tray_icon.h"
 
 namespace qs {
 
 class Accelerators;
+class FindBar;
 class GuiHost;
 class HelpWindow;
 
@@ -57,9 +59,10 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     Q_OBJECT
 
   public:
-    // `tray` is the system's tray unless a test gives a stand-in.
+    // `tray` is the system's tray, and `notice` the desktop notifications of the session
+    // bus, unless a test gives stand-ins.
     explicit MainWindow(Session& session, std::unique_ptr<TrayBackend> tray = nullptr,
-                        QWidget* parent = nullptr);
+                        QWidget* parent = nullptr, std::unique_ptr<DesktopNotice> notice = nullptr);
     ~MainWindow() override;
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
@@ -154,6 +157,8 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     void ShowContextMenu(const QPoint& globalPosition);
     // Shift+F10 or the Menu key: the focused control's context menu.
     void ContextMenuFromKeys();
+    // The find box's count in the status bar while it leaves rows out.
+    void ShowFoundCount();
     // The list's commands follow its rows and selection (toolbar and menus).
     void UpdateListCommands();
     // Stops a running comparison for a close and waits for its end.
@@ -162,6 +167,10 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     // The tray icon's picture of the run, and minimising into the tray.
     [[nodiscard]] TrayRunState TrayStateNow() const;
     void UpdateTray();
+    // The desktop notification of a run that ended unwatched (NotifyWhenDone).
+    void NotifyRunEnd();
+    // A run that compared its whole pair keeps its size for the next run of that pair.
+    void RememberRunSize(const RunStatusSnapshot& last);
     void MinimiseToTray();
     // What the window manager's frame adds to the window's size (nothing before it shows).
     [[nodiscard]] QSize FrameExtra() const;
@@ -182,12 +191,14 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     ToolBar* toolbar_ = nullptr;
     MainDialog* dialog_ = nullptr;
     MessageListView* list_ = nullptr;
+    FindBar* find_ = nullptr;
     StatusBar* statusBar_ = nullptr;
     std::unique_ptr<MainMenu> menu_;
     std::unique_ptr<Accelerators> accelerators_;
     std::unique_ptr<ToolTips> tips_;
     std::unique_ptr<HelpWindow> help_;
     std::unique_ptr<TrayIcon> tray_;
+    std::unique_ptr<DesktopNotice> desktopNotice_;
     std::unique_ptr<GuiHost> host_;
     std::unique_ptr<RunPoller> poller_;
     std::unique_ptr<ComparisonRunner> runner_;
@@ -198,6 +209,9 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     bool closeAllowed_ = false;   // the next close event goes through
     bool sessionEnding_ = false;  // the close ends the program without asking
     bool sorting_ = false;        // the sort's wait window is open
+    // The pair of the run on and the size of its last complete run, when one is kept.
+    uint64_t runPair_ = 0;
+    std::optional<RunSize> runExpected_;
 };
 
 }  // namespace qs

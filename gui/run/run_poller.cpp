@@ -14,7 +14,8 @@ namespace {
 bool StatusWindowDiffers(const RunStatusSnapshot& a, const RunStatusSnapshot& b) {
     return a.caption != b.caption || a.sourcePath != b.sourcePath || a.targetPath != b.targetPath ||
            a.sizeText != b.sizeText || a.checkedBytes != b.checkedBytes ||
-           a.progressRange != b.progressRange || a.progressPosition != b.progressPosition;
+           a.progressRange != b.progressRange || a.progressPosition != b.progressPosition ||
+           a.entriesChecked != b.entriesChecked || a.bytesCompared != b.bytesCompared;
 }
 
 }  // namespace

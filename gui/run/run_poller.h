@@ -51,7 +51,7 @@ class RunPoller : public QObject {
     // The engine shows or hides the status window.
     void StatusWindowShownChanged(bool shown);
     // Something the status window shows changed: caption, paths, size and checked texts,
-    // progress range or position.
+    // progress range or position, the run's entries or bytes done.
     void StatusWindowChanged(const qs::RunStatusSnapshot& snapshot);
     void SummaryReadyChanged(bool ready);
     // The engine asked the main window to come back from being minimised.

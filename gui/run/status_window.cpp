@@ -3,6 +3,7 @@
 
 #include "gui/run/status_window.h"
 
+#include <algorithm>
 #include <limits>
 #include <mutex>
 
@@ -97,7 +98,21 @@ StatusWindow::StatusWindow(Session& session, ComparisonRunner& runner, PromptCon
     block_->SetFront(this);
     caption_ = QStringLiteral("Quillstead - Searching ...");
     setWindowTitle(caption_);
+    running_.start();
     Build();
+}
+
+void StatusWindow::SetExpectedSize(std::optional<RunSize> expected) {
+    expected_ = expected;
+    overall_->setText(QString::fromStdString(OverallProgressText(Overall())));
+}
+
+OverallProgress StatusWindow::Overall() const {
+    int64_t paused = pausedMs_;
+    if (pausedFor_.isValid()) {
+        paused += pausedFor_.elapsed();
+    }
+    return {done_, expected_, std::max<int64_t>(0, running_.elapsed() - paused)};
 }
 
 void StatusWindow::Build() {
@@ -131,6 +146,13 @@ void StatusWindow::Build() {
     progress_->setRange(0, 100);
     progress_->setValue(0);
     layout->addWidget(progress_);
+    overall_ = new QLabel(this);
+    SetControlId(overall_, kOverallId, QStringLiteral("overallProgress"),
+                 QStringLiteral("Overall progress"));
+    overall_->setTextFormat(Qt::PlainText);
+    overall_->setWordWrap(true);
+    overall_->setText(QString::fromStdString(OverallProgressText(Overall())));
+    layout->addWidget(overall_);
 
     stopButton_ = new QPushButton(QStringLiteral("&Stop"), this);
     SetControlId(stopButton_, kStop, QStringLiteral("stopButton"), QStringLiteral("Stop"));
@@ -210,6 +232,8 @@ void StatusWindow::Apply(const RunStatusSnapshot& snapshot) {
     // A range of 0 would make the bar a busy indicator; an empty range shows an empty bar.
     progress_->setRange(0, bar.maximum > 0 ? bar.maximum : 1);
     progress_->setValue(bar.value);
+    done_ = {snapshot.entriesChecked, snapshot.bytesCompared};
+    overall_->setText(QString::fromStdString(OverallProgressText(Overall())));
 }
 
 void StatusWindow::SetShown(bool shown) {
@@ -318,6 +342,12 @@ void StatusWindow::PauseOrResume() {
 }
 
 void StatusWindow::ShowPaused(bool paused) {
+    if (paused && !pausedFor_.isValid()) {
+        pausedFor_.start();
+    } else if (!paused && pausedFor_.isValid()) {
+        pausedMs_ += pausedFor_.elapsed();
+        pausedFor_.invalidate();
+    }
     paused_ = paused;
     setWindowTitle(paused_ ? kPausedCaption : caption_);
     pauseButton_->setText(paused_ ? QStringLiteral("&Resume") : QStringLiteral("&Pause"));

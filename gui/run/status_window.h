@@ -8,7 +8,10 @@
 // window, which hides it. It shows the run's source and target paths
 // (one line each, shortened in the middle), the source size, the bytes read and the
 // progress, and offers Stop and Pause/Resume; its context menu holds "St&op Comparison",
-// "&Pause"/"Res&ume" and "Stay On &Top".
+// "&Pause"/"Res&ume" and "Stay On &Top". Under the progress bar a line tells how far the
+// whole run has come (OverallProgressText): the entries and bytes done, and, when the size
+// of the pair's last complete run was given (SetExpectedSize), of how many, the share done
+// and the time left, counted without the time spent paused.
 //
 // Commands (Command(), the buttons, keys, the close box and the context menu all end
 // there): 2 stops after ConfirmStop (Escape too), 3 pauses or resumes, 4 quits after
@@ -35,6 +38,9 @@
 #include <QDialog>
 
 #include "engine/run_status.h"
+#include "gui/run/overall_progress.h"
+
+#include <QElapsedTimer>
 
 class QAction;
 class QLabel;
@@ -77,6 +83,7 @@ class StatusWindow : public QDialog {
     static constexpr int kTargetPathId = 1077;
     static constexpr int kCheckedBytesId = 1092;
     static constexpr int kSourceSizeId = 1093;
+    static constexpr int kOverallId = 1096;
 
     StatusWindow(Session& session, ComparisonRunner& runner, PromptContext& prompts,
                  QWidget* mainWindow);
@@ -87,6 +94,10 @@ class StatusWindow : public QDialog {
     // Follows the poller: its snapshots go to Apply, its shown state to SetShown. A window
     // made during a run gets the whole state at the poller's next poll after Forget().
     void Follow(const RunPoller& poller);
+    // The size of the last complete run of the pair being compared; none when unknown.
+    void SetExpectedSize(std::optional<RunSize> expected);
+    // How far the run has come as the window last showed it.
+    [[nodiscard]] OverallProgress Overall() const;
     // Shows what the run's snapshot says: caption (kept as "Quillstead - Paused" while the
     // user has paused), paths, size, bytes read and progress.
     void Apply(const RunStatusSnapshot& snapshot);
@@ -137,6 +148,7 @@ class StatusWindow : public QDialog {
     QLabel* sourceSize_ = nullptr;
     QLabel* checkedBytes_ = nullptr;
     QProgressBar* progress_ = nullptr;
+    QLabel* overall_ = nullptr;
     QPushButton* stopButton_ = nullptr;
     QPushButton* pauseButton_ = nullptr;
     QAction* stopAction_ = nullptr;
@@ -144,6 +156,11 @@ class StatusWindow : public QDialog {
     QAction* stayOnTopAction_ = nullptr;
 
     QString caption_;  // the run's caption, shown again on Resume
+    std::optional<RunSize> expected_;
+    RunSize done_;
+    QElapsedTimer running_;  // since the window was made
+    int64_t pausedMs_ = 0;   // paused before the current pause
+    QElapsedTimer pausedFor_;
     bool paused_ = false;
     bool placed_ = false;
     bool asking_ = false;

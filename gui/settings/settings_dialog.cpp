@@ -377,6 +377,11 @@ QWidget* SettingsDialog::BuildDisplayPage() {
     confirmExit_ = AddCheck(ids::ConfirmExit, tr("Confirm &Exit"), QStringLiteral("confirmExit"));
     playSound_ =
         AddCheck(ids::PlaySound, tr("&Play Sound On Completion"), QStringLiteral("playSound"));
+    notifyWhenDone_ = AddCheck(ids::NotifyWhenDone, tr("Desktop Noti&fication On Completion"),
+                               QStringLiteral("notifyWhenDone"));
+    notifyWhenDone_->setWhatsThis(
+        tr("Shows a desktop notification with the number of messages when a comparison ends "
+           "while the window is in the tray or another window is in front."));
     soundPath_ =
         AddPathEdit(ids::SoundPath, QStringLiteral("soundPath"), QStringLiteral("Sound file path"));
     soundPath_->setMinimumWidth(UnitsX(138));
@@ -394,6 +399,7 @@ QWidget* SettingsDialog::BuildDisplayPage() {
     soundRow->addWidget(soundPath_, 1);
     soundRow->addWidget(soundBrowse_);
     column->addLayout(soundRow);
+    column->addWidget(notifyWhenDone_);
     column->addStretch();
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(group);
@@ -477,6 +483,7 @@ SettingsChoice SettingsDialog::Choice() const {
     c.abbreviations = abbreviations_->isChecked();
     c.confirmExit = confirmExit_->isChecked();
     c.playSound = playSound_->isChecked();
+    c.notifyWhenDone = notifyWhenDone_->isChecked();
     c.soundPath = S(soundPath_->text());
     c.readFromDisk = readFromDisk_->isChecked();
     c.checkTargetOnly = checkTargetOnly_->isChecked();
@@ -515,6 +522,7 @@ void SettingsDialog::ShowChoice(const SettingsChoice& c) {
     abbreviations_->setChecked(c.abbreviations);
     confirmExit_->setChecked(c.confirmExit);
     playSound_->setChecked(c.playSound);
+    notifyWhenDone_->setChecked(c.notifyWhenDone);
     soundPath_->setText(Q(c.soundPath));
     readFromDisk_->setChecked(c.readFromDisk);
     checkTargetOnly_->setChecked(c.checkTargetOnly);

@@ -85,6 +85,7 @@ inline constexpr int UseTooltips = 1013;
 inline constexpr int Abbreviations = 1160;
 inline constexpr int ConfirmExit = 1513;
 inline constexpr int PlaySound = 1161;
+inline constexpr int NotifyWhenDone = 1171;
 inline constexpr int SoundPath = 1167;
 inline constexpr int SoundBrowse = 1166;
 // Careful page.
@@ -170,6 +171,7 @@ class SettingsDialog : public PromptWindow {
     QCheckBox* abbreviations_ = nullptr;
     QCheckBox* confirmExit_ = nullptr;
     QCheckBox* playSound_ = nullptr;
+    QCheckBox* notifyWhenDone_ = nullptr;
     QLineEdit* soundPath_ = nullptr;
     QToolButton* soundBrowse_ = nullptr;
     QCheckBox* readFromDisk_ = nullptr;

@@ -107,7 +107,7 @@ bool TrayIcon::Show(const TrayRunState& state) {
     }
     state_.Enter(state);
     RebuildMenu();
-    shownTip_ = QString::fromLatin1(state_.Tip());
+    shownTip_ = QString::fromStdString(state_.TipText());
     shownPicture_ = state_.Picture();
     backend_->SetIcon(IconFor(shownPicture_));
     backend_->SetToolTip(shownTip_);
@@ -159,7 +159,7 @@ void TrayIcon::Present() {
         shownPicture_ = picture;
         backend_->SetIcon(IconFor(picture));
     }
-    const QString tip = QString::fromLatin1(state_.Tip());
+    const QString tip = QString::fromStdString(state_.TipText());
     if (tip != shownTip_) {
         shownTip_ = tip;
         backend_->SetToolTip(tip);

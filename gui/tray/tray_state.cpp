@@ -30,6 +30,14 @@ const char* TrayState::RunTip() const {
     return run_.runPaused ? kTrayTipPaused : kTrayTipComparing;
 }
 
+std::string TrayState::TipText() const {
+    std::string text = tip_;
+    if (tip_ != kTrayTipInactive && run_.runActive && run_.percent) {
+        text += " (" + std::to_string(*run_.percent) + " %)";
+    }
+    return text;
+}
+
 TrayPicture TrayState::Current() const {
     if (!framesAvailable_) {
         return {.appIcon = true};

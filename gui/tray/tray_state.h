@@ -14,6 +14,8 @@
 // Errors: none. Threads: any one thread at a time (the window thread in the program).
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace qs {
@@ -24,6 +26,8 @@ struct TrayRunState {
     bool runPaused = false;
     bool hasMessages = false;  // the message store holds at least one message
     bool stayOnTop = false;    // the StayOnTop setting, for the menu's check mark
+    // The share of the run done, when the size of its pair's last complete run is known.
+    std::optional<int> percent;
 };
 
 inline constexpr const char* kTrayTipComparing = "Quillstead - Comparing";
@@ -74,6 +78,9 @@ class TrayState {
     [[nodiscard]] bool InTray() const { return inTray_; }
     [[nodiscard]] bool Animating() const { return animating_; }
     [[nodiscard]] const char* Tip() const { return tip_; }
+    // The tip as shown: with the share done while a run is on and its share is known
+    // ("Quillstead - Comparing (42 %)").
+    [[nodiscard]] std::string TipText() const;
     [[nodiscard]] TrayPicture Picture() const { return picture_; }
     // The latest state passed in, for the menu.
     [[nodiscard]] const TrayRunState& Run() const { return run_; }

@@ -157,7 +157,7 @@ struct Rig {
             for (const std::string& name : names) {
                 if (record != nullptr && (name.empty() || record->path.ends_with(name))) {
                     window.List().selectionModel()->select(
-                        model.index(row, 0),
+                        window.List().model()->index(row, 0),
                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
                 }
             }

@@ -130,7 +130,7 @@ class PropertiesWindowTest : public QObject {
         for (const std::string name : {"only.txt", "changed.txt"}) {
             const int row = rig.RowOf(name);
             QVERIFY(row >= 0);
-            const QPoint at = list.visualRect(list.Model().index(row, 0)).center();
+            const QPoint at = list.visualRect(list.model()->index(row, 0)).center();
             // As a hand does it: the first click selects the row, the second opens it.
             QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, at);
             const Seen seen = OpenProperties(

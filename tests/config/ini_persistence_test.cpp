@@ -1087,6 +1087,36 @@ TEST_F(IniTest, SessionStateKeepsWhatItDoesNotOwn) {
               "Zoomed=1\n[Tail]\nx=1\n");
 }
 
+// The sizes of the last runs go with the session state, newest first, and come back at the
+// next start; a list grown shorter empties the numbers it no longer uses, and a value that
+// is not of their form is passed over.
+TEST_F(IniTest, RunSizesAreKeptWithTheSessionStateAndReadBack) {
+    fx.settings.runTotals = {{0xaULL, {3, 300}}, {0xbULL, {4, 0}}};
+    ASSERT_TRUE(SaveSession());
+    const std::string text = FileText("quillstead.ini");
+    EXPECT_NE(text.find("Totals1=000000000000000a 3 300\r\nTotals2=000000000000000b 4 0\r\n"),
+              std::string::npos)
+        << text;
+    fx.settings.runTotals.clear();
+    StartIn(dir.Path());
+    Load();
+    EXPECT_EQ(fx.settings.runTotals,
+              (std::vector<RunTotals>{{0xaULL, {3, 300}}, {0xbULL, {4, 0}}}));
+
+    fx.settings.runTotals = {{0xcULL, {1, 1}}};
+    ASSERT_TRUE(SaveSession());
+    StartIn(dir.Path());
+    Load();
+    EXPECT_EQ(fx.settings.runTotals, (std::vector<RunTotals>{{0xcULL, {1, 1}}}));
+
+    dir.WriteFile("quillstead.ini",
+                  "[Config]\nTotals1=junk\nTotals2=000000000000000d 5 6\n"
+                  "Totals3=000000000000000d 7 8\n");
+    StartIn(dir.Path());
+    Load();
+    EXPECT_EQ(fx.settings.runTotals, (std::vector<RunTotals>{{0xdULL, {5, 6}}}));
+}
+
 TEST_F(IniTest, SessionWindowSize) {
     struct Case {
         const char* name;
@@ -1399,6 +1429,33 @@ TEST_F(IniTest, WorkersAreStoredOnceChosenAndAValueOutOfRangeIsTheDefault) {
         StartIn(dir.Path());
         Load();
         EXPECT_EQ(fx.settings.careful.Workers, 0);
+    }
+}
+
+// The desktop notification at a run's end is on by default and stored only once switched
+// off, so that older files keep their text; a value that is not a switch is the default.
+TEST_F(IniTest, TheRunEndNotificationIsStoredOnceSwitchedOffAndReadBack) {
+    dir.WriteFile("quillstead.ini", "[Config]\nMaxMessages=50\n");
+    Load();
+    EXPECT_EQ(fx.settings.NotifyWhenDone, 1);
+    ASSERT_TRUE(SaveProgram());
+    EXPECT_EQ(FileText("quillstead.ini").find("NotifyWhenDone"), std::string::npos);
+    fx.settings.NotifyWhenDone = 0;
+    ASSERT_TRUE(SaveProgram());
+    EXPECT_NE(FileText("quillstead.ini").find("NotifyWhenDone=0"), std::string::npos);
+    StartIn(dir.Path());
+    Load();
+    EXPECT_EQ(fx.settings.NotifyWhenDone, 0);
+    // Switched on again, the key the file holds follows.
+    fx.settings.NotifyWhenDone = 1;
+    ASSERT_TRUE(SaveProgram());
+    EXPECT_NE(FileText("quillstead.ini").find("NotifyWhenDone=1"), std::string::npos);
+    for (const char* value : {"2", "no"}) {
+        SCOPED_TRACE(value);
+        dir.WriteFile("quillstead.ini", std::string("[Config]\nNotifyWhenDone=") + value + "\n");
+        StartIn(dir.Path());
+        Load();
+        EXPECT_EQ(fx.settings.NotifyWhenDone, 1);
     }
 }
 

@@ -79,6 +79,7 @@ QString Dump(const qs::Settings& s, const qs::RunSwitches& w) {
                   s.PlaySound,
                   s.Abbreviations,
                   s.ShowMenuAccels,
+                  s.NotifyWhenDone,
                   s.careful.ReadFromDisk,
                   s.careful.CheckTargetOnly,
                   s.careful.TimeWindow,
@@ -281,9 +282,10 @@ class SettingsDialogTest : public QObject {
         RecordingSteps steps(session->settings);
         qs::SettingsDialog dialog(*session, context, steps, context.MainWindow());
         QVERIFY(!static_cast<QCheckBox*>(Control(&dialog, ids::Save))->isChecked());
+        QVERIFY(static_cast<QCheckBox*>(Control(&dialog, ids::NotifyWhenDone))->isChecked());
         Set(&dialog,
             QStringLiteral("1093=1;1021=20;1036=0;1024=;9060=0;1013=0;1025=1;1026=sub/run.log;"
-                           "1094=1;1161=1;1167=done.wav;1528=;1160=1;2701=1;2704=2;"
+                           "1094=1;1161=1;1167=done.wav;1528=;1160=1;1171=0;2701=1;2704=2;"
                            "2710= *.tmp \n\ncache;2722= meld --newtab '%s' %t "));
         QVERIFY(dialog.AcceptChoice());
         QCOMPARE(dialog.result(), 1);
@@ -300,6 +302,7 @@ class SettingsDialogTest : public QObject {
         QCOMPARE(s.AppendLog, 1);
         QCOMPARE(s.SoundPath, std::string("done.wav"));
         QCOMPARE(s.Abbreviations, 1);
+        QCOMPARE(s.NotifyWhenDone, 0);
         QCOMPARE(s.careful.ReadFromDisk, 1);
         QCOMPARE(s.careful.TimeWindow, 2);
         QCOMPARE(s.careful.Exclude, std::vector<std::string>({"*.tmp", "cache"}));
@@ -381,6 +384,7 @@ class SettingsDialogTest : public QObject {
         s.IniPath = "other.ini";
         s.Abbreviations = 0;
         s.ShowMenuAccels = 0;
+        s.NotifyWhenDone = 0;
         s.careful.TimeWindow = 5;
         s.careful.Exclude = {"*.bak"};
         qs::test::TestPromptContext context;
@@ -393,7 +397,7 @@ class SettingsDialogTest : public QObject {
         const qs::SettingsChoice c = dialog.Choice();
         QCOMPARE(c.report, qs::ReportFlags{});
         QVERIFY(c.useMessageLimit && c.playSound && c.abbreviations && c.showMenuAccels &&
-                c.minimiseToTray && c.useTooltips && c.confirmExit);
+                c.minimiseToTray && c.useTooltips && c.confirmExit && c.notifyWhenDone);
         QCOMPARE(c.maxMessages, std::string("100"));
         QCOMPARE(c.mruLength, std::string("5"));
         QVERIFY(!c.writeLogFile);
@@ -490,7 +494,7 @@ class SettingsDialogTest : public QObject {
                 QVERIFY2(!child->accessibleName().isEmpty(), qPrintable(child->objectName()));
             }
         }
-        QCOMPARE(named, 62);
+        QCOMPARE(named, 63);
     }
 
     // On every page, each Alt letter names one control: the page's own and the dialog's

@@ -216,9 +216,9 @@ void FrameCommandsTest::menuBarInBothForms() {
     QCOMPARE(Texts(SubMenu(menu.Popup(MainMenu::kFileMenu), 6)),
              (QStringList{"&Source Path\tCtrl+Shift+S", "&Target Path\tCtrl+Shift+T",
                           "S&ource File\tCtrl+Shift+O", "T&arget File\tCtrl+Shift+A"}));
-    QCOMPARE(
-        Texts(menu.Popup(MainMenu::kEditMenu)),
-        (QStringList{"&Copy", "&Move", "&Delete", "Select &All\tCtrl+A", "S&wap Paths\tCtrl+W"}));
+    QCOMPARE(Texts(menu.Popup(MainMenu::kEditMenu)),
+             (QStringList{"&Copy", "&Move", "&Delete", "Select &All\tCtrl+A", "S&wap Paths\tCtrl+W",
+                          "&Find ...\t/"}));
     QCOMPARE(Texts(SubMenu(menu.Popup(MainMenu::kEditMenu), 2)),
              (QStringList{"&Source\tCtrl+Shift+D", "&Target\tCtrl+Alt+D"}));
     QCOMPARE(Texts(menu.Popup(MainMenu::kOptionsMenu)),

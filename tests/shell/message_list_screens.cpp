@@ -90,13 +90,14 @@ int main(int argc, char** argv) {
     list.ShowSortMark(1, false);
     list.setFocus(Qt::OtherFocusReason);
     list.selectRow(3);
-    list.selectionModel()->select(list.Model().index(5, 0),
+    list.selectionModel()->select(list.model()->index(5, 0),
                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    list.selectionModel()->setCurrentIndex(list.Model().index(7, 0), QItemSelectionModel::NoUpdate);
+    list.selectionModel()->setCurrentIndex(list.model()->index(7, 0),
+                                           QItemSelectionModel::NoUpdate);
     ok = Save(window.window, folder, QStringLiteral("list-focused"), suffix) && ok;
 
     // The focused row selected too, and the sort mark descending on the File column.
-    list.selectionModel()->select(list.Model().index(7, 0),
+    list.selectionModel()->select(list.model()->index(7, 0),
                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
     list.ShowSortMark(0, true);
     ok = Save(window.window, folder, QStringLiteral("list-focused-selected"), suffix) && ok;

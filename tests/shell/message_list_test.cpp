@@ -35,7 +35,7 @@ void SetClientSize(MessageListView& list, int width, int height) {
 }
 
 QPoint RowCentre(MessageListView& list, int row, int column = 0) {
-    return list.visualRect(list.Model().index(row, column)).center();
+    return list.visualRect(list.model()->index(row, column)).center();
 }
 
 }  // namespace
@@ -526,7 +526,7 @@ void MessageListTest::longTextIsCutInsideItsColumn() {
     list.EnableMessageList();
     const QImage image = list.viewport()->grab().toImage();
     const QColor base = list.palette().color(QPalette::Active, QPalette::Base);
-    const QRect row = list.visualRect(list.Model().index(0, 0));
+    const QRect row = list.visualRect(list.model()->index(0, 0));
     const auto inkBetween = [&](int left, int right) {
         for (int x = left; x < right; ++x) {
             for (int y = row.top() + 1; y < row.bottom(); ++y) {

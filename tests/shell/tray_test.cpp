@@ -16,8 +16,13 @@ namespace qs::test {
 
 namespace {
 
-TrayRunState Run(bool active, bool paused, bool messages, bool onTop = false) {
-    return {.runActive = active, .runPaused = paused, .hasMessages = messages, .stayOnTop = onTop};
+TrayRunState Run(bool active, bool paused, bool messages, bool onTop = false,
+                 std::optional<int> percent = std::nullopt) {
+    return {.runActive = active,
+            .runPaused = paused,
+            .hasMessages = messages,
+            .stayOnTop = onTop,
+            .percent = percent};
 }
 
 // The menu as text: one line per item, "-" for a separator, "*" for the default and "[x]"
