@@ -317,6 +317,11 @@ class ContentsComparer::Impl {
     ContentsResult Compare(EntryContext& ctx, const ContentsPair& pair, bool showCheckedBytes);
 
   private:
+    ContentsResult CompareBlocks(EntryContext& ctx, const ContentsPair& pair,
+                                 bool showCheckedBytes);
+    ContentsResult CompareWithRecorded(EntryContext& ctx, const ContentsPair& pair,
+                                       bool showCheckedBytes);
+    void FinishDigests(EntryContext& ctx, ContentsResult& result);
     ReadAhead* HelperFor(const ContentsPair& pair);
     PassFailure ReadPass(bool retryPending, const ContentsPair& pair, Blocks& blocks);
 
@@ -325,6 +330,8 @@ class ContentsComparer::Impl {
     SideReader target_;
     std::unique_ptr<ReadAhead> ahead_;
     bool aheadUnavailable_ = false;
+    Sha256 sourceHash_;
+    Sha256 targetHash_;
 };
 
 ReadAhead* ContentsComparer::Impl::HelperFor(const ContentsPair& pair) {
@@ -373,9 +380,136 @@ PassFailure ContentsComparer::Impl::ReadPass(bool retryPending, const ContentsPa
 
 ContentsResult ContentsComparer::Impl::Compare(EntryContext& ctx, const ContentsPair& pair,
                                                bool showCheckedBytes) {
+    if (pair.recordedSource != nullptr) {
+        return CompareWithRecorded(ctx, pair, showCheckedBytes);
+    }
     source_.Begin(pair.source, pair.sourceSize, nullptr);
     target_.Begin(pair.target, pair.targetSize, HelperFor(pair));
     const FinishOnExit finishTarget{target_};
+    if (!pair.hashBoth) {
+        return CompareBlocks(ctx, pair, showCheckedBytes);
+    }
+    sourceHash_.Reset();
+    targetHash_.Reset();
+    ContentsResult result = CompareBlocks(ctx, pair, showCheckedBytes);
+    FinishDigests(ctx, result);
+    return result;
+}
+
+namespace {
+
+// Reads the rest of one side for its digest alone; false when a read failed or the run
+// was stopped on the way.
+bool HashRest(EntryContext& ctx, SideReader& side, Sha256& hash) {
+    for (;;) {
+        if (!ctx.flags.RunCheck()) {
+            return false;
+        }
+        const unsigned char* data = nullptr;
+        std::size_t count = 0;
+        if (side.NextBlock(data, count) != ERROR_SUCCESS) {
+            return false;
+        }
+        if (count == 0) {
+            return true;
+        }
+        hash.Add(data, count);
+    }
+}
+
+}  // namespace
+
+// Every block handed out so far was hashed; an equal pair has both at their end, a
+// difference leaves the rest of each side to be read.
+void ContentsComparer::Impl::FinishDigests(EntryContext& ctx, ContentsResult& result) {
+    if (result.verdict != ContentsVerdict::Equal && result.verdict != ContentsVerdict::Different) {
+        return;
+    }
+    const bool different = result.verdict == ContentsVerdict::Different;
+    if (!different || HashRest(ctx, source_, sourceHash_)) {
+        result.sourceDigestKnown = sourceHash_.Finish(result.sourceDigest);
+    }
+    if (!different || HashRest(ctx, target_, targetHash_)) {
+        result.targetDigestKnown = targetHash_.Finish(result.targetDigest);
+    }
+}
+
+// Against a recorded digest the target is read as the comparison reads it, block by block
+// with the same end-of-file checks and prompts, and every byte it holds counts as compared.
+ContentsResult ContentsComparer::Impl::CompareWithRecorded(EntryContext& ctx,
+                                                           const ContentsPair& pair,
+                                                           bool showCheckedBytes) {
+    target_.Begin(pair.target, pair.targetSize, HelperFor(pair));
+    const FinishOnExit finishTarget{target_};
+    targetHash_.Reset();
+    uint64_t total = 0;
+    bool retryPending = false;
+    for (;;) {
+        if (!ctx.flags.RunCheck()) {
+            return Verdict(ContentsVerdict::Interrupted);
+        }
+        ErrorCode code = ERROR_SUCCESS;
+        if (retryPending) {
+            code = target_.Rewind();
+        } else {
+            target_.MarkBlockStart();
+        }
+        const unsigned char* data = nullptr;
+        std::size_t count = 0;
+        if (code == ERROR_SUCCESS) {
+            code = target_.NextBlock(data, count);
+        }
+        if (code != ERROR_SUCCESS) {
+            const int answer = AskAboutFailure(ctx, code, &pair.targetPath);
+            if (answer == PromptRetry) {
+                retryPending = true;
+                continue;
+            }
+            ContentsResult result = Verdict(ContentsVerdict::SystemError);
+            result.errorPath = &pair.targetPath;
+            result.errorCode = code;
+            result.answer = answer;
+            return result;
+        }
+        retryPending = false;
+        total += count;
+        if (showCheckedBytes) {
+            ctx.status.SetCheckedBytes(static_cast<int64_t>(total));
+        }
+        ctx.stats.bytesCompared += static_cast<uint32_t>(count);
+        if (count == 0) {
+            if (total < pair.targetSize) {
+                return FileError(kUnexpectedEndOfTarget, pair.targetPath);
+            }
+            break;
+        }
+        ctx.status.AddBytesCompared(count);
+        if (total > pair.targetSize) {
+            return FileError(kEndMarkerNotFound, pair.targetPath);
+        }
+        targetHash_.Add(data, count);
+        ctx.status.StepProgress();
+    }
+    Sha256Digest targetDigest{};
+    const bool targetKnown = targetHash_.Finish(targetDigest);
+    ContentsResult result = Verdict(ContentsVerdict::Equal);
+    if (total < pair.sourceSize) {
+        result = Damaged(DamageKind::TargetEndsEarly, total);
+    } else if (total > pair.sourceSize) {
+        result = Damaged(DamageKind::TargetRunsOn, pair.sourceSize);
+    } else if (!targetKnown || targetDigest != *pair.recordedSource) {
+        // A digest that could not be made is no proof of equal contents.
+        result = Verdict(ContentsVerdict::Different);
+    }
+    result.sourceDigest = *pair.recordedSource;
+    result.sourceDigestKnown = true;
+    result.targetDigest = targetDigest;
+    result.targetDigestKnown = targetKnown;
+    return result;
+}
+
+ContentsResult ContentsComparer::Impl::CompareBlocks(EntryContext& ctx, const ContentsPair& pair,
+                                                     bool showCheckedBytes) {
     uint64_t sourceTotal = 0;
     uint64_t targetTotal = 0;
     bool retryPending = false;
@@ -398,6 +532,10 @@ ContentsResult ContentsComparer::Impl::Compare(EntryContext& ctx, const Contents
             return result;
         }
         retryPending = false;
+        if (pair.hashBoth) {
+            sourceHash_.Add(blocks.source, blocks.sourceCount);
+            targetHash_.Add(blocks.target, blocks.targetCount);
+        }
 
         const std::size_t sourceCount = blocks.sourceCount;
         const std::size_t targetCount = blocks.targetCount;

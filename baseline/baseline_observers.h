@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
+// The two things a run does with a baseline, as observers of its compared entries
+// (engine/entry_observer.h): BaselineRecorder writes every source entry into a new
+// baseline, BaselineJudge says for each difference which side changed since the latest
+// baseline that holds the entry. A run that does both chains the judge behind the recorder.
+//
+// Threads: called on the comparison thread only (see EntryObserver).
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include "baseline/baseline_store.h"
+#include "engine/entry_observer.h"
+#include "platform/file_system.h"
+
+namespace qs {
+
+// The path of `path` below `root` ("a/b.txt"); a root that is itself the entry (a file
+// pair) gives the entry's name.
+[[nodiscard]] std::string PathBelowRoot(const std::string& root, const std::string& path);
+
+// What a baseline holds of an entry as a listing or lookup gives it (no digest).
+[[nodiscard]] BaselineEntry EntryOf(const std::string& path, const FindData& data);
+
+// Reads a regular file to its end through `fs` for its SHA-256; false when it cannot.
+[[nodiscard]] bool HashFile(FileSystem& fs, const std::string& path, Sha256Digest& digest);
+
+class BaselineRecorder final : public EntryObserver {
+  public:
+    // `fs` reads the source files whose contents the comparison did not read.
+    BaselineRecorder(FileSystem& fs, BaselineWriter& writer, EntryObserver* judge = nullptr)
+        : fs_(fs), writer_(writer), judge_(judge) {}
+
+    [[nodiscard]] bool WantsDigests() const override { return true; }
+    BaselineVerdict Observe(const ObservedEntry& entry) override;
+    // The first write that failed; the rest of the run writes nothing more.
+    [[nodiscard]] const BaselineOutcome& Failure() const { return failure_; }
+    [[nodiscard]] uint64_t Recorded() const { return recorded_; }
+
+  private:
+    FileSystem& fs_;
+    BaselineWriter& writer_;
+    EntryObserver* judge_;
+    BaselineOutcome failure_;
+    uint64_t recorded_ = 0;
+};
+
+class BaselineJudge final : public EntryObserver {
+  public:
+    // `verifyAlone`: the source is the baseline itself, so every difference is the
+    // target's.
+    BaselineJudge(std::unordered_map<std::string, BaselineEntry> entries, bool verifyAlone)
+        : entries_(std::move(entries)), verifyAlone_(verifyAlone) {}
+
+    [[nodiscard]] bool WantsDigests() const override { return !verifyAlone_; }
+    BaselineVerdict Observe(const ObservedEntry& entry) override;
+
+  private:
+    std::unordered_map<std::string, BaselineEntry> entries_;
+    bool verifyAlone_;
+};
+
+}  // namespace qs
