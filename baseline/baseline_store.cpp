@@ -158,8 +158,12 @@ std::string BaselineOutcome::Text(const std::string& file) const {
 }
 
 BaselineOutcome BaselineReader::Open(const std::string& path) {
-    if (const int code = database_.OpenReadOnly(path); code != SQLITE_OK) {
-        return FromCode(code, database_, false);
+    // Read and write where it may, so that what a killed writer left in the journal is
+    // rolled back before the baseline is read; read-only where the file allows no more.
+    if (database_.Open(path, false) != SQLITE_OK) {
+        if (const int code = database_.OpenReadOnly(path); code != SQLITE_OK) {
+            return FromCode(code, database_, false);
+        }
     }
     database_.WaitWhenBusy(kBusyWaitMs);
     bool fresh = false;
