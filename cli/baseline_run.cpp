@@ -28,25 +28,6 @@ int64_t SecondsNow() {
         .count();
 }
 
-// The /D: letters of the checks a run made.
-std::string CheckLetters(const ReportFlags& report) {
-    const std::pair<char, int ReportFlags::*> letters[] = {
-        {'F', &ReportFlags::CheckFileNotFound},   {'D', &ReportFlags::CheckDirNotFound},
-        {'N', &ReportFlags::CheckFilesDifferent}, {'Z', &ReportFlags::CheckFileSize},
-        {'B', &ReportFlags::CheckFileAttributes}, {'E', &ReportFlags::CheckFileCreationTime},
-        {'L', &ReportFlags::CheckFileAccessTime}, {'M', &ReportFlags::CheckFileModTime},
-        {'U', &ReportFlags::CheckDirAttributes},  {'C', &ReportFlags::CheckDirCreationTime},
-        {'T', &ReportFlags::CheckDirAccessTime},  {'I', &ReportFlags::CheckDirModTime},
-    };
-    std::string text;
-    for (const auto& [letter, flag] : letters) {
-        if (report.*flag != 0) {
-            text += letter;
-        }
-    }
-    return text;
-}
-
 // A baseline fits a target when the target is of the root's kind and, for a folder,
 // holds at least one of the baseline's top-level entries: a target that holds none of
 // them is another folder (a parent, a sibling, an unmounted disk), and verifying it would
@@ -254,13 +235,10 @@ std::string BaselineRun::Prepare(const ConsoleOptions& options, FileSystem& fs,
     }
     if (options.recordFile) {
         recordPath_ = Absolute(startDirectory, *options.recordFile);
-        writer_ = std::make_unique<BaselineWriter>();
-        BaselineInfo info;
-        info.recordedAt = SecondsNow();
-        if (BaselineOutcome begun = writer_->Begin(recordPath_, info); !begun.Ok()) {
-            return begun.Text(recordPath_);
+        if (std::string problem = recording_.Begin(fs, recordPath_, judge_.get());
+            !problem.empty()) {
+            return problem;
         }
-        recorder_ = std::make_unique<BaselineRecorder>(fs, *writer_, judge_.get());
     }
     if (options.exportSums) {
         sumsPath_ = Absolute(startDirectory, *options.exportSums);
@@ -269,34 +247,18 @@ std::string BaselineRun::Prepare(const ConsoleOptions& options, FileSystem& fs,
 }
 
 EntryObserver* BaselineRun::Observer() {
-    if (recorder_) {
-        return recorder_.get();
+    if (EntryObserver* recorder = recording_.Observer()) {
+        return recorder;
     }
     return judge_.get();
 }
 
 std::string BaselineRun::Finish(const ComparisonStats& stats, bool endedEarly, FileSystem& fs) {
-    if (!writer_) {
+    if (recordPath_.empty()) {
         return {};
     }
-    if (!recorder_->Failure().Ok()) {
-        return recorder_->Failure().Text(recordPath_);
-    }
-    // A baseline of part of the source would later pass what it never held.
-    if (endedEarly || stats.cancelled != 0) {
-        writer_.reset();
-        return "the run ended early, so no baseline was recorded in " + Shown(recordPath_) +
-               " (the message limit ends a run early: /A:0 switches it off)";
-    }
-    BaselineInfo info;
-    info.recordedAt = SecondsNow();
-    info.sourceRoot = stats.sourcePath;
-    info.targetRoot = stats.targetPath;
-    info.filter = stats.filter;
-    info.checks = CheckLetters(stats.report);
-    info.rootIsFolder = stats.sourceIsFile == 0;
-    if (BaselineOutcome committed = writer_->Commit(info); !committed.Ok()) {
-        return committed.Text(recordPath_);
+    if (std::string problem = recording_.Finish(stats, endedEarly); !problem.empty()) {
+        return problem;
     }
     if (!sumsPath_.empty()) {
         return WriteSums(fs, recordPath_, sumsPath_);

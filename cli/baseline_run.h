@@ -18,6 +18,7 @@
 
 #include "baseline/baseline_file_system.h"
 #include "baseline/baseline_observers.h"
+#include "baseline/baseline_recording.h"
 #include "baseline/baseline_store.h"
 #include "cli/long_options.h"
 #include "engine/comparison_stats.h"
@@ -62,8 +63,7 @@ class BaselineRun {
     std::string recordPath_;
     std::string sumsPath_;
     std::string root_;
-    std::unique_ptr<BaselineWriter> writer_;
-    std::unique_ptr<BaselineRecorder> recorder_;
+    BaselineRecording recording_;
     std::unique_ptr<BaselineJudge> judge_;
     std::unique_ptr<BaselineFileSystem> files_;
 };

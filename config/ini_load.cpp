@@ -101,6 +101,7 @@ void ReadOptions(ComparisonContext& ctx, SettingsWindow& window, const ProfileFi
     Settings& s = ctx.settings;
     ReadLogPath(ctx, file);
     ReadPath(file, "SoundPath", s.SoundPath);
+    ReadPath(file, "BaselinePath", s.BaselinePath);
     for (const SettingRow& row : SettingRows()) {
         FieldOf(row, s) = ReadSetting(file, row);
     }

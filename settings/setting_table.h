@@ -117,6 +117,9 @@ inline constexpr std::array kSettingRows = {
     Careful("IncludeDotNames", &CarefulSwitches::IncludeDotNames, 1),
     // The number of workers changes how fast a run is, never what it finds.
     Careful("Workers", &CarefulSwitches::Workers, kMaxWorkers, kRunMayChange),
+    // Recording a baseline changes what is kept, never what a run finds.
+    WithPath(Careful("RecordBaseline", &CarefulSwitches::RecordBaseline, 1, kNoTraits),
+             "BaselinePath", &Settings::BaselinePath),
     Flag("UseSubDirs", &Settings::UseSubDirs, 1, SettingScope::Session),
     Flag("StayOnTop", &Settings::StayOnTop, 0, SettingScope::Session),
 };

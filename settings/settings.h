@@ -54,6 +54,8 @@ struct CarefulSwitches {
     // How many workers compare entries ahead of the walk: 0 one per core (up to a cap);
     // the results are the same whatever the number.
     int Workers = 0;
+    // Each run of the window program records a baseline into BaselinePath.
+    int RecordBaseline = 0;
 
     bool operator==(const CarefulSwitches&) const = default;
 };
@@ -92,6 +94,7 @@ struct Settings {
     std::string IniPath = "quillstead.ini";
     std::string StartDirectory;
     std::string SoundPath;
+    std::string BaselinePath;  // the baseline file RecordBaseline records into
 
     // Run-time state, never stored: an INI file too large to save was reported.
     bool iniTooLargeReported = false;

@@ -20,8 +20,10 @@
 #include "actions/action_paths.h"
 #include "actions/selected_actions.h"
 #include "engine/add_message.h"
+#include "engine/error_file.h"
 #include "engine/event_flags.h"
 #include "engine/message_record.h"
+#include "engine/path_validation.h"
 #include "gui/actions/file_operation_dialogs.h"
 #include "gui/actions/properties_dialog.h"
 #include "gui/common/centre_window.h"
@@ -325,7 +327,9 @@ void MainWindow::Compare() {
         SetWaiting(true);
     });
     status->Follow(*poller_);
-    if (runner_->Start(PostRunEnd(this)) != StartOutcome::Started) {
+    if (!BeginBaseline() || runner_->Start(PostRunEnd(this)) != StartOutcome::Started) {
+        baseline_.reset();
+        session_.observer = nullptr;
         runOpen_ = false;
         status->RunEnded();
         UpdateListCommands();
@@ -335,6 +339,56 @@ void MainWindow::Compare() {
     poller_->Forget();
     poller_->Start();
     list_->StartPolling();
+}
+
+bool MainWindow::BeginBaseline() {
+    if (session_.settings.careful.RecordBaseline == 0 || session_.settings.BaselinePath.empty()) {
+        return true;
+    }
+    std::string file;
+    std::string problem;
+    if (session_.Files().FullPath(session_.settings.BaselinePath, file) != ERROR_SUCCESS) {
+        problem = "the baseline path " + session_.settings.BaselinePath + " is too long";
+    } else {
+        baseline_ = std::make_unique<BaselineRecording>();
+        problem = baseline_->Begin(session_.Files(), file);
+    }
+    if (problem.empty()) {
+        session_.observer = baseline_->Observer();
+        return true;
+    }
+    if (session_.switches.QuietMode == 0) {
+        ShowPrompt(*prompts_, "The baseline cannot be recorded.", &problem, this,
+                   PromptOk | PromptDetails, kCompareErrorCaption);
+    }
+    ComparisonContext ctx = Context();
+    WriteErrorEntry(ctx, " Baseline Not Recorded: ", problem);
+    return false;
+}
+
+void MainWindow::FinishBaseline() {
+    if (!baseline_) {
+        return;
+    }
+    session_.observer = nullptr;
+    bool stopped = session_.flags.listLimited;
+    for (std::size_t i = 0; i < session_.store.Count(); ++i) {
+        const MessageRecord* record = session_.store.At(i);
+        stopped = stopped || (record != nullptr && (record->eventFlags & EF_SYSTEM_ERROR) != 0 &&
+                              (record->eventFlags & EF_SKIPPED) == 0);
+    }
+    const std::string problem = baseline_->Finish(session_.stats, stopped);
+    baseline_.reset();
+    if (problem.empty()) {
+        return;
+    }
+    // Asked for and not written: never a silent loss.
+    if (session_.switches.QuietMode == 0) {
+        ShowPrompt(*prompts_, "The baseline was not recorded.", &problem, this,
+                   PromptOk | PromptDetails, kCompareErrorCaption);
+    }
+    ComparisonContext ctx = Context();
+    WriteErrorEntry(ctx, " Baseline Not Recorded: ", problem);
 }
 
 bool MainWindow::event(QEvent* event) {
@@ -381,6 +435,7 @@ void MainWindow::RunEnded(bool closing) {
     if (FinishRun(ctx, &commandText_, EndSort::AlreadySorted).sorted || sorted) {
         list_->Model().OrderChanged();
     }
+    FinishBaseline();
     runOpen_ = false;
     UpdateTray();
     if (closing || closeWanted_) {
