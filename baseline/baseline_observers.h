@@ -33,7 +33,11 @@ class BaselineRecorder final : public EntryObserver {
     BaselineRecorder(FileSystem& fs, BaselineWriter& writer, EntryObserver* judge = nullptr)
         : fs_(fs), writer_(writer), judge_(judge) {}
 
-    [[nodiscard]] bool WantsDigests() const override { return true; }
+    [[nodiscard]] DigestsWanted Digests() const override {
+        return judge_ != nullptr && judge_->Digests() == DigestsWanted::Both
+                   ? DigestsWanted::Both
+                   : DigestsWanted::Source;
+    }
     BaselineVerdict Observe(const ObservedEntry& entry) override;
     // The first write that failed; the rest of the run writes nothing more.
     [[nodiscard]] const BaselineOutcome& Failure() const { return failure_; }
@@ -54,7 +58,9 @@ class BaselineJudge final : public EntryObserver {
     BaselineJudge(std::unordered_map<std::string, BaselineEntry> entries, bool verifyAlone)
         : entries_(std::move(entries)), verifyAlone_(verifyAlone) {}
 
-    [[nodiscard]] bool WantsDigests() const override { return !verifyAlone_; }
+    [[nodiscard]] DigestsWanted Digests() const override {
+        return verifyAlone_ ? DigestsWanted::None : DigestsWanted::Both;
+    }
     BaselineVerdict Observe(const ObservedEntry& entry) override;
 
   private:

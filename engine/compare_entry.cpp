@@ -248,7 +248,8 @@ bool CompareContents(EntryContext& ctx, ContentsComparer& comparer, EntryWork& w
     const PairStamps before = fromDisk ? TakeStamps(*sourceFile, *targetFile) : PairStamps{};
     ContentsPair pair{*sourceFile,     *targetFile, work.sourcePath,
                       work.targetPath, sourceSize,  work.target.data.size};
-    pair.hashBoth = ctx.stats.hashContents != 0;
+    pair.hashSource = ctx.stats.hashContents != 0;
+    pair.hashTarget = ctx.stats.hashContents > 1;
     pair.recordedSource = sourceFile->RecordedDigest();
     const ContentsResult result = comparer.Compare(ctx, pair, showCheckedBytes);
     work.sourceDigestKnown = result.sourceDigestKnown;

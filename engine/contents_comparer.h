@@ -53,9 +53,10 @@ struct ContentsPair {
     const std::string& targetPath;
     uint64_t sourceSize = 0;
     uint64_t targetSize = 0;
-    // Both files are read to their end and hashed, also past a difference (which is still
-    // found where it is).
-    bool hashBoth = false;
+    // The files to be read to their end and hashed, also past a difference (which is
+    // still found where it is).
+    bool hashSource = false;
+    bool hashTarget = false;
     // The source is known by its SHA-256 alone (a baseline): only the target is read and
     // hashed, and its digest and size decide.
     const Sha256Digest* recordedSource = nullptr;
@@ -76,7 +77,7 @@ struct ContentsResult {
     ErrorCode errorCode = ERROR_SUCCESS;     // SystemError
     int answer = 0;                          // SystemError: the prompt's answer
     ContentsDamage damage;                   // Different: where the contents first differ
-    // With hashBoth or recordedSource: each side's SHA-256, where it was read to its end.
+    // Each side's SHA-256 asked for (or recorded), where it was read to its end.
     bool sourceDigestKnown = false;
     bool targetDigestKnown = false;
     Sha256Digest sourceDigest{};

@@ -36,8 +36,9 @@ struct ObservedEntry {
 class EntryObserver {
   public:
     virtual ~EntryObserver() = default;
-    // Whether the contents comparison is to read both files to their end and hash them.
-    [[nodiscard]] virtual bool WantsDigests() const = 0;
+    // Which files the contents comparison is to read to their end and hash.
+    enum class DigestsWanted { None = 0, Source = 1, Both = 2 };
+    [[nodiscard]] virtual DigestsWanted Digests() const = 0;
     [[nodiscard]] virtual BaselineVerdict Observe(const ObservedEntry& entry) = 0;
 };
 
