@@ -3,6 +3,7 @@
 
 #include "baseline/baseline_observers.h"
 
+#include <system_error>
 #include <vector>
 
 namespace qs {
@@ -76,12 +77,57 @@ bool HashFile(FileSystem& fs, const std::string& path, Sha256Digest& digest) {
     }
 }
 
+BaselineRecorder::BaselineRecorder(FileSystem& fs, BaselineWriter& writer, EntryObserver* judge)
+    : fs_(fs), writer_(writer), judge_(judge) {
+    try {
+        thread_ = std::thread([this] { WriteQueued(); });
+    } catch (const std::system_error&) {
+        // Written on the comparison thread instead.
+    }
+}
+
+BaselineRecorder::~BaselineRecorder() {
+    Close();
+}
+
+void BaselineRecorder::Close() {
+    {
+        std::lock_guard guard(lock_);
+        closing_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+void BaselineRecorder::Write(const BaselineEntry& entry) {
+    if (failure_.Ok()) {
+        failure_ = writer_.Add(entry);
+    }
+}
+
+void BaselineRecorder::WriteQueued() {
+    std::deque<BaselineEntry> batch;
+    std::unique_lock guard(lock_);
+    for (;;) {
+        wake_.wait(guard, [this] { return closing_ || !queue_.empty(); });
+        if (queue_.empty()) {
+            return;  // closing, and all written
+        }
+        batch.swap(queue_);
+        guard.unlock();
+        for (const BaselineEntry& entry : batch) {
+            Write(entry);
+        }
+        batch.clear();
+        guard.lock();
+    }
+}
+
 BaselineVerdict BaselineRecorder::Observe(const ObservedEntry& entry) {
     const BaselineVerdict verdict =
         judge_ != nullptr ? judge_->Observe(entry) : BaselineVerdict::None;
-    if (!failure_.Ok()) {
-        return verdict;
-    }
     BaselineEntry recorded =
         EntryOf(PathBelowRoot(entry.sourceRoot, entry.sourcePath), entry.source);
     if (entry.sourceDigest != nullptr) {
@@ -91,10 +137,15 @@ BaselineVerdict BaselineRecorder::Observe(const ObservedEntry& entry) {
         // The comparison did not read it (no target, or contents not checked).
         recorded.hasDigest = HashFile(fs_, entry.sourcePath, recorded.digest);
     }
-    failure_ = writer_.Add(recorded);
-    if (failure_.Ok()) {
-        ++recorded_;
+    if (!thread_.joinable()) {
+        Write(recorded);
+        return verdict;
     }
+    {
+        std::lock_guard guard(lock_);
+        queue_.push_back(std::move(recorded));
+    }
+    wake_.notify_one();
     return verdict;
 }
 

@@ -8,7 +8,11 @@
 // Threads: called on the comparison thread only (see EntryObserver).
 #pragma once
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 #include "baseline/baseline_store.h"
@@ -27,11 +31,15 @@ namespace qs {
 // Reads a regular file to its end through `fs` for its SHA-256; false when it cannot.
 [[nodiscard]] bool HashFile(FileSystem& fs, const std::string& path, Sha256Digest& digest);
 
+// The rows go to the database on a thread of their own, so that the comparison thread
+// does not wait for SQLite; without that thread they are written as they come.
 class BaselineRecorder final : public EntryObserver {
   public:
     // `fs` reads the source files whose contents the comparison did not read.
-    BaselineRecorder(FileSystem& fs, BaselineWriter& writer, EntryObserver* judge = nullptr)
-        : fs_(fs), writer_(writer), judge_(judge) {}
+    BaselineRecorder(FileSystem& fs, BaselineWriter& writer, EntryObserver* judge = nullptr);
+    ~BaselineRecorder() override;
+    BaselineRecorder(const BaselineRecorder&) = delete;
+    BaselineRecorder& operator=(const BaselineRecorder&) = delete;
 
     [[nodiscard]] DigestsWanted Digests() const override {
         return judge_ != nullptr && judge_->Digests() == DigestsWanted::Both
@@ -39,16 +47,25 @@ class BaselineRecorder final : public EntryObserver {
                    : DigestsWanted::Source;
     }
     BaselineVerdict Observe(const ObservedEntry& entry) override;
-    // The first write that failed; the rest of the run writes nothing more.
+    // Writes what is still queued and ends the writing thread; call after the run, before
+    // the commit.
+    void Close();
+    // The first write that failed (after Close); the rest of the run writes nothing more.
     [[nodiscard]] const BaselineOutcome& Failure() const { return failure_; }
-    [[nodiscard]] uint64_t Recorded() const { return recorded_; }
 
   private:
+    void WriteQueued();
+    void Write(const BaselineEntry& entry);
+
     FileSystem& fs_;
     BaselineWriter& writer_;
     EntryObserver* judge_;
-    BaselineOutcome failure_;
-    uint64_t recorded_ = 0;
+    BaselineOutcome failure_;  // the writing thread's until it is joined
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::deque<BaselineEntry> queue_;  // guarded by lock_
+    bool closing_ = false;             // guarded by lock_
+    std::thread thread_;               // last: starts once everything above exists
 };
 
 class BaselineJudge final : public EntryObserver {

@@ -57,6 +57,7 @@ std::string BaselineRecording::Finish(const ComparisonStats& stats, bool endedEa
     }
     // Rolled back unless committed below.
     const std::unique_ptr<BaselineWriter> writer = std::move(writer_);
+    recorder_->Close();
     if (!recorder_->Failure().Ok()) {
         return recorder_->Failure().Text(file_);
     }
