@@ -207,6 +207,11 @@ std::string BaselineRun::Prepare(const ConsoleOptions& options, FileSystem& fs,
             return read.Text(file);
         }
         if (!hasSource) {
+            if (!info.rootIsFolder) {
+                return "the baseline " + Shown(file) +
+                       " is of one file, which is verified with its Source or with "
+                       "--export-sums and sha256sum -c";
+            }
             if (std::string problem = FitProblem(fs, file, info, TopNames(latest), targetPath);
                 !problem.empty()) {
                 return problem;

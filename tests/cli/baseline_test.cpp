@@ -308,6 +308,10 @@ TEST_F(BaselinePair, FilesThatCannotServeAsTheBaselineAreRefusedBeforeAnythingIs
         file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
     }
     dir_.MakeDir("elsewhere/unrelated");
+    ASSERT_EQ(
+        Cli({kCopyChecks, "--record=" + (dir_ / "pair.qsb"), Src() + "/a.txt", Dst() + "/a.txt"})
+            .exitCode,
+        1);
 
     struct Case {
         std::string file;
@@ -323,6 +327,7 @@ TEST_F(BaselinePair, FilesThatCannotServeAsTheBaselineAreRefusedBeforeAnythingIs
         {dir_ / "missing.qsb", Dst(), false, "cannot be opened"},
         {Base(), dir_ / "elsewhere", false, "holds none of its entries"},
         {Base(), dir_ / "elsewhere", true, "holds none of its entries"},
+        {dir_ / "pair.qsb", Dst(), false, "is of one file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file + " " + c.says);
