@@ -274,7 +274,7 @@ class SettingsDialogTest : public QObject {
         Set(&dialog,
             QStringLiteral("1093=1;1021=20;1036=0;1024=;9060=0;1013=0;1025=1;1026=sub/run.log;"
                            "1094=1;1161=1;1167=done.wav;1528=;1160=1;2701=1;2704=2;"
-                           "2710= *.tmp \n\ncache"));
+                           "2710= *.tmp \n\ncache;2711=1;2712=backup.qsb"));
         QVERIFY(dialog.AcceptChoice());
         QCOMPARE(dialog.result(), 1);
         QCOMPARE(steps.log,
@@ -293,6 +293,8 @@ class SettingsDialogTest : public QObject {
         QCOMPARE(s.careful.ReadFromDisk, 1);
         QCOMPARE(s.careful.TimeWindow, 2);
         QCOMPARE(s.careful.Exclude, std::vector<std::string>({"*.tmp", "cache"}));
+        QCOMPARE(s.careful.RecordBaseline, 1);
+        QCOMPARE(s.BaselinePath, std::string("backup.qsb"));
     }
 
     void acceptWithoutSaveOrChanges() {
@@ -478,7 +480,7 @@ class SettingsDialogTest : public QObject {
                 QVERIFY2(!child->accessibleName().isEmpty(), qPrintable(child->objectName()));
             }
         }
-        QCOMPARE(named, 59);
+        QCOMPARE(named, 61);
     }
 };
 
