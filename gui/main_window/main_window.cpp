@@ -329,6 +329,7 @@ void MainWindow::Compare() {
     status->Follow(*poller_);
     if (!BeginBaseline() || runner_->Start(PostRunEnd(this)) != StartOutcome::Started) {
         baseline_.reset();
+        baselineJudge_.reset();
         session_.observer = nullptr;
         runOpen_ = false;
         status->RunEnded();
@@ -350,8 +351,17 @@ bool MainWindow::BeginBaseline() {
     if (session_.Files().FullPath(session_.settings.BaselinePath, file) != ERROR_SUCCESS) {
         problem = "the baseline path " + session_.settings.BaselinePath + " is too long";
     } else {
+        // A file that holds baselines already judges the run: each difference then says
+        // which side changed since the last one.
+        baselineJudge_.reset();
+        BaselineReader reader;
+        std::unordered_map<std::string, BaselineEntry> recorded;
+        if (session_.Files().CanOpenForReading(file) && reader.Open(file).Ok() &&
+            reader.Merged(recorded).Ok() && !recorded.empty()) {
+            baselineJudge_ = std::make_unique<BaselineJudge>(std::move(recorded), false);
+        }
         baseline_ = std::make_unique<BaselineRecording>();
-        problem = baseline_->Begin(session_.Files(), file);
+        problem = baseline_->Begin(session_.Files(), file, baselineJudge_.get());
     }
     if (problem.empty()) {
         session_.observer = baseline_->Observer();
@@ -379,6 +389,7 @@ void MainWindow::FinishBaseline() {
     }
     const std::string problem = baseline_->Finish(session_.stats, stopped);
     baseline_.reset();
+    baselineJudge_.reset();
     if (problem.empty()) {
         return;
     }
@@ -435,6 +446,12 @@ void MainWindow::RunEnded(bool closing) {
     if (FinishRun(ctx, &commandText_, EndSort::AlreadySorted).sorted || sorted) {
         list_->Model().OrderChanged();
     }
+    bool judged = false;
+    for (std::size_t i = 0; i < session_.store.Count() && !judged; ++i) {
+        const MessageRecord* record = session_.store.At(i);
+        judged = record != nullptr && record->verdict != BaselineVerdict::None;
+    }
+    list_->ShowVerdictColumn(judged);
     FinishBaseline();
     runOpen_ = false;
     UpdateTray();

@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 
+#include "baseline/baseline_observers.h"
 #include "baseline/baseline_recording.h"
 #include "config/ini_persistence.h"
 #include "config/settings_window.h"
@@ -180,7 +181,8 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     CommandTable table_;
     Explorer explorer_;
     CompletionSound sound_;
-    std::unique_ptr<BaselineRecording> baseline_;  // the run's, while one records
+    std::unique_ptr<BaselineRecording> baseline_;   // the run's, while one records
+    std::unique_ptr<BaselineJudge> baselineJudge_;  // the earlier baselines it is judged by
     ToolBar* toolbar_ = nullptr;
     MainDialog* dialog_ = nullptr;
     MessageListView* list_ = nullptr;
