@@ -102,6 +102,7 @@ PropertiesKind FillProperties(const MessageRecord& record, const ComparisonStats
     recorded.message = WithPlainLineEnds(record.message);
     recorded.folder = record.IsFolder();
     recorded.damage = record.Damage();
+    recorded.verdict = record.verdict;
     // An entry that only the target holds has no recorded source.
     if ((record.eventFlags & EF_SOURCE_NOT_FOUND_GROUP) != 0) {
         ShowMissing(recorded.source);
@@ -155,6 +156,22 @@ std::string PermissionText(uint32_t attributes) {
         }
     }
     return text;
+}
+
+std::string VerdictText(BaselineVerdict verdict) {
+    switch (verdict) {
+        case BaselineVerdict::None:
+            return {};
+        case BaselineVerdict::SourceChanged:
+            return "Baseline: the source changed since it was recorded";
+        case BaselineVerdict::TargetChanged:
+            return "Baseline: the target changed since it was recorded (damaged or altered)";
+        case BaselineVerdict::BothChanged:
+            return "Baseline: both sides changed since it was recorded";
+        case BaselineVerdict::NotInBaseline:
+            return "Baseline: the entry is not in the baseline";
+    }
+    return {};
 }
 
 std::string DamageText(const ContentsDamage& damage) {

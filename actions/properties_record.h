@@ -48,7 +48,8 @@ struct FileProperties {
     std::string errorText;
     // The message is about a folder (the rule for dropping a folder's trailing "/").
     bool folder = false;
-    ContentsDamage damage;  // recorded side only
+    ContentsDamage damage;                            // recorded side only
+    BaselineVerdict verdict = BaselineVerdict::None;  // recorded side only
 };
 
 enum class PropertiesKind {
@@ -71,6 +72,10 @@ void ReadCurrentProperties(FileSystem& fs, FileProperties& current);
 // Where two files' contents first differ, in words; empty when the message has no such
 // record.
 [[nodiscard]] std::string DamageText(const ContentsDamage& damage);
+
+// Which side changed since the run's baseline, in words; empty when the message has no
+// verdict.
+[[nodiscard]] std::string VerdictText(BaselineVerdict verdict);
 
 // The two paths of a copy or move from the properties dialog.
 struct CopyOrMovePaths {

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 
+#include "cli/baseline_run.h"
 #include "config/command_line.h"
 #include "config/command_text.h"
 #include "config/ini_persistence.h"
@@ -214,7 +215,25 @@ int RunConsole(const std::vector<std::string>& arguments, const LongOptionsResul
     if (PrepareProcess(fs, startDirectory) != ProcessStart::Ready) {
         return kExitFailedStart;
     }
-    Session session(fs, clock, startDirectory);
+    // The baseline files are opened and checked before anything is compared.
+    CommandLineResult named;
+    {
+        Settings settings;
+        RunSwitches switches;
+        ParseCommandLine(given.remaining, settings, switches, named, {});
+    }
+    if (IsBaselineCommand(options, named.source.has_value(), named.target.has_value())) {
+        return RunBaselineCommand(options, fs, startDirectory, named.source);
+    }
+    BaselineRun baseline;
+    if (const std::string problem =
+            baseline.Prepare(options, fs, startDirectory, named.source.has_value(), named.target);
+        !problem.empty()) {
+        std::cerr << "quillstead-cli: " << problem << '\n';
+        return kExitFailedStart;
+    }
+    Session session(baseline.Files(fs), clock, startDirectory);
+    session.observer = baseline.Observer();
     HeadlessHost host(session.settings);
     ComparisonContext ctx = session.Context(host);
     ConsoleWindow window;
@@ -259,6 +278,15 @@ int RunConsole(const std::vector<std::string>& arguments, const LongOptionsResul
     for (const auto& change : options.settingChanges) {
         change(session.settings);
     }
+    if (baseline.VerifiesAlone()) {
+        // The baseline is the Source; it holds no creation or access times to compare.
+        host.WriteBoxText(Box::Source, baseline.SourceRoot());
+        ReportFlags& report = session.settings.report;
+        report.CheckFileCreationTime = 0;
+        report.CheckFileAccessTime = 0;
+        report.CheckDirCreationTime = 0;
+        report.CheckDirAccessTime = 0;
+    }
 
     const CalendarTime startTime = clock.LocalTime();
     if (!CompareWithProgress(session, host, clock, progress)) {
@@ -280,6 +308,7 @@ int RunConsole(const std::vector<std::string>& arguments, const LongOptionsResul
     SayWhatWasPassedOver(session.stats);
     SayWhyOnlyTimesDiffer(session.store);
     const RunEnding ending = HowTheRunEnded(session);
+    const std::string baselineProblem = baseline.Finish(session.stats, ending.early, fs);
     if (ending.limit) {
         // The limit is on by default: a user who did not set it learns how to lift it.
         std::cerr << "quillstead-cli: the message limit of " << *ending.limit
@@ -306,18 +335,24 @@ int RunConsole(const std::vector<std::string>& arguments, const LongOptionsResul
                                            startTime,
                                            session.status.Snapshot().bytesCompared,
                                            session.flags.listLimited,
-                                           ending.early};
+                                           ending.early,
+                                           baseline.Judged()};
             WriteJsonLines(out, input);
             break;
         }
         case OutputFormat::Csv:
-            WriteCsv(out, session.store, ending.limit);
+            WriteCsv(out, session.store, ending.limit, baseline.Judged());
             break;
     }
 
     if (std::string problem;
         options.settingsFile && !SaveSessionState(ctx, window, boxes, &problem)) {
         SaySettingsNotSaved(problem);
+    }
+    if (!baselineProblem.empty()) {
+        // A baseline that was asked for and not written is no silent loss.
+        std::cerr << "quillstead-cli: " << baselineProblem << '\n';
+        return kExitFailedStart;
     }
     if (options.diffExitStatus) {
         return DiffExitStatus(session, ending.early);

@@ -92,6 +92,13 @@ bool ApplySettings(std::string_view value, ConsoleOptions& options) {
     return true;
 }
 
+// A file named by a baseline option.
+template <std::optional<std::string> ConsoleOptions::*field>
+bool ApplyFile(std::string_view value, ConsoleOptions& options) {
+    options.*field = std::string(value);
+    return true;
+}
+
 // One row per option.
 constexpr LongOption kLongOptions[] = {
     {"format", Takes::Value, ApplyFormat, "json, csv or report"},
@@ -109,6 +116,10 @@ constexpr LongOption kLongOptions[] = {
     {"dot-names", Takes::Nothing, TurnOn<&CarefulSwitches::IncludeDotNames>, ""},
     {"workers", Takes::Value, ApplyWorkers, "a number from 0 (one per core) to 64"},
     {"settings", Takes::Optional, ApplySettings, "a settings file"},
+    {"record", Takes::Value, ApplyFile<&ConsoleOptions::recordFile>, "a baseline file"},
+    {"baseline", Takes::Value, ApplyFile<&ConsoleOptions::baselineFile>, "a baseline file"},
+    {"export-sums", Takes::Value, ApplyFile<&ConsoleOptions::exportSums>, "a checksum list"},
+    {"from-sums", Takes::Value, ApplyFile<&ConsoleOptions::fromSums>, "a checksum list"},
     {"crlf", Takes::Nothing, [](std::string_view, ConsoleOptions& o) { return o.crlf = true; }, ""},
 };
 

@@ -37,6 +37,13 @@ struct ConsoleOptions {
     // --settings: the settings file to read and save; empty for the usual one. Without
     // it the run reads and writes no settings file.
     std::optional<std::string> settingsFile;
+    // Baselines (cli/baseline_run.h): the file a run records into (--record), the one it
+    // is judged against or verified by alone (--baseline), a checksum list to write from a
+    // baseline (--export-sums) or to begin one from (--from-sums).
+    std::optional<std::string> recordFile;
+    std::optional<std::string> baselineFile;
+    std::optional<std::string> exportSums;
+    std::optional<std::string> fromSums;
     // Setting changes of options that act on the comparison, applied in the given order.
     std::vector<std::function<void(Settings&)>> settingChanges;
     // Every accepted option as written, for the machine-readable outputs.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/baseline_run.h"
 #include "cli/console_run.h"
 #include "cli/lf_line_ends.h"
 #include "cli/long_options.h"
@@ -54,11 +55,17 @@ Asked AskedForHelpOrVersion(const std::vector<std::string>& arguments) {
 // Without an accepted Source and Target the run would compare the start folder with
 // itself and report "no difference": in a script that is a wrong verification. Empty when
 // both are there, else which is missing.
-std::string MissingSourceOrTarget(const std::vector<std::string>& arguments) {
+std::string MissingSourceOrTarget(const std::vector<std::string>& arguments,
+                                  const qs::ConsoleOptions& options) {
     qs::Settings settings;
     qs::RunSwitches switches;
     qs::CommandLineResult given;
     qs::ParseCommandLine(arguments, settings, switches, given, {});
+    // A baseline may stand in for the Source, or be all the work.
+    if (const std::optional<std::string> problem = qs::BaselineArgumentsProblem(
+            options, given.source.has_value(), given.target.has_value())) {
+        return *problem;
+    }
     if (!given.source && !given.target) {
         return "no Source and no Target were given (/S:path /T:path, or two plain arguments)";
     }
@@ -96,7 +103,8 @@ int main(int argc, char** argv) {
     if (!qs::ParseLongOptions(arguments, given)) {
         return Refuse(given.error);
     }
-    if (const std::string missing = MissingSourceOrTarget(given.remaining); !missing.empty()) {
+    if (const std::string missing = MissingSourceOrTarget(given.remaining, given.options);
+        !missing.empty()) {
         return Refuse(missing);
     }
     // A reader that stops early (| head) makes the output's writes fail instead of ending

@@ -106,6 +106,7 @@ void ReadOptions(ComparisonContext& ctx, SettingsWindow& window, const ProfileFi
             s.*row.field = *value;
         }
     }
+    ReadPath(file, "BaselinePath", s.BaselinePath);
     for (const SettingRow& row : SettingRows()) {
         FieldOf(row, s) = ReadSetting(file, row);
     }

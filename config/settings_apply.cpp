@@ -241,6 +241,8 @@ SettingsChoice ChoiceFromSettings(const Settings& s, const RunSwitches& switches
     c.ignoreDstShift = s.careful.IgnoreDstShift != 0;
     c.includeDotNames = s.careful.IncludeDotNames != 0;
     c.exclude = s.careful.Exclude;
+    c.recordBaseline = s.careful.RecordBaseline != 0;
+    c.baselinePath = s.BaselinePath;
     c.save = switches.NoSave == 0;
     return c;
 }
@@ -268,6 +270,7 @@ SettingsChoice ResetChoice(const SettingsChoice& current) {
     c.ignoreDstShift = false;
     c.includeDotNames = false;
     c.exclude.clear();
+    c.recordBaseline = false;
     return c;
 }
 
@@ -347,6 +350,10 @@ void ApplySettingsChoice(const SettingsChoice& c, bool menuAccelsAtOpening, Sett
     s.careful.TimeWindow = EditNumber(c.timeWindow).value_or(s.careful.TimeWindow);
     s.careful.IgnoreDstShift = c.ignoreDstShift ? 1 : 0;
     s.careful.IncludeDotNames = c.includeDotNames ? 1 : 0;
+    s.careful.RecordBaseline = c.recordBaseline ? 1 : 0;
+    if (c.recordBaseline) {
+        s.BaselinePath = c.baselinePath;
+    }
     // The INI file trims its values, so the patterns are stored as they will be read.
     s.careful.Exclude.clear();
     for (const std::string& line : c.exclude) {

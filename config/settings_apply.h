@@ -63,6 +63,8 @@ struct SettingsChoice {
     bool ignoreDstShift = false;
     bool includeDotNames = false;
     std::vector<std::string> exclude;  // one name pattern an entry
+    bool recordBaseline = false;
+    std::string baselinePath;
     bool save = true;
 };
 

@@ -7,11 +7,12 @@ namespace qs {
 
 int AddMessage(ComparisonContext& ctx, const std::string& path, const std::string& message,
                bool isFolder, uint32_t eventFlags, const EntryData* source, const EntryData* target,
-               const ContentsDamage& damage) {
+               const ContentsDamage& damage, BaselineVerdict verdict) {
     const int n = static_cast<int>(ctx.store.Count());
     const int32_t key = isFolder ? -(n + 1) : n + 1;
     // The list's delegate finds a row's icon from its path; the record keeps no index.
-    if (ctx.store.StoreInsert(n, path, message, key, 0, eventFlags, source, target, damage) < 0) {
+    if (ctx.store.StoreInsert(n, path, message, key, 0, eventFlags, source, target, damage,
+                              verdict) < 0) {
         // The message is dropped; let a user who minimised the program see it again.
         ctx.status.RestoreWindowIfMinimised();
         return n;

@@ -15,7 +15,8 @@ namespace qs {
 // the unchanged row count when the record could not be stored.
 int AddMessage(ComparisonContext& ctx, const std::string& path, const std::string& message,
                bool isFolder, uint32_t eventFlags, const EntryData* source = nullptr,
-               const EntryData* target = nullptr, const ContentsDamage& damage = {});
+               const EntryData* target = nullptr, const ContentsDamage& damage = {},
+               BaselineVerdict verdict = BaselineVerdict::None);
 
 // True when a count returned by AddMessage has reached the message limit as the live
 // settings hold it now; the run's record keeps the limit this decision used, so that the

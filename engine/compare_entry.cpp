@@ -35,6 +35,13 @@ struct EntryWork {
     bool targetGiven = false;
     bool targetBehindLink = false;  // walk form: nothing below the target folder is found
     ContentsDamage damage;          // a contents difference found by reading
+    // The contents' SHA-256 of each side, where a baseline asked for them and the file was
+    // read to its end; and what the baseline said of the entry's message.
+    bool sourceDigestKnown = false;
+    bool targetDigestKnown = false;
+    Sha256Digest sourceDigest{};
+    Sha256Digest targetDigest{};
+    BaselineVerdict verdict = BaselineVerdict::None;
     // Filled by the lookup and the contents comparison, for a replay of the status.
     uint64_t finalPosition = 100;
     bool contentsRead = false;
@@ -239,9 +246,16 @@ bool CompareContents(EntryContext& ctx, ContentsComparer& comparer, EntryWork& w
 
     const bool fromDisk = ctx.stats.careful.ReadFromDisk != 0;
     const PairStamps before = fromDisk ? TakeStamps(*sourceFile, *targetFile) : PairStamps{};
-    const ContentsPair pair{*sourceFile,     *targetFile, work.sourcePath,
-                            work.targetPath, sourceSize,  work.target.data.size};
+    ContentsPair pair{*sourceFile,     *targetFile, work.sourcePath,
+                      work.targetPath, sourceSize,  work.target.data.size};
+    pair.hashSource = ctx.stats.hashContents != 0;
+    pair.hashTarget = ctx.stats.hashContents > 1;
+    pair.recordedSource = sourceFile->RecordedDigest();
     const ContentsResult result = comparer.Compare(ctx, pair, showCheckedBytes);
+    work.sourceDigestKnown = result.sourceDigestKnown;
+    work.targetDigestKnown = result.targetDigestKnown;
+    work.sourceDigest = result.sourceDigest;
+    work.targetDigest = result.targetDigest;
     if (fromDisk && (!sourceFile->ReadsFromDisk() || !targetFile->ReadsFromDisk())) {
         ctx.stats.directReadsRefused = 1;
     }
@@ -308,6 +322,22 @@ void CountDifferences(ComparisonStats& stats, uint32_t flags, bool isFolder) {
     }
 }
 
+const char* VerdictSuffix(BaselineVerdict verdict) {
+    switch (verdict) {
+        case BaselineVerdict::SourceChanged:
+            return kSourceChangedSuffix;
+        case BaselineVerdict::TargetChanged:
+            return kTargetChangedSuffix;
+        case BaselineVerdict::BothChanged:
+            return kBothChangedSuffix;
+        case BaselineVerdict::NotInBaseline:
+            return kNotInBaselineSuffix;
+        case BaselineVerdict::None:
+            break;
+    }
+    return "";
+}
+
 void ClearSizeTexts(RunStatus& status) {
     status.SetSizeText(" ");
     status.SetCheckedBytes(-1);
@@ -351,9 +381,14 @@ EntryOutcome Record(ComparisonContext& ctx, EntryWork& work) {
         CountDifferences(ctx.stats, work.flags, work.isFolder);
         text = DifferenceText(work.flags, work.isFolder, ctx.flags.live.abbreviations.load());
     }
+    if ((work.flags & (EF_CONTENTS | EF_SIZE | EF_MOD_TIME)) == 0 ||
+        (work.flags & (EF_FILE_NOT_FOUND | EF_DIR_NOT_FOUND)) != 0) {
+        work.verdict = BaselineVerdict::None;
+    }
+    text += VerdictSuffix(work.verdict);
     const ContentsDamage damage = (work.flags & EF_CONTENTS) ? work.damage : ContentsDamage{};
     const int count = AddMessage(ctx, work.lookupPath, text, work.isFolder, work.flags,
-                                 &work.source.data, &work.target.data, damage);
+                                 &work.source.data, &work.target.data, damage, work.verdict);
     return MessageLimitReached(ctx, count) ? EntryOutcome::LimitReached : EntryOutcome::Continue;
 }
 
@@ -400,10 +435,31 @@ bool BeginEntry(EntryContext& ctx, const EntryWork& work) {
     return true;
 }
 
+// The baseline's word on the entry, once it was compared.
+void TellObserver(ComparisonContext& ctx, EntryWork& work) {
+    if (ctx.observer == nullptr) {
+        return;
+    }
+    const ObservedEntry entry{ctx.stats.sourcePath,
+                              ctx.stats.targetPath,
+                              work.sourcePath,
+                              work.targetPath,
+                              work.isFolder,
+                              work.source,
+                              work.target,
+                              work.targetFound,
+                              work.flags,
+                              work.sourceDigestKnown ? &work.sourceDigest : nullptr,
+                              work.targetDigestKnown ? &work.targetDigest : nullptr};
+    work.verdict = ctx.observer->Observe(entry);
+}
+
 // Nothing is recorded for an entry interrupted by Stop.
 EntryOutcome EndEntry(ComparisonContext& ctx, EntryWork& work) {
     if (!ctx.flags.RunCheck()) {
         work.flags = 0;
+    } else {
+        TellObserver(ctx, work);
     }
     return Record(ctx, work);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/comparison_stats.h"
+#include "engine/entry_observer.h"
 #include "engine/host.h"
 #include "engine/message_store.h"
 #include "engine/run_flags.h"
@@ -26,6 +27,8 @@ struct ComparisonContext {
     Host& host;
     FileSystem& fs;
     Clock& clock;
+    // Told of every compared source entry: a baseline being recorded or judged against.
+    EntryObserver* observer = nullptr;
 };
 
 }  // namespace qs

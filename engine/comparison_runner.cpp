@@ -48,9 +48,10 @@ StartOutcome ComparisonRunner::Start(std::function<void(RunEnd)> finished) {
     threadRunning_ = true;
     try {
         thread_ = std::thread([this, finished = std::move(finished)] {
-            ComparisonContext ctx{runSettings_,   runSwitches_,     session_.stats,
-                                  session_.flags, session_.store,   session_.status,
-                                  host_,          session_.Files(), session_.Time()};
+            ComparisonContext ctx{
+                runSettings_,    runSwitches_,     session_.stats, session_.flags,
+                session_.store,  session_.status,  host_,          session_.Files(),
+                session_.Time(), session_.observer};
             const RunEnd end = ComparisonThreadMain(ctx);
             threadRunning_ = false;
             if (finished) {

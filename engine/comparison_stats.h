@@ -54,6 +54,9 @@ struct ComparisonStats {
     // ReadFromDisk: a file system refused reads past the page cache, so at least one file
     // was read through it.
     int directReadsRefused = 0;
+    // A baseline is recorded (1: the source's digests) or judged against (2: both sides'):
+    // compared files are read to their end and hashed.
+    int hashContents = 0;
 };
 
 }  // namespace qs

@@ -38,6 +38,11 @@ struct ReadJob {
     uint64_t listedSize = 0;
     uint64_t offset = 0;  // the file's position
     std::size_t capacity = 0;
+    // Hashes every piece as it is read (on the helper thread for a side read ahead), so
+    // that the digest costs the comparison thread nothing; broken by a failed read or a
+    // Rewind, after which it is not the file's.
+    Sha256* hash = nullptr;
+    bool hashBroken = false;
 };
 
 // Fills `piece` with up to `capacity` bytes. Below the listed size reading goes on, so that
@@ -49,7 +54,7 @@ struct ReadJob {
 // hide data that arrived after the listing, and there one more read makes sure.
 constexpr uint64_t kPageSize = 4096;
 
-void FillPiece(ReadJob& job, Piece& piece) {
+void FillPieceBytes(ReadJob& job, Piece& piece) {
     piece.length = 0;
     piece.atEnd = false;
     piece.error = ERROR_SUCCESS;
@@ -72,6 +77,18 @@ void FillPiece(ReadJob& job, Piece& piece) {
             piece.atEnd = true;
             return;
         }
+    }
+}
+
+void FillPiece(ReadJob& job, Piece& piece) {
+    FillPieceBytes(job, piece);
+    if (job.hash == nullptr) {
+        return;
+    }
+    if (piece.error != ERROR_SUCCESS) {
+        job.hashBroken = true;
+    } else {
+        job.hash->Add(piece.bytes, piece.length);
     }
 }
 
@@ -147,10 +164,16 @@ class SideReader {
         return true;
     }
 
-    void Begin(InputFile& file, uint64_t listedSize, ReadAhead* ahead) {
+    // `hash`, when given, is reset and fed every byte read from the file's start.
+    void Begin(InputFile& file, uint64_t listedSize, ReadAhead* ahead, Sha256* hash = nullptr) {
         job_.file = &file;
         job_.listedSize = listedSize;
         job_.offset = 0;
+        job_.hash = hash;
+        job_.hashBroken = false;
+        if (hash != nullptr) {
+            hash->Reset();
+        }
         ahead_ = ahead;
         current_ = -1;
         consumed_ = 0;
@@ -172,7 +195,31 @@ class SideReader {
         job_.offset = blockStart_;
         consumed_ = blockStart_;
         current_ = -1;
+        job_.hashBroken = job_.hash != nullptr;  // the block would be hashed twice
         return ERROR_SUCCESS;
+    }
+
+    // Reads the file again from its start, hashing it into `hash` (reset), without the
+    // helper.
+    ErrorCode Restart(Sha256* hash) {
+        Finish();
+        ahead_ = nullptr;
+        job_.hash = hash;
+        job_.hashBroken = false;
+        if (hash != nullptr) {
+            hash->Reset();
+        }
+        job_.offset = 0;
+        consumed_ = 0;
+        blockStart_ = 0;
+        current_ = -1;
+        return job_.file->Seek(0);
+    }
+
+    // The digest of everything read, when it is the file's whole contents so far.
+    [[nodiscard]] bool FinishHash(Sha256Digest& digest) {
+        Finish();
+        return job_.hash != nullptr && !job_.hashBroken && job_.hash->Finish(digest);
     }
 
     // The next block: up to BLOCK_SIZE bytes, count 0 at the end of the file, or the code
@@ -317,6 +364,11 @@ class ContentsComparer::Impl {
     ContentsResult Compare(EntryContext& ctx, const ContentsPair& pair, bool showCheckedBytes);
 
   private:
+    ContentsResult CompareBlocks(EntryContext& ctx, const ContentsPair& pair,
+                                 bool showCheckedBytes);
+    ContentsResult CompareWithRecorded(EntryContext& ctx, const ContentsPair& pair,
+                                       bool showCheckedBytes);
+    void FinishDigests(EntryContext& ctx, const ContentsPair& pair, ContentsResult& result);
     ReadAhead* HelperFor(const ContentsPair& pair);
     PassFailure ReadPass(bool retryPending, const ContentsPair& pair, Blocks& blocks);
 
@@ -325,6 +377,8 @@ class ContentsComparer::Impl {
     SideReader target_;
     std::unique_ptr<ReadAhead> ahead_;
     bool aheadUnavailable_ = false;
+    Sha256 sourceHash_;
+    Sha256 targetHash_;
 };
 
 ReadAhead* ContentsComparer::Impl::HelperFor(const ContentsPair& pair) {
@@ -373,9 +427,150 @@ PassFailure ContentsComparer::Impl::ReadPass(bool retryPending, const ContentsPa
 
 ContentsResult ContentsComparer::Impl::Compare(EntryContext& ctx, const ContentsPair& pair,
                                                bool showCheckedBytes) {
-    source_.Begin(pair.source, pair.sourceSize, nullptr);
-    target_.Begin(pair.target, pair.targetSize, HelperFor(pair));
+    if (pair.recordedSource != nullptr) {
+        return CompareWithRecorded(ctx, pair, showCheckedBytes);
+    }
+    const bool hashing = pair.hashSource || pair.hashTarget;
+    // The target is hashed as it is read (ahead, on the helper, for large files): where the
+    // two are equal its digest is the source's too, so a recording reads the source once.
+    source_.Begin(pair.source, pair.sourceSize, nullptr,
+                  pair.hashSource && pair.hashTarget ? &sourceHash_ : nullptr);
+    target_.Begin(pair.target, pair.targetSize, HelperFor(pair), hashing ? &targetHash_ : nullptr);
     const FinishOnExit finishTarget{target_};
+    ContentsResult result = CompareBlocks(ctx, pair, showCheckedBytes);
+    if (hashing) {
+        FinishDigests(ctx, pair, result);
+    }
+    return result;
+}
+
+namespace {
+
+// Reads the rest of one side, which hashes it; false when a read failed or the run was
+// stopped on the way.
+bool ReadRest(EntryContext& ctx, SideReader& side) {
+    for (;;) {
+        if (!ctx.flags.RunCheck()) {
+            return false;
+        }
+        const unsigned char* data = nullptr;
+        std::size_t count = 0;
+        if (side.NextBlock(data, count) != ERROR_SUCCESS) {
+            return false;
+        }
+        if (count == 0) {
+            return true;
+        }
+    }
+}
+
+}  // namespace
+
+// Every piece read so far was hashed; an equal pair has both at their end, a difference
+// leaves the rest of each side to be read, and a source that was not hashed on the way is
+// read again for its digest.
+void ContentsComparer::Impl::FinishDigests(EntryContext& ctx, const ContentsPair& pair,
+                                           ContentsResult& result) {
+    if (result.verdict != ContentsVerdict::Equal && result.verdict != ContentsVerdict::Different) {
+        return;
+    }
+    const bool different = result.verdict == ContentsVerdict::Different;
+    if ((!different || ReadRest(ctx, target_)) && target_.FinishHash(result.targetDigest)) {
+        result.targetDigestKnown = true;
+    }
+    if (!pair.hashSource) {
+        return;
+    }
+    if (!different) {
+        // Equal to the last byte: one digest is both.
+        result.sourceDigest = result.targetDigest;
+        result.sourceDigestKnown = result.targetDigestKnown;
+        return;
+    }
+    if (!pair.hashTarget && source_.Restart(&sourceHash_) != ERROR_SUCCESS) {
+        return;
+    }
+    if (ReadRest(ctx, source_) && source_.FinishHash(result.sourceDigest)) {
+        result.sourceDigestKnown = true;
+    }
+}
+
+// Against a recorded digest the target is read as the comparison reads it, block by block
+// with the same end-of-file checks and prompts, and every byte it holds counts as compared.
+ContentsResult ContentsComparer::Impl::CompareWithRecorded(EntryContext& ctx,
+                                                           const ContentsPair& pair,
+                                                           bool showCheckedBytes) {
+    target_.Begin(pair.target, pair.targetSize, HelperFor(pair), &targetHash_);
+    const FinishOnExit finishTarget{target_};
+    uint64_t total = 0;
+    bool retryPending = false;
+    for (;;) {
+        if (!ctx.flags.RunCheck()) {
+            return Verdict(ContentsVerdict::Interrupted);
+        }
+        ErrorCode code = ERROR_SUCCESS;
+        if (retryPending) {
+            // The digest covers the whole file: a Retry reads it again from its start, and
+            // what was counted of it is counted again.
+            ctx.stats.bytesCompared -= static_cast<uint32_t>(total);
+            total = 0;
+            code = target_.Restart(&targetHash_);
+        }
+        const unsigned char* data = nullptr;
+        std::size_t count = 0;
+        if (code == ERROR_SUCCESS) {
+            code = target_.NextBlock(data, count);
+        }
+        if (code != ERROR_SUCCESS) {
+            const int answer = AskAboutFailure(ctx, code, &pair.targetPath);
+            if (answer == PromptRetry) {
+                retryPending = true;
+                continue;
+            }
+            ContentsResult result = Verdict(ContentsVerdict::SystemError);
+            result.errorPath = &pair.targetPath;
+            result.errorCode = code;
+            result.answer = answer;
+            return result;
+        }
+        retryPending = false;
+        total += count;
+        if (showCheckedBytes) {
+            ctx.status.SetCheckedBytes(static_cast<int64_t>(total));
+        }
+        ctx.stats.bytesCompared += static_cast<uint32_t>(count);
+        if (count == 0) {
+            if (total < pair.targetSize) {
+                return FileError(kUnexpectedEndOfTarget, pair.targetPath);
+            }
+            break;
+        }
+        ctx.status.AddBytesCompared(count);
+        if (total > pair.targetSize) {
+            return FileError(kEndMarkerNotFound, pair.targetPath);
+        }
+        ctx.status.StepProgress();
+    }
+    Sha256Digest targetDigest{};
+    const bool targetKnown = target_.FinishHash(targetDigest);
+    ContentsResult result = Verdict(ContentsVerdict::Equal);
+    if (total < pair.sourceSize) {
+        result = Damaged(DamageKind::TargetEndsEarly, total);
+    } else if (total > pair.sourceSize) {
+        result = Damaged(DamageKind::TargetRunsOn, pair.sourceSize);
+    } else if (!targetKnown || targetDigest != *pair.recordedSource) {
+        // A digest that could not be made is no proof of equal contents.
+        result = Verdict(ContentsVerdict::Different);
+    }
+    result.sourceDigest = *pair.recordedSource;
+    result.sourceDigestKnown = true;
+    result.targetDigest = targetDigest;
+    result.targetDigestKnown = targetKnown;
+    return result;
+}
+
+ContentsResult ContentsComparer::Impl::CompareBlocks(EntryContext& ctx, const ContentsPair& pair,
+                                                     bool showCheckedBytes) {
     uint64_t sourceTotal = 0;
     uint64_t targetTotal = 0;
     bool retryPending = false;

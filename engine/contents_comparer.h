@@ -30,6 +30,7 @@
 #include "engine/message_texts.h"
 #include "platform/error_codes.h"
 #include "platform/file_system.h"
+#include "platform/sha256.h"
 
 namespace qs {
 
@@ -52,6 +53,13 @@ struct ContentsPair {
     const std::string& targetPath;
     uint64_t sourceSize = 0;
     uint64_t targetSize = 0;
+    // The files to be read to their end and hashed, also past a difference (which is
+    // still found where it is).
+    bool hashSource = false;
+    bool hashTarget = false;
+    // The source is known by its SHA-256 alone (a baseline): only the target is read and
+    // hashed, and its digest and size decide.
+    const Sha256Digest* recordedSource = nullptr;
 };
 
 enum class ContentsVerdict {
@@ -69,6 +77,11 @@ struct ContentsResult {
     ErrorCode errorCode = ERROR_SUCCESS;     // SystemError
     int answer = 0;                          // SystemError: the prompt's answer
     ContentsDamage damage;                   // Different: where the contents first differ
+    // Each side's SHA-256 asked for (or recorded), where it was read to its end.
+    bool sourceDigestKnown = false;
+    bool targetDigestKnown = false;
+    Sha256Digest sourceDigest{};
+    Sha256Digest targetDigest{};
 };
 
 class ContentsComparer {
@@ -82,7 +95,9 @@ class ContentsComparer {
     // Compares the two files from their start. Adds the source bytes of every block to
     // ctx.stats.bytesCompared, steps the progress bar per equal block and, with
     // `showCheckedBytes`, shows the source total in the "Checked:" text. A Different
-    // verdict says where the contents first differ.
+    // verdict says where the contents first differ; one against a recorded digest says so
+    // only where the sizes differ. Bytes read past a difference only for the digests are
+    // not counted, and a read that fails there leaves that digest unknown, unasked.
     ContentsResult Compare(EntryContext& ctx, const ContentsPair& pair, bool showCheckedBytes);
 
   private:

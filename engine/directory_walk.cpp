@@ -76,7 +76,7 @@ class DirectoryWalk {
         : ctx_(ctx),
           prompts_(ctx.host),
           counted_{ctx.settings, ctx.switches, ctx.stats, ctx.flags, ctx.store,
-                   ctx.status,   prompts_,     ctx.fs,    ctx.clock},
+                   ctx.status,   prompts_,     ctx.fs,    ctx.clock, ctx.observer},
           comparer_(std::move(comparer)),
           filter_(filter),
           rules_(ctx.stats.careful.IncludeDotNames != 0, ctx.stats.careful.Exclude) {

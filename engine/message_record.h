@@ -21,6 +21,16 @@ enum class DamageKind : uint8_t {
     TargetRunsOn,     // the source ends at `offset` (its size), the target goes on
 };
 
+// Which side changed since the baseline a run was given, for a contents, size or
+// modification-time difference; None in runs without a baseline and for other messages.
+enum class BaselineVerdict : uint8_t {
+    None,
+    SourceChanged,
+    TargetChanged,
+    BothChanged,
+    NotInBaseline,
+};
+
 // Where two files' contents first differ.
 struct ContentsDamage {
     DamageKind kind = DamageKind::None;
@@ -35,9 +45,10 @@ struct MessageRecord {
     int32_t sequenceKey = 0;
     int32_t iconIndex = 0;
     uint32_t eventFlags = 0;
-    // Held as two fields, the kind in the padding after the flags, so that the record
-    // grows by the offset alone.
+    // Held as two fields, the kind (and the verdict) in the padding after the flags, so
+    // that the record grows by the offset alone.
     DamageKind damageKind = DamageKind::None;
+    BaselineVerdict verdict = BaselineVerdict::None;
     EntryData source;
     EntryData target;
     uint64_t damageOffset = 0;

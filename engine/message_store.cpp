@@ -44,7 +44,7 @@ bool MessageStore::InitMessageStore() {
 int MessageStore::StoreInsert(int position, const std::string& path, const std::string& message,
                               int32_t sequenceKey, int32_t iconIndex, uint32_t eventFlags,
                               const EntryData* source, const EntryData* target,
-                              const ContentsDamage& damage) {
+                              const ContentsDamage& damage, BaselineVerdict verdict) {
     std::unique_ptr<MessageRecord> record;
     try {
         record = std::make_unique<MessageRecord>();
@@ -58,6 +58,7 @@ int MessageStore::StoreInsert(int position, const std::string& path, const std::
     record->eventFlags = eventFlags;
     record->damageKind = damage.kind;
     record->damageOffset = damage.offset;
+    record->verdict = verdict;
     if (source != nullptr) {
         record->source = *source;
     }

@@ -56,7 +56,8 @@ class MessageStore {
     int StoreInsert(int position, const std::string& path, const std::string& message,
                     int32_t sequenceKey, int32_t iconIndex, uint32_t eventFlags,
                     const EntryData* source, const EntryData* target,
-                    const ContentsDamage& damage = {});
+                    const ContentsDamage& damage = {},
+                    BaselineVerdict verdict = BaselineVerdict::None);
 
     // Empties the store at once and starts a new epoch; the old records are freed on a
     // separate thread. Owner thread only, while no run adds messages.

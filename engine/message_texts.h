@@ -33,6 +33,11 @@ inline constexpr const char* kAccessTimePieceShort = " AT,";
 inline constexpr const char* kAttributesPiece = " Attributes,";
 inline constexpr const char* kAttributesPieceShort = " A,";
 inline constexpr const char* kDifferent = " Different";
+// What a run given a baseline adds to a contents, size or modification-time difference.
+inline constexpr const char* kSourceChangedSuffix = " (Source Changed Since Baseline)";
+inline constexpr const char* kTargetChangedSuffix = " (Target Changed Since Baseline)";
+inline constexpr const char* kBothChangedSuffix = " (Both Changed Since Baseline)";
+inline constexpr const char* kNotInBaselineSuffix = " (Not In Baseline)";
 
 // What was read of a file disagrees with its listing, or it changed while it was read.
 inline constexpr const char* kUnexpectedEndOfSource = " File Error: Unexpected End Of Source File";

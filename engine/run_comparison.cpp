@@ -35,6 +35,7 @@ void CopyRunSwitches(ComparisonContext& ctx) {
     stats.report = settings.report;
     stats.messageLimit = ctx.flags.live.messageLimit.load();
     stats.careful = Normalised(settings.careful);
+    stats.hashContents = ctx.observer != nullptr ? static_cast<int>(ctx.observer->Digests()) : 0;
 }
 
 // Validates the filter into `filter` and keeps its text in the run's record; true when

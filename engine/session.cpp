@@ -14,7 +14,8 @@ Session::Session(FileSystem& system, Clock& clock, const std::string& startDirec
 }
 
 ComparisonContext Session::Context(Host& host) {
-    return ComparisonContext{settings, switches, stats, flags, store, status, host, fs_, clock_};
+    return ComparisonContext{settings, switches, stats, flags,  store,
+                             status,   host,     fs_,   clock_, observer};
 }
 
 ProcessStart PrepareProcess(FileSystem& system, std::string& startDirectory) {

@@ -52,6 +52,9 @@ class Session {
     RunFlags flags;
     MessageStore store;
     RunStatus status;
+    // The baseline the next runs record or are judged against; null for none. The owner
+    // keeps it alive while a run uses it.
+    EntryObserver* observer = nullptr;
 
   private:
     StartDirectoryFileSystem fs_;

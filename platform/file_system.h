@@ -19,6 +19,7 @@
 
 #include "platform/error_codes.h"
 #include "platform/find_data.h"
+#include "platform/sha256.h"
 
 namespace qs {
 
@@ -81,6 +82,10 @@ class InputFile {
     // Whether the reads so far came from the device, not from pages the cache held
     // before (see FileSystem::OpenForReadingFromDisk).
     [[nodiscard]] virtual bool ReadsFromDisk() const { return false; }
+    // The SHA-256 of the contents, where the file is known by it alone (an entry of a
+    // baseline): its bytes cannot be read, and a comparison goes by the digest. Null for
+    // a file that is read.
+    [[nodiscard]] virtual const Sha256Digest* RecordedDigest() const { return nullptr; }
     // The open file's size and change times now; a file that cannot change while it is
     // open gives the same stamp every time.
     [[nodiscard]] virtual ErrorCode Stamp(FileStamp& stamp) {

@@ -61,7 +61,7 @@ _quillstead_cli()
 
     if [[ -n $values ]]; then
         local given=${cur:0:${#option}} typed=${cur:${#option}}
-        if [[ $values == path ]]; then
+        if [[ $values == path || $values == FILE || $values == SUMS ]]; then
             _quillstead_cli_paths "$given" "$typed"
         elif [[ ${given,,} == /d: ]]; then
             # Report letters go together in one value: offer each one not given yet.

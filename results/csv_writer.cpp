@@ -96,7 +96,7 @@ void AppendTimes(std::string& row, const EntryData& data) {
     }
 }
 
-void AppendRow(std::string& row, const MessageRecord& record) {
+void AppendRow(std::string& row, const MessageRecord& record, bool withBaseline) {
     AppendText(row, record.path);
     row += ',';
     AppendText(row, record.message);
@@ -134,19 +134,33 @@ void AppendRow(std::string& row, const MessageRecord& record) {
     // After the older columns, which keep their places for readers that count them.
     AppendTimes(row, record.source);
     AppendTimes(row, record.target);
+    if (withBaseline) {
+        row += ',';
+        if (const std::optional<std::string_view> verdict = VerdictName(record.verdict)) {
+            row.append(*verdict);
+        }
+    }
     row += "\r\n";
 }
 
 }  // namespace
 
-void WriteCsv(ReportSink& sink, const MessageStore& store, std::optional<int> limitEnded) {
-    sink.Write(kHeader);
+void WriteCsv(ReportSink& sink, const MessageStore& store, std::optional<int> limitEnded,
+              bool withBaseline) {
+    if (withBaseline) {
+        // The baseline's column comes last, so that the others keep their places.
+        std::string header(kHeader.substr(0, kHeader.size() - 2));
+        header += ",baseline\r\n";
+        sink.Write(header);
+    } else {
+        sink.Write(kHeader);
+    }
     std::string row;
     const std::size_t count = store.Count();
     for (std::size_t i = 0; i < count; ++i) {
         if (const MessageRecord* record = store.At(i)) {
             row.clear();
-            AppendRow(row, *record);
+            AppendRow(row, *record, withBaseline);
             sink.Write(row);
         }
     }
@@ -154,7 +168,8 @@ void WriteCsv(ReportSink& sink, const MessageStore& store, std::optional<int> li
         // A reader that counts the rows must not take a cut list for the whole difference.
         row = ",,the message limit of " + std::to_string(*limitEnded) +
               " ended the run early,,limitReached,run";
-        const auto columns = std::count(kHeader.begin(), kHeader.end(), ',') + 1;
+        const auto columns =
+            std::count(kHeader.begin(), kHeader.end(), ',') + 1 + (withBaseline ? 1 : 0);
         row.append(static_cast<std::size_t>(columns - 6), ',');
         row += "\r\n";
         sink.Write(row);

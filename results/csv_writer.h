@@ -23,6 +23,7 @@
 namespace qs {
 
 // `limitEnded`: the message limit that ended the run, when it did.
-void WriteCsv(ReportSink& sink, const MessageStore& store, std::optional<int> limitEnded = {});
+void WriteCsv(ReportSink& sink, const MessageStore& store, std::optional<int> limitEnded = {},
+              bool withBaseline = false);
 
 }  // namespace qs

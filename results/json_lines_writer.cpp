@@ -126,7 +126,7 @@ void AppendEntry(std::string& line, std::string_view key, const EntryData& data)
     line += '}';
 }
 
-void AppendMessageLine(std::string& line, const MessageRecord& record) {
+void AppendMessageLine(std::string& line, const MessageRecord& record, bool withBaseline) {
     line += "{\"type\":\"message\"";
     AppendTextField(line, "path", record.path);
     AppendTextField(line, "message", record.message);
@@ -161,6 +161,16 @@ void AppendMessageLine(std::string& line, const MessageRecord& record) {
         line += '}';
     } else {
         line += "null";
+    }
+    if (withBaseline) {
+        line += ",\"baseline\":";
+        if (const std::optional<std::string_view> verdict = VerdictName(record.verdict)) {
+            line += '"';
+            line.append(*verdict);
+            line += '"';
+        } else {
+            line += "null";
+        }
     }
     line += "}\n";
 }
@@ -259,7 +269,7 @@ void WriteJsonLines(ReportSink& sink, const MachineOutputInput& input) {
     for (std::size_t i = 0; i < count; ++i) {
         if (const MessageRecord* record = input.store.At(i)) {
             line.clear();
-            AppendMessageLine(line, *record);
+            AppendMessageLine(line, *record, input.withBaseline);
             sink.Write(line);
         }
     }

@@ -50,6 +50,8 @@ struct MachineOutputInput {
     uint64_t bytesCompared = 0;  // the run's total, without the record's 32-bit wrap
     bool listLimited = false;    // the run stopped at the message limit
     bool endedEarly = false;     // the run did not reach its end (limit, error, refusal)
+    // The run was given a baseline: each message says what it made of it ("baseline").
+    bool withBaseline = false;
 };
 
 void WriteJsonLines(ReportSink& sink, const MachineOutputInput& input);

@@ -60,6 +60,22 @@ EventNameList EventNames(uint32_t flags) {
     return list;
 }
 
+std::optional<std::string_view> VerdictName(BaselineVerdict verdict) {
+    switch (verdict) {
+        case BaselineVerdict::SourceChanged:
+            return "sourceChanged";
+        case BaselineVerdict::TargetChanged:
+            return "targetChanged";
+        case BaselineVerdict::BothChanged:
+            return "bothChanged";
+        case BaselineVerdict::NotInBaseline:
+            return "notInBaseline";
+        case BaselineVerdict::None:
+            break;
+    }
+    return std::nullopt;
+}
+
 std::optional<DamageFields> DamageOf(const MessageRecord& record) {
     switch (record.damageKind) {
         case DamageKind::None:

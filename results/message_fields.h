@@ -51,6 +51,10 @@ struct DamageFields {
 };
 [[nodiscard]] std::optional<DamageFields> DamageOf(const MessageRecord& record);
 
+// Which side changed since the baseline: "sourceChanged", "targetChanged", "bothChanged"
+// or "notInBaseline"; nothing for a message without a verdict.
+[[nodiscard]] std::optional<std::string_view> VerdictName(BaselineVerdict verdict);
+
 // A file time as seconds since 1970 UTC (negative before) and the nanoseconds into that
 // second (0 to 999,999,900: file times count in 100 ns), as the system's own time records
 // hold it: every file time fits, past 2262 too.

@@ -10,6 +10,8 @@ packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev clang
 packages+=(clang-tidy)
 # The console's JSON Lines output.
 packages+=(nlohmann-json3-dev)
+# Baselines: the SQLite store and SHA-256 of the contents.
+packages+=(libsqlite3-dev libssl-dev)
 # The window program and its tests (offscreen and under a virtual display).
 packages+=(qt6-base-dev qt6-svg-dev xvfb xdotool imagemagick fonts-dejavu-core librsvg2-bin)
 packages+=(libcanberra-dev pkg-config)
@@ -18,7 +20,7 @@ packages+=(dbus-daemon)
 # The check of the installed files: launcher, metainfo, man pages, bash completion.
 packages+=(desktop-file-utils appstream groff-base man-db bash-completion)
 if [ "${1:-}" = bench ]; then
-    packages+=(rsync diffutils hyperfine)
+    packages+=(rsync diffutils hyperfine hashdeep)
 fi
 
 missing=()

@@ -120,6 +120,9 @@ inline constexpr std::array kSettingRows = {
     // The number of workers changes how fast a run is, never what it finds.
     Careful("Workers", &CarefulSwitches::Workers, kMaxWorkers, kRunMayChange),
     Flag("NotifyWhenDone", &Settings::NotifyWhenDone, 1, SettingScope::Program, kWrittenWhenSet),
+    // Recording a baseline changes what is kept, never what a run finds.
+    WithPath(Careful("RecordBaseline", &CarefulSwitches::RecordBaseline, 1, kNoTraits),
+             "BaselinePath", &Settings::BaselinePath),
     Flag("UseSubDirs", &Settings::UseSubDirs, 1, SettingScope::Session),
     Flag("StayOnTop", &Settings::StayOnTop, 0, SettingScope::Session),
 };

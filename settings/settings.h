@@ -56,6 +56,8 @@ struct CarefulSwitches {
     // How many workers compare entries ahead of the walk: 0 one per core (up to a cap);
     // the results are the same whatever the number.
     int Workers = 0;
+    // Each run of the window program records a baseline into BaselinePath.
+    int RecordBaseline = 0;
 
     bool operator==(const CarefulSwitches&) const = default;
 };
@@ -103,6 +105,7 @@ struct Settings {
     // The sizes of the last complete runs of a few pairs, kept with the session state
     // (Totals1, Totals2, ...), so that a run can tell how far it has come.
     std::vector<RunTotals> runTotals;
+    std::string BaselinePath;  // the baseline file RecordBaseline records into
 
     // Run-time state, never stored: an INI file too large to save was reported.
     bool iniTooLargeReported = false;

@@ -101,11 +101,14 @@ PropertiesPage::PropertiesPage(Kind kind, QWidget* parent) : QWidget(parent), ki
     SetControlId(event, -1, QStringLiteral("eventGroup"), event->title());
     message_ = MakeValue(10001, QStringLiteral("messageText"), QStringLiteral("Message"), event);
     damage_ = MakeValue(0, QStringLiteral("damageText"), QStringLiteral("First difference"), event);
+    verdict_ =
+        MakeValue(0, QStringLiteral("verdictText"), QStringLiteral("Baseline verdict"), event);
     auto* eventLayout = new QVBoxLayout(event);
     eventLayout->setSpacing(2);
     eventLayout->setContentsMargins(8, 4, 8, 4);
     eventLayout->addWidget(message_);
     eventLayout->addWidget(damage_);
+    eventLayout->addWidget(verdict_);
 
     source_ =
         BuildSide({true, 1173, 7601, 7702, 7602, 7703, 7603, 7704, 7604, 7705, 7605, 7606, 7631});
@@ -208,6 +211,10 @@ void PropertiesPage::Show(const FileProperties& record) {
     const QString damage = kind_ == Kind::Comparison ? Text(DamageText(record.damage)) : QString();
     damage_->setText(damage);
     damage_->setVisible(!damage.isEmpty());
+    const QString verdict =
+        kind_ == Kind::Comparison ? Text(VerdictText(record.verdict)) : QString();
+    verdict_->setText(verdict);
+    verdict_->setVisible(!verdict.isEmpty());
     ShowSide(source_, record.source, true);
     ShowSide(target_, record.target, false);
 }

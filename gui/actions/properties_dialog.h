@@ -110,6 +110,7 @@ class PropertiesPage final : public QWidget {
     Kind kind_;
     QLabel* message_;
     QLabel* damage_;
+    QLabel* verdict_;
     Side source_;
     Side target_;
 };

@@ -93,6 +93,9 @@ void MessageDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         }
         DrawElided(painter, option, cell.left() + iconSize + kTextGap, right,
                    MessageModel::DisplayText(record->path));
+    } else if (index.column() == MessageModel::VerdictColumn) {
+        DrawElided(painter, option, cell.left() + kTextGap, right,
+                   MessageModel::VerdictText(record->verdict));
     } else {
         DrawElided(painter, option, cell.left() + kTextGap, right,
                    MessageModel::DisplayText(record->message));

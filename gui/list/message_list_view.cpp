@@ -53,6 +53,8 @@ MessageListView::MessageListView(const MessageStore& store, QWidget* parent)
     UpdateMetrics();
     columns->resizeSection(MessageModel::FileColumn, 100);
     columns->resizeSection(MessageModel::ResultColumn, 100);
+    columns->resizeSection(MessageModel::VerdictColumn, MinimumColumnWidth() * 2);
+    setColumnHidden(MessageModel::VerdictColumn, true);
 
     connect(columns, &QHeaderView::sectionClicked, this, &MessageListView::OnSectionClicked);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -86,8 +88,21 @@ void MessageListView::FitColumns() {
     const int least = MinimumColumnWidth();
     setUpdatesEnabled(false);
     horizontalHeader()->resizeSection(MessageModel::FileColumn, std::max(first, least));
-    horizontalHeader()->resizeSection(MessageModel::ResultColumn, std::max(width - first, least));
+    const int verdict = isColumnHidden(MessageModel::VerdictColumn) ? 0 : least * 2;
+    horizontalHeader()->resizeSection(MessageModel::ResultColumn,
+                                      std::max(width - first - verdict, least));
+    if (verdict > 0) {
+        horizontalHeader()->resizeSection(MessageModel::VerdictColumn, verdict);
+    }
     setUpdatesEnabled(true);
+}
+
+void MessageListView::ShowVerdictColumn(bool shown) {
+    if (isColumnHidden(MessageModel::VerdictColumn) != shown) {
+        return;
+    }
+    setColumnHidden(MessageModel::VerdictColumn, !shown);
+    FitColumns();
 }
 
 void MessageListView::EnableMessageList() {
@@ -155,6 +170,14 @@ int MessageListView::ShownRows() const {
 }
 
 void MessageListView::OnSectionClicked(int section) {
+    // The verdict is no sort key.
+    if (section == MessageModel::VerdictColumn) {
+        if (sortMarkShown_) {
+            horizontalHeader()->setSortIndicator(
+                sortColumn_, sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+        }
+        return;
+    }
     // The header flips its own mark on a click; the mark follows the sort instead.
     if (sortMarkShown_) {
         horizontalHeader()->setSortIndicator(

@@ -59,6 +59,9 @@ class MessageListView : public QTableView {
     // Gives column 0 the list's client width times 0.6 (truncated) and column 1 the rest,
     // neither below the shortest column width.
     void FitColumns();
+    // Shows or hides the verdict column (hidden at first), which FitColumns then gives
+    // twice the shortest width, out of column 1's share.
+    void ShowVerdictColumn(bool shown);
     // The width of "RRRRRRRR" in the header's font: no column is made or dragged narrower.
     [[nodiscard]] int MinimumColumnWidth() const;
 

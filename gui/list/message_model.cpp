@@ -23,7 +23,7 @@ MessageModel::MessageModel(const MessageStore& store, QObject* parent)
     : QAbstractTableModel(parent),
       store_(store),
       shown_(store.View()),
-      titles_{QStringLiteral("File"), QStringLiteral("Result")} {}
+      titles_{QStringLiteral("File"), QStringLiteral("Result"), QStringLiteral("Baseline")} {}
 
 int MessageModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : RowsOf(shown_.count);
@@ -41,7 +41,26 @@ QVariant MessageModel::data(const QModelIndex& index, int role) const {
     if (record == nullptr) {
         return {};
     }
+    if (index.column() == VerdictColumn) {
+        return VerdictText(record->verdict);
+    }
     return DisplayText(index.column() == FileColumn ? record->path : record->message);
+}
+
+QString MessageModel::VerdictText(BaselineVerdict verdict) {
+    switch (verdict) {
+        case BaselineVerdict::SourceChanged:
+            return QStringLiteral("Source Changed");
+        case BaselineVerdict::TargetChanged:
+            return QStringLiteral("Target Changed");
+        case BaselineVerdict::BothChanged:
+            return QStringLiteral("Both Changed");
+        case BaselineVerdict::NotInBaseline:
+            return QStringLiteral("Not In Baseline");
+        case BaselineVerdict::None:
+            break;
+    }
+    return {};
 }
 
 QVariant MessageModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -74,7 +93,7 @@ void MessageModel::SetColumnTitles(const QString& fileTitle, const QString& resu
     if (titles_.at(FileColumn) == fileTitle && titles_.at(ResultColumn) == resultTitle) {
         return;
     }
-    titles_ = QStringList{fileTitle, resultTitle};
+    titles_ = QStringList{fileTitle, resultTitle, titles_.at(VerdictColumn)};
     Q_EMIT headerDataChanged(Qt::Horizontal, FileColumn, ResultColumn);
 }
 

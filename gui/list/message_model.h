@@ -29,7 +29,9 @@ class MessageModel : public QAbstractTableModel {
     Q_OBJECT
 
   public:
-    enum Column { FileColumn = 0, ResultColumn = 1, ColumnCount = 2 };
+    // The verdict column shows which side changed since the run's baseline; the list
+    // shows it only for a run that was judged against one.
+    enum Column { FileColumn = 0, ResultColumn = 1, VerdictColumn = 2, ColumnCount = 3 };
 
     explicit MessageModel(const MessageStore& store, QObject* parent = nullptr);
 
@@ -52,6 +54,8 @@ class MessageModel : public QAbstractTableModel {
     // characters and bytes that are not UTF-8 are shown as \xHH, so that two names that
     // differ look different and none can split its row.
     [[nodiscard]] static QString DisplayText(const std::string& bytes);
+    // A verdict as the verdict column shows it; empty for none.
+    [[nodiscard]] static QString VerdictText(BaselineVerdict verdict);
 
   public Q_SLOTS:
     // Reads the store's view and announces what changed since the last poll.

@@ -23,8 +23,10 @@
 #include "actions/compare_command.h"
 #include "actions/selected_actions.h"
 #include "engine/add_message.h"
+#include "engine/error_file.h"
 #include "engine/event_flags.h"
 #include "engine/message_record.h"
+#include "engine/path_validation.h"
 #include "gui/actions/compare_with.h"
 #include "gui/actions/file_operation_dialogs.h"
 #include "gui/actions/properties_dialog.h"
@@ -372,7 +374,10 @@ void MainWindow::Compare() {
         SetWaiting(true);
     });
     status->Follow(*poller_);
-    if (runner_->Start(PostRunEnd(this)) != StartOutcome::Started) {
+    if (!BeginBaseline() || runner_->Start(PostRunEnd(this)) != StartOutcome::Started) {
+        baseline_.reset();
+        baselineJudge_.reset();
+        session_.observer = nullptr;
         runOpen_ = false;
         status->RunEnded();
         UpdateListCommands();
@@ -382,6 +387,66 @@ void MainWindow::Compare() {
     poller_->Forget();
     poller_->Start();
     list_->StartPolling();
+}
+
+bool MainWindow::BeginBaseline() {
+    if (session_.settings.careful.RecordBaseline == 0 || session_.settings.BaselinePath.empty()) {
+        return true;
+    }
+    std::string file;
+    std::string problem;
+    if (session_.Files().FullPath(session_.settings.BaselinePath, file) != ERROR_SUCCESS) {
+        problem = "the baseline path " + session_.settings.BaselinePath + " is too long";
+    } else {
+        // A file that holds baselines already judges the run: each difference then says
+        // which side changed since the last one.
+        baselineJudge_.reset();
+        BaselineReader reader;
+        std::unordered_map<std::string, BaselineEntry> recorded;
+        if (session_.Files().CanOpenForReading(file) && reader.Open(file).Ok() &&
+            reader.Merged(recorded).Ok() && !recorded.empty()) {
+            baselineJudge_ = std::make_unique<BaselineJudge>(std::move(recorded), false);
+        }
+        baseline_ = std::make_unique<BaselineRecording>();
+        problem = baseline_->Begin(session_.Files(), file, baselineJudge_.get());
+    }
+    if (problem.empty()) {
+        session_.observer = baseline_->Observer();
+        return true;
+    }
+    if (session_.switches.QuietMode == 0) {
+        ShowPrompt(*prompts_, "The baseline cannot be recorded.", &problem, this,
+                   PromptOk | PromptDetails, kCompareErrorCaption);
+    }
+    ComparisonContext ctx = Context();
+    WriteErrorEntry(ctx, " Baseline Not Recorded: ", problem);
+    return false;
+}
+
+void MainWindow::FinishBaseline() {
+    if (!baseline_) {
+        return;
+    }
+    session_.observer = nullptr;
+    bool stopped = session_.flags.listLimited;
+    for (std::size_t i = 0; i < session_.store.Count(); ++i) {
+        const MessageRecord* record = session_.store.At(i);
+        stopped = stopped || (record != nullptr && (record->eventFlags & EF_SYSTEM_ERROR) != 0 &&
+                              (record->eventFlags & EF_SKIPPED) == 0);
+    }
+    const std::string problem = baseline_->Finish(session_.stats, stopped);
+    baseline_.reset();
+    baselineJudge_.reset();
+    if (problem.empty()) {
+        return;
+    }
+    // Asked for and not written: never a silent loss.
+    if (session_.switches.QuietMode == 0) {
+        ShowPrompt(*prompts_, "The baseline was not recorded.", &problem, this,
+                   PromptOk | PromptDetails, kCompareErrorCaption);
+    }
+    ComparisonContext ctx = Context();
+    WriteErrorEntry(ctx, " Baseline Not Recorded: ", problem);
 }
 
 bool MainWindow::event(QEvent* event) {
@@ -429,6 +494,13 @@ void MainWindow::RunEnded(bool closing) {
     if (FinishRun(ctx, &commandText_, EndSort::AlreadySorted).sorted || sorted) {
         list_->Model().OrderChanged();
     }
+    bool judged = false;
+    for (std::size_t i = 0; i < session_.store.Count() && !judged; ++i) {
+        const MessageRecord* record = session_.store.At(i);
+        judged = record != nullptr && record->verdict != BaselineVerdict::None;
+    }
+    list_->ShowVerdictColumn(judged);
+    FinishBaseline();
     runOpen_ = false;
     UpdateTray();
     if (closing || closeWanted_) {

@@ -26,6 +26,8 @@
 #include <optional>
 #include <string>
 
+#include "baseline/baseline_observers.h"
+#include "baseline/baseline_recording.h"
 #include "config/ini_persistence.h"
 #include "config/settings_window.h"
 #include "engine/comparison_runner.h"
@@ -128,6 +130,10 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     void changeEvent(QEvent* event) override;
 
   private:
+    // RecordBaseline: opens the baseline before a run (false, having said why, when it
+    // cannot be recorded into) and commits it after the run.
+    bool BeginBaseline();
+    void FinishBaseline();
     void BuildWindows();
     void RegisterCommands();
     void ConnectRun();
@@ -188,6 +194,8 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     CommandTable table_;
     Explorer explorer_;
     CompletionSound sound_;
+    std::unique_ptr<BaselineRecording> baseline_;   // the run's, while one records
+    std::unique_ptr<BaselineJudge> baselineJudge_;  // the earlier baselines it is judged by
     ToolBar* toolbar_ = nullptr;
     MainDialog* dialog_ = nullptr;
     MessageListView* list_ = nullptr;

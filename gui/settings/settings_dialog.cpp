@@ -440,6 +440,12 @@ QWidget* SettingsDialog::BuildCarefulPage() {
     exclude_->setLineWrapMode(QPlainTextEdit::NoWrap);
     exclude_->setFixedHeight(fontMetrics().lineSpacing() * 3 + UnitsY(4));
     excludeText->setBuddy(exclude_);
+    recordBaseline_ = AddCheck(ids::RecordBaseline, tr("Record A &Baseline Of Each Run Into:"),
+                               QStringLiteral("recordBaseline"));
+    baselinePath_ = new QLineEdit;
+    SetControlId(baselinePath_, ids::BaselinePath, QStringLiteral("baselinePath"),
+                 QStringLiteral("Baseline file"));
+    baselinePath_->setMaxLength(static_cast<int>(kPathMaxChars));
 
     auto* grid = new QGridLayout(group);
     grid->addWidget(readFromDisk_, 0, 0, 1, 4);
@@ -452,9 +458,12 @@ QWidget* SettingsDialog::BuildCarefulPage() {
     grid->addWidget(includeDotNames_, 4, 0, 1, 4);
     grid->addWidget(excludeText, 5, 0, 1, 4);
     grid->addWidget(exclude_, 6, 0, 1, 4);
+    grid->addWidget(recordBaseline_, 7, 0, 1, 4);
+    grid->addWidget(baselinePath_, 8, 0, 1, 4);
     grid->setColumnStretch(3, 1);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(group);
+    connect(recordBaseline_, &QCheckBox::toggled, baselinePath_, &QWidget::setEnabled);
     return page;
 }
 
@@ -495,6 +504,8 @@ SettingsChoice SettingsDialog::Choice() const {
     for (const QString& line : lines) {
         c.exclude.push_back(S(line));
     }
+    c.recordBaseline = recordBaseline_->isChecked();
+    c.baselinePath = S(baselinePath_->text());
     c.save = save_->isChecked();
     return c;
 }
@@ -534,6 +545,9 @@ void SettingsDialog::ShowChoice(const SettingsChoice& c) {
         lines.append(Q(pattern));
     }
     exclude_->setPlainText(lines.join(QLatin1Char('\n')));
+    recordBaseline_->setChecked(c.recordBaseline);
+    baselinePath_->setText(Q(c.baselinePath));
+    baselinePath_->setEnabled(c.recordBaseline);
     save_->setChecked(c.save);
     FollowEnabling();
     FollowAppendText();

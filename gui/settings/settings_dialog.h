@@ -100,6 +100,8 @@ inline constexpr int IgnoreDstShift = 2707;
 inline constexpr int IncludeDotNames = 2708;
 inline constexpr int ExcludeText = 2709;
 inline constexpr int Exclude = 2710;
+inline constexpr int RecordBaseline = 2711;
+inline constexpr int BaselinePath = 2712;
 }  // namespace settings_ids
 
 class SettingsDialog : public PromptWindow {
@@ -180,6 +182,8 @@ class SettingsDialog : public PromptWindow {
     QCheckBox* ignoreDstShift_ = nullptr;
     QCheckBox* includeDotNames_ = nullptr;
     QPlainTextEdit* exclude_ = nullptr;
+    QCheckBox* recordBaseline_ = nullptr;
+    QLineEdit* baselinePath_ = nullptr;
 };
 
 struct SettingsDialogResult {

@@ -284,9 +284,10 @@ class SettingsDialogTest : public QObject {
         QVERIFY(!static_cast<QCheckBox*>(Control(&dialog, ids::Save))->isChecked());
         QVERIFY(static_cast<QCheckBox*>(Control(&dialog, ids::NotifyWhenDone))->isChecked());
         Set(&dialog,
-            QStringLiteral("1093=1;1021=20;1036=0;1024=;9060=0;1013=0;1025=1;1026=sub/run.log;"
-                           "1094=1;1161=1;1167=done.wav;1528=;1160=1;1171=0;2701=1;2704=2;"
-                           "2710= *.tmp \n\ncache;2722= meld --newtab '%s' %t "));
+            QStringLiteral(
+                "1093=1;1021=20;1036=0;1024=;9060=0;1013=0;1025=1;1026=sub/run.log;"
+                "1094=1;1161=1;1167=done.wav;1528=;1160=1;1171=0;2701=1;2704=2;"
+                "2710= *.tmp \n\ncache;2722= meld --newtab '%s' %t ;2711=1;2712=backup.qsb"));
         QVERIFY(dialog.AcceptChoice());
         QCOMPARE(dialog.result(), 1);
         QCOMPARE(steps.log,
@@ -308,6 +309,8 @@ class SettingsDialogTest : public QObject {
         QCOMPARE(s.careful.Exclude, std::vector<std::string>({"*.tmp", "cache"}));
         // Stored as the settings file will read it back.
         QCOMPARE(s.CompareCommand, std::string("meld --newtab '%s' %t"));
+        QCOMPARE(s.careful.RecordBaseline, 1);
+        QCOMPARE(s.BaselinePath, std::string("backup.qsb"));
     }
 
     void acceptWithoutSaveOrChanges() {
@@ -494,7 +497,7 @@ class SettingsDialogTest : public QObject {
                 QVERIFY2(!child->accessibleName().isEmpty(), qPrintable(child->objectName()));
             }
         }
-        QCOMPARE(named, 63);
+        QCOMPARE(named, 65);
     }
 
     // On every page, each Alt letter names one control: the page's own and the dialog's

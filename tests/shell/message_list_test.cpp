@@ -64,7 +64,41 @@ class MessageListTest : public QObject {
     void namesAreShownInTheirVisibleFormAndKeptInTheRecord_data();
     void namesAreShownInTheirVisibleFormAndKeptInTheRecord();
     void longTextIsCutInsideItsColumn();
+    void verdictColumnIsShownOnlyWhenAsked();
 };
+
+// A run judged against a baseline shows each message's verdict in a column of its own,
+// which a run without one does not show; the verdict is no sort key.
+void MessageListTest::verdictColumnIsShownOnlyWhenAsked() {
+    MessageStore store;
+    MessageListView list(store);
+    list.resize(600, 300);
+    list.show();
+    const int row = static_cast<int>(store.Count());
+    QVERIFY(store.StoreInsert(row, "/t/a", " Contents Different (Target Changed Since Baseline)",
+                              row + 1, 0, 0x400, nullptr, nullptr, {},
+                              BaselineVerdict::TargetChanged) >= 0);
+    AddRow(store, "/t/b", " Size Different");
+    list.EnableMessageList();
+    MessageModel& model = list.Model();
+    QVERIFY(list.isColumnHidden(MessageModel::VerdictColumn));
+    QCOMPARE(model.data(model.index(0, MessageModel::VerdictColumn), Qt::DisplayRole).toString(),
+             QStringLiteral("Target Changed"));
+    QCOMPARE(model.data(model.index(1, MessageModel::VerdictColumn), Qt::DisplayRole).toString(),
+             QString());
+    QCOMPARE(
+        model.headerData(MessageModel::VerdictColumn, Qt::Horizontal, Qt::DisplayRole).toString(),
+        QStringLiteral("Baseline"));
+
+    list.ShowVerdictColumn(true);
+    QVERIFY(!list.isColumnHidden(MessageModel::VerdictColumn));
+    QCOMPARE(list.columnWidth(MessageModel::VerdictColumn), list.MinimumColumnWidth() * 2);
+    QSignalSpy clicks(&list, &MessageListView::columnClicked);
+    Q_EMIT list.horizontalHeader()->sectionClicked(MessageModel::VerdictColumn);
+    QCOMPARE(clicks.count(), 0);
+    list.ShowVerdictColumn(false);
+    QVERIFY(list.isColumnHidden(MessageModel::VerdictColumn));
+}
 
 void MessageListTest::rowsArriveInBatchesWhileAnotherThreadAdds() {
     MessageStore store;
