@@ -176,8 +176,11 @@ ErrorCode TreeActions::CopyContents(InputFile& input, OutputFile& output, uint64
     // Reading stops at the size the source had; one that grew since is caught by the caller.
     // The run of data being copied is [dataStart, dataEnd); what lies between two runs is a
     // hole, which the copy gets as a hole, so that a sparse file takes no more room.
+    // Each run is copied inside the file system while it takes the copy, and read and
+    // written from the first refusal on.
     uint64_t dataStart = 0;
     uint64_t dataEnd = 0;
+    bool inFileSystem = true;
     copied = 0;
     while (copied < size) {
         if (ui_.Cancelled()) {
@@ -206,15 +209,28 @@ ErrorCode TreeActions::CopyContents(InputFile& input, OutputFile& output, uint64
         }
         const uint64_t want = std::min<uint64_t>({buffer_.size(), size - copied, dataEnd - copied});
         std::size_t got = 0;
-        if (const ErrorCode code = input.Read(buffer_.data(), static_cast<std::size_t>(want), got);
-            code != ERROR_SUCCESS) {
-            return Fail(from, code);
+        if (inFileSystem) {
+            const RangeCopy range = output.CopyRangeFrom(input, static_cast<std::size_t>(want));
+            if (range.code != ERROR_SUCCESS && range.code != ERROR_NOT_SUPPORTED) {
+                return Fail(range.targetFailed ? to : from, range.code);
+            }
+            // Nothing copied may be a file system that cannot tell its file's end: a read
+            // says where the end is.
+            got = range.code == ERROR_SUCCESS ? range.copied : 0;
+            inFileSystem = got > 0;
         }
-        if (got == 0) {
-            break;
-        }
-        if (const ErrorCode code = output.Write(buffer_.data(), got); code != ERROR_SUCCESS) {
-            return Fail(to, code);
+        if (!inFileSystem) {
+            if (const ErrorCode code =
+                    input.Read(buffer_.data(), static_cast<std::size_t>(want), got);
+                code != ERROR_SUCCESS) {
+                return Fail(from, code);
+            }
+            if (got == 0) {
+                break;
+            }
+            if (const ErrorCode code = output.Write(buffer_.data(), got); code != ERROR_SUCCESS) {
+                return Fail(to, code);
+            }
         }
         copied += got;
         progress.bytesDone += got;

@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Copyright the Quillstead developers
-# Times quillstead-cli with 1, 4 and the default number of workers side by side with
-# rsync -rn, rsync -rcn and diff -rq on the trees of make_trees.sh, warm and cold, and
-# measures the pair with half its target files missing, the peak memory as the tree grows
-# and the memory per message. Prints medians and ratios; every run goes to
+# Times quillstead-cli with 1, 4 and the default number of workers side by side with the
+# stand-in for the machine's limit (limit stat and limit cmp with the same number of
+# threads, and with 8), rsync -rn, rsync -rcn and diff -rq on the trees of make_trees.sh,
+# warm and cold, metadata and contents, and prints each run as a ratio to the stand-in and
+# to rsync with the goals beside it; it also measures the pair with half its target files
+# missing, the peak memory as the tree grows and the memory per message. Every run goes to
 # DIR/results/workers-<time>/runs.tsv and the tables to summary.txt beside it.
 #
 # Usage: bench/workers.sh DIR [REPS]               (REPS: repetitions, default 5)
 # Environment:
-#   QS_CLI    the program (default: cli/quillstead-cli of build-bench, as compare_tools.sh)
-#   QS_PARTS  which parts, in order (default: "warm cold half memory messages")
+#   QS_CLI              the program (default: cli/quillstead-cli of build-bench, as
+#                       compare_tools.sh)
+#   QS_PARTS            which parts, in order (default: "warm cold half memory messages")
+#   QS_LIMIT_SOURCE     the stand-in's source (default: ../shared/tools/limit.c beside the
+#                       repository), built with gcc -O2 -pthread into the results folder
+#   QS_DEFAULT_WORKERS  how many workers the program takes by default (default: the
+#                       processors this script may run on, up to the program's
+#                       kMaxDefaultWorkers in engine/comparison_pool.h)
 #
 # Warm: both sides are read once first. Cold: the page cache is dropped before every run
 # (sync; echo 3 > /proc/sys/vm/drop_caches), which needs root; without it the cold part
@@ -39,14 +47,30 @@ for tree in small large; do
         fail "$data_dir/$tree is not complete: run bench/make_trees.sh $data_dir"
 done
 
+limit_source=${QS_LIMIT_SOURCE:-$(dirname "$repo_dir")/shared/tools/limit.c}
+[ -f "$limit_source" ] || fail "the stand-in $limit_source is missing (QS_LIMIT_SOURCE names it)"
+command -v gcc >/dev/null || fail "gcc is missing: it builds the stand-in"
+# The program's default: one worker per processor it may run on, up to its largest default.
+if [ -n "${QS_DEFAULT_WORKERS:-}" ]; then
+    w_count=$QS_DEFAULT_WORKERS
+else
+    most=$(sed -n 's/.*kMaxDefaultWorkers = \([0-9][0-9]*\);.*/\1/p' "$repo_dir/engine/comparison_pool.h")
+    [ -n "$most" ] || fail "no kMaxDefaultWorkers in engine/comparison_pool.h: set QS_DEFAULT_WORKERS"
+    w_count=$(($(nproc) < most ? $(nproc) : most))
+fi
+[[ "$w_count" =~ ^[1-9][0-9]*$ ]] || fail "QS_DEFAULT_WORKERS must be a positive number"
+
 results_dir="$data_dir/results/workers-$(date +%Y%m%d-%H%M%S)"
 mkdir -p "$results_dir/cli-cwd"
 raw="$results_dir/runs.tsv"
 summary="$results_dir/summary.txt"
 printf 'part\tpair\tcommand\trep\twall_s\tpeak_kib\tstatus\n' >"$raw"
+limit="$results_dir/limit"
+gcc -O2 -pthread -o "$limit" "$limit_source" || fail "the stand-in does not build"
 {
     echo "workers.sh on $(hostname) at $(date -u +%FT%TZ), $(nproc) cores, $reps repetitions"
-    echo "program: $cli"
+    echo "program: $cli (tree at $(git -C "$repo_dir" describe --always --dirty 2>/dev/null || echo unknown)), default workers $w_count"
+    echo "stand-in: $limit_source"
     echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 } | tee "$summary"
 
@@ -58,6 +82,8 @@ command_of() {
         qs-meta-w*) cmd=("${qs[@]}" /D:FDZBM "--workers=${name#qs-meta-w}") ;;
         qs-contents-w*) cmd=("${qs[@]}" /D:FDNZBM "--workers=${name#qs-contents-w}") ;;
         qs-disk-w*) cmd=("${qs[@]}" /D:FDNZBM --from-disk "--workers=${name#qs-disk-w}") ;;
+        limit-stat-*) cmd=("$limit" stat "${name#limit-stat-}" "$a" "$b") ;;
+        limit-cmp-*) cmd=("$limit" cmp "${name#limit-cmp-}" "$a" "$b") ;;
         rsync-rn) cmd=(rsync -rn --delete "$a/" "$b/") ;;
         rsync-rcn) cmd=(rsync -rcn "$a/" "$b/") ;;
         diff-rq) cmd=(diff -rq "$a" "$b") ;;
@@ -164,39 +190,81 @@ ensure_nofiles() {
     fi
 }
 
-w_default=0
-qs_meta=(qs-meta-w1 qs-meta-w4 "qs-meta-w$w_default")
-qs_contents=(qs-contents-w1 qs-contents-w4 "qs-contents-w$w_default")
+# The stand-in with the same numbers of threads as the program's runs, and with 8.
+read -r -a limit_threads <<<"$(printf '%s\n' 1 4 "$w_count" 8 | awk '!seen[$0]++' | tr '\n' ' ')"
+qs_meta=(qs-meta-w1 qs-meta-w4 qs-meta-w0)
+qs_contents=(qs-contents-w1 qs-contents-w4 qs-contents-w0)
+limit_stat=("${limit_threads[@]/#/limit-stat-}")
+limit_cmp=("${limit_threads[@]/#/limit-cmp-}")
+
+# One cell of the ratio table: the ratio, and with a goal (at most) PASS or FAIL beside it.
+cell() {
+    local value=$1 goal=${2:-}
+    if [ -z "$goal" ] || [ "$value" = nan ]; then
+        printf '%-15s' "$value"
+    else
+        printf '%-15s' "$value $(awk -v r="$value" -v g="$goal" 'BEGIN {print (r <= g ? "PASS" : "FAIL")}')<=$goal"
+    fi
+}
+
+# Each quillstead run of PART (warm or cold) on PAIR as a ratio to the stand-in with the
+# same threads, to the stand-in with 8 and to rsync, with the goals: warm metadata at most
+# 2 x limit stat 8 and 0.3 x rsync -rn; warm contents of many small files at most 1.5 x
+# limit cmp 8 and 0.3 x rsync -rcn; cold metadata at most 0.3 x rsync -rn; cold contents
+# at most 1.2 x the stand-in with the same threads. The goals against 8 threads and rsync
+# are the default's; the one against the same threads holds for every number.
+ratio_table() {
+    local part=$1 pair=$2
+    echo
+    echo "== ratios, $part, $pair (medians; default workers: $w_count)"
+    printf '%-9s %-11s %-9s %-15s %-15s %-15s\n' kind workers qs_s "/ limit same N" "/ limit 8" "/ rsync"
+    for kind in metadata contents; do
+        local mode=stat rsync=rsync-rn short=meta
+        if [ "$kind" = contents ]; then
+            mode=cmp rsync=rsync-rcn short=contents
+        fi
+        for w in 1 4 0; do
+            local n=$w label=$w
+            if [ "$w" = 0 ]; then
+                n=$w_count label="default($w_count)"
+            fi
+            local mine same eight other g_same="" g_eight="" g_rsync=""
+            mine=$(median "$part" "$pair" "qs-$short-w$w")
+            same=$(ratio "$mine" "$(median "$part" "$pair" "limit-$mode-$n")")
+            eight=$(ratio "$mine" "$(median "$part" "$pair" "limit-$mode-8")")
+            other=$(ratio "$mine" "$(median "$part" "$pair" "$rsync")")
+            case "$part/$kind" in
+                warm/metadata) [ "$w" = 0 ] && g_eight=2 g_rsync=0.3 ;;
+                warm/contents) [ "$w" = 0 ] && [ "$pair" = small ] && g_eight=1.5 g_rsync=0.3 ;;
+                cold/metadata) [ "$w" = 0 ] && g_rsync=0.3 ;;
+                cold/contents) g_same=1.2 ;;
+            esac
+            printf '%-9s %-11s %-9.3f %s %s %s\n' "$kind" "$label" "$mine" "$(cell "$same" "$g_same")" \
+                "$(cell "$eight" "$g_eight")" "$(cell "$other" "$g_rsync")"
+        done
+    done
+}
+
 for part in "${parts[@]}"; do
     case "$part" in
-        warm)
-            for tree in small large; do
-                names=("${qs_meta[@]}" "${qs_contents[@]}" rsync-rn rsync-rcn diff-rq)
-                run_set warm "$tree" "$data_dir/$tree/a" "$data_dir/$tree/b" warm "${names[@]}"
-                table warm "$tree" "${names[@]}" | tee -a "$summary"
-                {
-                    echo "metadata default / rsync -rn: $(ratio "$(median warm "$tree" qs-meta-w0)" "$(median warm "$tree" rsync-rn)") (goal <= 0.6)"
-                    echo "metadata w1 / rsync -rn: $(ratio "$(median warm "$tree" qs-meta-w1)" "$(median warm "$tree" rsync-rn)")"
-                    echo "contents default / rsync -rcn: $(ratio "$(median warm "$tree" qs-contents-w0)" "$(median warm "$tree" rsync-rcn)") (goal <= 0.5 small, <= 0.3 large)"
-                    echo "contents w4 / rsync -rcn: $(ratio "$(median warm "$tree" qs-contents-w4)" "$(median warm "$tree" rsync-rcn)")"
-                    echo "contents w1 / rsync -rcn: $(ratio "$(median warm "$tree" qs-contents-w1)" "$(median warm "$tree" rsync-rcn)")"
-                } | tee -a "$summary"
-            done
-            ;;
-        cold)
-            if ! can_drop; then
+        warm | cold)
+            if [ "$part" = cold ] && ! can_drop; then
                 echo "cold: the page cache cannot be dropped here (not root): left out" | tee -a "$summary"
                 continue
             fi
             for tree in small large; do
-                names=(qs-contents-w1 qs-contents-w4 qs-contents-w0 qs-disk-w1 qs-disk-w0 rsync-rcn diff-rq)
-                run_set cold "$tree" "$data_dir/$tree/a" "$data_dir/$tree/b" cold "${names[@]}"
-                table cold "$tree" "${names[@]}" | tee -a "$summary"
-                {
-                    echo "contents default / diff -rq: $(ratio "$(median cold "$tree" qs-contents-w0)" "$(median cold "$tree" diff-rq)") (goal <= 0.5)"
-                    echo "--from-disk default / diff -rq: $(ratio "$(median cold "$tree" qs-disk-w0)" "$(median cold "$tree" diff-rq)") (goal <= 1.0)"
-                    echo "--from-disk w1 / diff -rq: $(ratio "$(median cold "$tree" qs-disk-w1)" "$(median cold "$tree" diff-rq)")"
-                } | tee -a "$summary"
+                names=("${qs_meta[@]}" "${limit_stat[@]}" rsync-rn "${qs_contents[@]}" "${limit_cmp[@]}"
+                    rsync-rcn diff-rq)
+                [ "$part" = cold ] && names+=(qs-disk-w1 qs-disk-w0)
+                run_set "$part" "$tree" "$data_dir/$tree/a" "$data_dir/$tree/b" "$part" "${names[@]}"
+                table "$part" "$tree" "${names[@]}" | tee -a "$summary"
+                ratio_table "$part" "$tree" | tee -a "$summary"
+                if [ "$part" = cold ]; then
+                    {
+                        echo "--from-disk default / diff -rq: $(ratio "$(median cold "$tree" qs-disk-w0)" "$(median cold "$tree" diff-rq)") (goal <= 1.0)"
+                        echo "--from-disk w1 / diff -rq: $(ratio "$(median cold "$tree" qs-disk-w1)" "$(median cold "$tree" diff-rq)")"
+                    } | tee -a "$summary"
+                fi
             done
             ;;
         half)

@@ -65,6 +65,34 @@ ErrorCode TruncateFd(int fd, uint64_t length) {
     return ::ftruncate(fd, static_cast<off_t>(length)) != 0 ? LastError() : ERROR_SUCCESS;
 }
 
+RangeCopy CopyFileRange(int from, int to, std::size_t size) {
+    for (;;) {
+        const ssize_t put = ::copy_file_range(from, nullptr, to, nullptr, size, 0);
+        if (put >= 0) {
+            return RangeCopy{ERROR_SUCCESS, static_cast<std::size_t>(put)};
+        }
+        switch (errno) {
+            case EINTR:
+                continue;
+            // EXDEV: two file systems (kernels before 5.3, and since 5.19 where they differ
+            // in kind); the others: no such call, or files it cannot handle.
+            case EXDEV:
+            case EINVAL:
+            case ENOSYS:
+            case EOPNOTSUPP:
+                return RangeCopy{ERROR_NOT_SUPPORTED};
+            case ENOSPC:
+            case EDQUOT:
+            case EFBIG:
+            case EROFS:
+                return RangeCopy{LastError(), 0, true};
+            default:
+                // Reading the source is what fails part-way (a block the device cannot read).
+                return RangeCopy{LastError()};
+        }
+    }
+}
+
 ErrorCode DescriptorOutputFile::Write(const void* data, std::size_t size) {
     const int fd = WrittenFd();
     return fd < 0 ? ERROR_INVALID_HANDLE : WriteFully(fd, static_cast<const char*>(data), size);

@@ -29,6 +29,18 @@ namespace qs {
 // Cuts or extends the file to `length`; ERROR_INVALID_PARAMETER past the largest offset.
 [[nodiscard]] ErrorCode TruncateFd(int fd, uint64_t length);
 
+// An InputFile on one descriptor that a copy inside the file system may read from:
+// CopyableFd gives it, or -1 while every read must go through Read (past the page cache).
+class DescriptorInputFile : public InputFile {
+  public:
+    [[nodiscard]] virtual int CopyableFd() const = 0;
+};
+
+// Copies up to `size` bytes from the position of `from` to the position of `to` with
+// copy_file_range, moving both. A refusal (a kernel or file system without it, or files it
+// cannot pair) is ERROR_NOT_SUPPORTED; a failure only a write gives is the target's.
+[[nodiscard]] RangeCopy CopyFileRange(int from, int to, std::size_t size);
+
 // The writing calls of an OutputFile on one descriptor: WrittenFd gives it, or -1 once the
 // file may no longer be written (committed, say), which makes each call
 // ERROR_INVALID_HANDLE.

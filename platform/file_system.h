@@ -106,6 +106,13 @@ class InputFile {
     }
 };
 
+// What copying a range of a file inside the file system did (OutputFile::CopyRangeFrom).
+struct RangeCopy {
+    ErrorCode code = ERROR_SUCCESS;  // ERROR_NOT_SUPPORTED: refused, nothing copied
+    std::size_t copied = 0;
+    bool targetFailed = false;  // the code is the written file's (a full disk), not the read's
+};
+
 // A regular file opened for writing. Opened exclusively: while one writer of this program
 // holds it, another open for writing fails with ERROR_SHARING_VIOLATION.
 class OutputFile {
@@ -120,6 +127,17 @@ class OutputFile {
     [[nodiscard]] virtual ErrorCode Truncate(uint64_t length) = 0;
     // Pushes the written data to the storage device.
     [[nodiscard]] virtual ErrorCode Flush() = 0;
+    // Copies up to `size` bytes from the position of `input` to the position of this file
+    // without passing them through the program, so that the file system may share the
+    // blocks or its server copy them. Both positions move on by what was copied; nothing
+    // copied with success is the end of `input` (or a file system that cannot tell).
+    // ERROR_NOT_SUPPORTED where this pair of files cannot be copied so: the caller reads
+    // and writes instead.
+    [[nodiscard]] virtual RangeCopy CopyRangeFrom(InputFile& input, std::size_t size) {
+        static_cast<void>(input);
+        static_cast<void>(size);
+        return RangeCopy{ERROR_NOT_SUPPORTED};
+    }
     // Gives the file the permission bits and the access and modification times of `like`
     // (a file opened by FolderHandle::OpenCopy, before Commit).
     [[nodiscard]] virtual ErrorCode SetTimesAndMode(const EntryStatus& like) {

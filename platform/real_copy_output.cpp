@@ -63,6 +63,19 @@ class CopyOutputFile final : public DescriptorOutputFile {
         }
         return ERROR_SUCCESS;
     }
+    // From a file of the real file system only; the kernel picks the way (a shared
+    // extent, a server-side copy, or its own copy of the pages).
+    [[nodiscard]] RangeCopy CopyRangeFrom(InputFile& input, std::size_t size) override {
+        const auto* source = dynamic_cast<const DescriptorInputFile*>(&input);
+        const int from = source != nullptr ? source->CopyableFd() : -1;
+        if (!Usable()) {
+            return RangeCopy{ERROR_INVALID_HANDLE, 0, true};
+        }
+        if (from < 0) {
+            return RangeCopy{ERROR_NOT_SUPPORTED};
+        }
+        return CopyFileRange(from, fd_.Get(), size);
+    }
     [[nodiscard]] ErrorCode Commit() override {
         if (!Usable()) {
             return ERROR_INVALID_HANDLE;

@@ -5,7 +5,9 @@
 // the clean-up of what killed writers left) and linked in at its name by Commit,
 // everything relative to the folder's descriptor, so that nothing is written through a
 // link. A file not committed leaves no trace. Holes are kept
-// by Truncate past the end and SeekToEnd. One thread at a time.
+// by Truncate past the end and SeekToEnd. CopyRangeFrom copies from a file of the real file
+// system with copy_file_range (a reflink or a server-side copy where the file system has
+// one). One thread at a time.
 #pragma once
 
 #include <memory>

@@ -66,7 +66,7 @@ bool SetDirect(int fd, bool on) {
     return flags >= 0 && ::fcntl(fd, F_SETFL, on ? (flags | O_DIRECT) : (flags & ~O_DIRECT)) == 0;
 }
 
-class FdInputFile final : public InputFile {
+class FdInputFile final : public DescriptorInputFile {
   public:
     // `droppedAt`: the file's pages were dropped from the page cache after it showed this
     // stamp, and it is read through the cache (not O_DIRECT).
@@ -112,6 +112,8 @@ class FdInputFile final : public InputFile {
     }
     [[nodiscard]] bool KeepsAccessTime() const override { return keepsAccessTime_; }
     [[nodiscard]] bool ReadsFromDisk() const override { return direct_ || dropped_; }
+    // A file read from the disk keeps to Read, which sees to it that the device is read.
+    [[nodiscard]] int CopyableFd() const override { return direct_ || dropped_ ? -1 : fd_.Get(); }
     [[nodiscard]] ErrorCode DataAt(uint64_t position, uint64_t& dataStart,
                                    uint64_t& dataEnd) override {
         dataStart = position;

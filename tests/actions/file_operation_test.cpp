@@ -311,6 +311,66 @@ TEST(FileOperation, AFailingFileEndsAloneAndLeavesNoPartialFile) {
     }
 }
 
+// A file is copied inside the file system where it takes the copy. A refusal, at the
+// first range or part-way, leaves the rest of that file to reading and writing, with no
+// further try and the same copy; a failure part-way is the source's error, as a failed read
+// is, and leaves no partial file.
+TEST(FileOperation, ACopyInsideTheFileSystemFallsBackWhereRefused) {
+    struct Case {
+        const char* name;
+        int nth;  // the range copy that fails (0: none does)
+        ErrorCode code;
+        int rangeCopies;  // how many are tried
+    };
+    const Case cases[] = {
+        {"copied inside the file system throughout", 0, ERROR_SUCCESS, 3},
+        {"refused at the first range", 1, ERROR_NOT_SUPPORTED, 1},
+        {"refused part-way", 2, ERROR_NOT_SUPPORTED, 2},
+        {"a read failure part-way", 2, ERROR_IO_DEVICE, 2},
+    };
+    std::string data(700 * 1024, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        data[i] = static_cast<char>((i * 31 + i / 4093) & 0xff);
+    }
+    for (const Case& c : cases) {
+        for (const bool existing : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (existing ? ", replacing" : ", new file"));
+            Fixture f;
+            f.tree.WriteFile("S/f", data);
+            f.tree.Chmod("S/f", 0640);
+            f.tree.SetTimes("S/f", 1'600'000'000, 1'500'000'000, 5);
+            f.tree.WriteFile("S/g", "g");
+            if (existing) {
+                f.tree.WriteFile("T/f", "old");
+            }
+            if (c.nth > 0) {
+                f.faults.FailCall(FsOp::CopyRange, f.T("f"), c.nth, c.code);
+            }
+            const bool fails = c.code != ERROR_SUCCESS && c.code != ERROR_NOT_SUPPORTED;
+
+            EXPECT_EQ(f.Copy({f.S("f"), f.S("g")}, {f.T("f"), f.T("g")}), !fails);
+
+            EXPECT_EQ(f.faults.Calls(FsOp::CopyRange, f.T("f")), c.rangeCopies);
+            EXPECT_EQ(Contents(f.T("g")), "g");
+            EXPECT_EQ(Names(f.tree / "T"), (fails && !existing ? Names_{"g"} : Names_{"f", "g"}));
+            if (fails) {
+                ASSERT_EQ(f.ui.errors.size(), 1U);
+                EXPECT_EQ(f.ui.errors[0].path, f.S("f"));
+                EXPECT_EQ(f.ui.errors[0].code, c.code);
+                if (existing) {
+                    EXPECT_EQ(Contents(f.T("f")), "old");
+                }
+                continue;
+            }
+            EXPECT_TRUE(f.ui.errors.empty());
+            EXPECT_TRUE(Contents(f.T("f")) == data);
+            const struct stat copy = LStat(f.T("f"));
+            EXPECT_EQ(copy.st_mode & 07777, 0640U);
+            EXPECT_EQ(Ns(copy.st_mtim), Ns(LStat(f.S("f")).st_mtim));
+        }
+    }
+}
+
 // Whether two files hold the same bytes, read in large blocks.
 bool SameBytes(const std::string& a, const std::string& b) {
     std::ifstream first(a, std::ios::binary);

@@ -92,6 +92,44 @@ class FaultInputFile final : public InputFile {
     [[nodiscard]] bool ReadsFromDisk() const override { return inner_->ReadsFromDisk(); }
     [[nodiscard]] ErrorCode Stamp(FileStamp& stamp) override { return inner_->Stamp(stamp); }
 
+    // A copy inside the file system from this file into `target` (the unwrapped file open
+    // for writing at `targetPath`): a Read of this file and a Write of that one, each
+    // checked, and within the read limit and the room on the disk, as Read and Write are.
+    [[nodiscard]] RangeCopy CopyInto(OutputFile& target, const std::string& targetPath,
+                                     std::size_t size) {
+        if (const ErrorCode code = faults_.Check(FsOp::Read, path_); code != ERROR_SUCCESS) {
+            return RangeCopy{code};
+        }
+        uint64_t limit = 0;
+        ErrorCode limitCode = ERROR_SUCCESS;
+        if (faults_.ReadLimit(path_, limit, limitCode)) {
+            if (position_ >= limit) {
+                return RangeCopy{limitCode};
+            }
+            size = static_cast<std::size_t>(std::min<uint64_t>(size, limit - position_));
+        }
+        if (const ErrorCode code = faults_.Check(FsOp::Write, targetPath); code != ERROR_SUCCESS) {
+            return RangeCopy{code, 0, true};
+        }
+        const std::size_t allowed = faults_.WriteAllowance(targetPath, size);
+        if (allowed == 0 && size > 0) {
+            return RangeCopy{ERROR_DISK_FULL, 0, true};
+        }
+        RangeCopy range = target.CopyRangeFrom(*inner_, allowed);
+        faults_.ReturnAllowance(targetPath, allowed - range.copied);
+        position_ += range.copied;
+        if (range.code == ERROR_SUCCESS && range.copied > 0 && touchesAccessTime_) {
+            const timespec times[2] = {{0, UTIME_NOW}, {0, UTIME_OMIT}};
+            if (::utimensat(AT_FDCWD, path_.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
+                return RangeCopy{ErrorCodeFromErrno(errno), range.copied};
+            }
+        }
+        if (range.code == ERROR_SUCCESS && range.copied == allowed && allowed < size) {
+            return RangeCopy{ERROR_DISK_FULL, range.copied, true};
+        }
+        return range;
+    }
+
   private:
     FaultFileSystem& faults_;
     std::string path_;
@@ -145,6 +183,14 @@ class FaultOutputFile final : public OutputFile {
             return code;
         }
         return inner_->SetTimesAndMode(like);
+    }
+    [[nodiscard]] RangeCopy CopyRangeFrom(InputFile& input, std::size_t size) override {
+        if (const ErrorCode code = faults_.Check(FsOp::CopyRange, path_); code != ERROR_SUCCESS) {
+            return RangeCopy{code};
+        }
+        auto* source = dynamic_cast<FaultInputFile*>(&input);
+        return source != nullptr ? source->CopyInto(*inner_, path_, size)
+                                 : inner_->CopyRangeFrom(input, size);
     }
     [[nodiscard]] ErrorCode Commit() override {
         if (const ErrorCode code = faults_.Check(FsOp::Commit, path_); code != ERROR_SUCCESS) {
@@ -345,6 +391,13 @@ std::size_t FaultFileSystem::WriteAllowance(const std::string& path, std::size_t
     const auto allowed = static_cast<std::size_t>(std::min<uint64_t>(found->second, size));
     found->second -= allowed;
     return allowed;
+}
+
+void FaultFileSystem::ReturnAllowance(const std::string& path, std::size_t unused) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (const auto found = diskSpace_.find(path); found != diskSpace_.end()) {
+        found->second += unused;
+    }
 }
 
 void FaultFileSystem::SwapForLinkBefore(FsOp op, std::string path, std::string folder,

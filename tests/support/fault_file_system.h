@@ -59,6 +59,11 @@ enum class FsOp {
     CreateLink,       // keyed by the link's path
     SetTimesAndMode,  // also the call of a file open for writing, keyed by its path
     SyncFileSystem,
+    // A copy inside the file system into a file open for writing, keyed by its path: a code
+    // of ERROR_NOT_SUPPORTED is a refusal, any other a failure of reading the source. Past
+    // this check the copy also counts and fails as a Read of its source and a Write of the
+    // file, within the source's read limit and the file's disk.
+    CopyRange,
 };
 
 class FaultFileSystem final : public FileSystem {
@@ -92,6 +97,8 @@ class FaultFileSystem final : public FileSystem {
     // How much of `size` bytes a write to `path` may put before the disk is full; the
     // allowance is used up by the call.
     [[nodiscard]] std::size_t WriteAllowance(const std::string& path, std::size_t size);
+    // Gives back `unused` bytes of an allowance that nothing was written with.
+    void ReturnAllowance(const std::string& path, std::size_t unused);
     // Before the first call of `op` on `path` or on anything below it, the real folder
     // `folder` is renamed to `aside` and a symbolic link holding `linkText` put in its
     // place: a folder that becomes a link while a batch runs.
