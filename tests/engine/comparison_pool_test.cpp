@@ -9,6 +9,8 @@
 #include "engine/comparison_pool.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -375,6 +377,36 @@ TEST(ComparisonPoolThread, SeededTreePairsGiveTheSameRunWithOneAndWithSeveralWor
     EXPECT_GT(messages, 250u);
     EXPECT_GT(prompts, 45u);
     EXPECT_GE(stopped, 4u);
+}
+
+// The default follows the processors the process may run on, not those the machine has:
+// a run narrowed to two of them (taskset, a container's cpuset) starts two workers.
+TEST(WorkerCount, TheDefaultIsOnePerProcessorTheProcessMayRunOnUpToSixteen) {
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+    const int usable = CPU_COUNT(&all);
+    EXPECT_EQ(WorkerCount(0), static_cast<std::size_t>(std::min(usable, 16)));
+    EXPECT_EQ(WorkerCount(5), 5u);
+    EXPECT_EQ(WorkerCount(40), 40u) << "a number chosen is taken as it is";
+    if (usable < 3) {
+        GTEST_SKIP() << "fewer than three processors to narrow the run to";
+    }
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < 2; ++cpu) {
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &two);
+            ++kept;
+        }
+    }
+    std::size_t narrowed = 0;
+    std::thread run([&] {
+        ASSERT_EQ(::pthread_setaffinity_np(::pthread_self(), sizeof two, &two), 0);
+        narrowed = WorkerCount(0);
+    });
+    run.join();
+    EXPECT_EQ(narrowed, 2u);
 }
 
 // The user pauses the run while the walk compares a file and a worker has opened another
