@@ -479,12 +479,12 @@ ExaminedEntry ExamineEntry(EntryContext& workerCtx, ContentsComparer& comparer,
         return examined;
     }
     // The worker's own status counts the bytes without wrapping.
-    const uint64_t readBefore = workerCtx.status.Snapshot().bytesCompared;
+    const uint64_t readBefore = workerCtx.status.BytesCompared();
     if (!ExamineTarget(workerCtx, comparer, work)) {
         return examined;
     }
     if (work.contentsRead) {
-        examined.bytesRead_ = workerCtx.status.Snapshot().bytesCompared - readBefore;
+        examined.bytesRead_ = workerCtx.status.BytesCompared() - readBefore;
     }
     examined.bytesCompared_ = stats.bytesCompared - bytesBefore;
     examined.directReadsRefused_ = stats.directReadsRefused != 0;
