@@ -34,7 +34,9 @@ struct EntryWork {
     // Pair form: the caller looked the target up already and `target` holds its data.
     bool targetGiven = false;
     bool targetBehindLink = false;  // walk form: nothing below the target folder is found
-    ContentsDamage damage;          // a contents difference found by reading
+    // Walk form: the target folder opened for lookups by the entry's name, when not null.
+    LookupFolder* targetLookups = nullptr;
+    ContentsDamage damage;  // a contents difference found by reading
     // Filled by the lookup and the contents comparison, for a replay of the status.
     uint64_t finalPosition = 100;
     bool contentsRead = false;
@@ -93,13 +95,18 @@ uint32_t MetadataFlags(const ComparisonStats& stats, bool isFolder, const EntryD
 // answer is not found like any other link, instead of failing or waiting.
 ErrorCode LookUpTargetFolder(EntryContext& ctx, EntryWork& work) {
     FindData own;
-    if (const ErrorCode code = ctx.fs.Lookup(work.targetPath, own); code != ERROR_SUCCESS) {
+    LookupFolder* folder = work.targetLookups;
+    const std::string& name = work.source.name;
+    const ErrorCode code =
+        folder != nullptr ? folder->Lookup(name, own) : ctx.fs.Lookup(work.targetPath, own);
+    if (code != ERROR_SUCCESS) {
         return code;
     }
     if (own.IsLink()) {
         return ERROR_PATH_NOT_FOUND;
     }
-    return ctx.fs.Lookup(work.lookupPath, work.target);
+    return folder != nullptr ? folder->Lookup(name + "/.", work.target)
+                             : ctx.fs.Lookup(work.lookupPath, work.target);
 }
 
 // One lookup of a walk entry's target. Nothing is found behind a linked target folder.
@@ -109,6 +116,9 @@ ErrorCode LookUpWalkTarget(EntryContext& ctx, EntryWork& work) {
     }
     if (work.isFolder) {
         return LookUpTargetFolder(ctx, work);
+    }
+    if (work.targetLookups != nullptr) {
+        return work.targetLookups->Lookup(work.source.name, work.target);
     }
     return ctx.fs.Lookup(work.lookupPath, work.target);
 }
@@ -425,6 +435,7 @@ std::unique_ptr<EntryWork> WalkWork(const WalkEntry& walk) {
     work->targetPath = JoinPath(walk.targetFolder, walk.source.name);
     work->source = walk.source;
     work->targetBehindLink = walk.targetBehindLink;
+    work->targetLookups = walk.targetLookups;
     return work;
 }
 
@@ -471,6 +482,11 @@ ExaminedEntry ExamineEntry(EntryContext& workerCtx, ContentsComparer& comparer,
     ExaminedEntry examined;
     examined.work_ = WalkWork(walk);
     EntryWork& work = *examined.work_;
+    // The open folder is the worker's, and lives no longer than its examination.
+    struct ForgetFolder {
+        EntryWork& work;
+        ~ForgetFolder() { work.targetLookups = nullptr; }
+    } forget{work};
     ComparisonStats& stats = workerCtx.stats;
     examined.pausesAtStart_ = workerCtx.flags.PauseCount();
     const uint32_t bytesBefore = stats.bytesCompared;

@@ -224,6 +224,11 @@ void FolderPool::Prepare(Worker& worker, const FolderJob& job, PreparedFolder& f
         folder.subfolders.clear();
     }
     const bool behindLink = job.parentBehindLink || folder.targetIsLink;
+    // Nothing is looked up behind a linked target folder.
+    std::unique_ptr<LookupFolder> lookups;
+    if (!behindLink && worker.ctx.fs.OpenLookupFolder(job.targetFolder, lookups) != ERROR_SUCCESS) {
+        lookups.reset();
+    }
     folder.examined.resize(folder.entries.size());
     for (std::size_t i = 0; i < folder.entries.size(); ++i) {
         const FindData& entry = folder.entries[i];
@@ -234,7 +239,7 @@ void FolderPool::Prepare(Worker& worker, const FolderJob& job, PreparedFolder& f
         if (!worker.ctx.flags.RunCheck()) {
             return;
         }
-        const WalkEntry walk{job.sourceFolder, job.targetFolder, entry, behindLink};
+        const WalkEntry walk{job.sourceFolder, job.targetFolder, entry, behindLink, lookups.get()};
         folder.examined[i] = ExamineEntry(worker.ctx, *worker.comparer, walk);
     }
 }

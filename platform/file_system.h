@@ -31,6 +31,17 @@ class Listing {
     [[nodiscard]] virtual ErrorCode Next(FindData& entry) = 0;
 };
 
+// A folder opened for looking its entries up by name: each lookup is made relative to the
+// open folder rather than by resolving the folder's whole path again. Closing is
+// destruction. One thread at a time.
+class LookupFolder {
+  public:
+    virtual ~LookupFolder() = default;
+    // As FileSystem::Lookup of the folder's path joined with `name` (which may hold a "/":
+    // "sub/." gives the folder sub's own data, named ".").
+    [[nodiscard]] virtual ErrorCode Lookup(const std::string& name, FindData& entry) = 0;
+};
+
 // A time to the nanosecond as the system keeps it: seconds since 1970 UTC (negative
 // before) and the nanoseconds into that second. Every time a file system stores fits,
 // also past 2262, where 64 bits of nanoseconds end.
@@ -261,6 +272,13 @@ class FileSystem {
     // ERROR_PATH_NOT_FOUND when it is not there.
     [[nodiscard]] virtual ErrorCode Lookup(const std::string& path, FindData& entry) = 0;
 
+    // Opens `folder` for lookups by name (links on the way to it followed, as a lookup of
+    // an entry's full path follows them). Here, and wherever the folder cannot be opened,
+    // every lookup goes by the joined path through Lookup, so that its results are those
+    // of Lookup; a file system that can look up relative to an open folder does so.
+    [[nodiscard]] virtual ErrorCode OpenLookupFolder(const std::string& folder,
+                                                     std::unique_ptr<LookupFolder>& opened);
+
     // The attribute word of `path`, following symbolic links (as a path check does).
     [[nodiscard]] virtual ErrorCode GetAttributes(const std::string& path,
                                                   uint32_t& attributes) = 0;
@@ -375,5 +393,30 @@ class FileSystem {
         return ERROR_NOT_SUPPORTED;
     }
 };
+
+// Lookups by name made as lookups of the joined path.
+class PathLookupFolder final : public LookupFolder {
+  public:
+    PathLookupFolder(FileSystem& fs, std::string folder) : fs_(fs), folder_(std::move(folder)) {
+        if (!folder_.ends_with('/')) {
+            folder_ += '/';
+        }
+    }
+    [[nodiscard]] ErrorCode Lookup(const std::string& name, FindData& entry) override {
+        path_.assign(folder_).append(name);
+        return fs_.Lookup(path_, entry);
+    }
+
+  private:
+    FileSystem& fs_;
+    std::string folder_;  // with its final "/"
+    std::string path_;    // the last path looked up, kept for its room
+};
+
+inline ErrorCode FileSystem::OpenLookupFolder(const std::string& folder,
+                                              std::unique_ptr<LookupFolder>& opened) {
+    opened = std::make_unique<PathLookupFolder>(*this, folder);
+    return ERROR_SUCCESS;
+}
 
 }  // namespace qs

@@ -248,7 +248,10 @@ bool StartsWith(const Texts& texts, const Texts& start) {
     return start.size() <= texts.size() && std::equal(start.begin(), start.end(), texts.begin());
 }
 
-enum class Mode { Plain, OneWorker, Workers };
+// Real: the workers go through the real file system itself, with its lookups relative to
+// open folders (no failures planted, no stop at a folder); the other modes go through the
+// fault-injecting file system, which has only the interface's own ways.
+enum class Mode { Plain, OneWorker, Workers, Real };
 
 // Runs tree/src against tree/dst under `scenario` with `workers` (Plain: no work ahead at
 // all, so that every call is made by the walk in its order).
@@ -258,7 +261,7 @@ Observed RunScenario(const TempDir& tree, const Scenario& scenario, Mode mode, i
     NoCreationOrAccessTimes(f.settings);
     f.settings.report.CheckDirModTime = 0;
     f.settings.report.CheckFilesDifferent = scenario.contents ? 1 : 0;
-    f.settings.careful.Workers = mode == Mode::Workers ? workers : 1;
+    f.settings.careful.Workers = mode == Mode::Workers || mode == Mode::Real ? workers : 1;
     f.settings.careful.CheckTargetOnly = scenario.targetOnly ? 1 : 0;
     f.settings.UseMessageLimit = scenario.messageLimit > 0 ? 1 : 0;
     f.settings.MaxMessages = scenario.messageLimit > 0 ? scenario.messageLimit : 100;
@@ -304,8 +307,9 @@ Observed RunScenario(const TempDir& tree, const Scenario& scenario, Mode mode, i
     host.BoxModel(Box::Source).text = tree / "src";
     host.BoxModel(Box::Target).text = tree / "dst";
     host.BoxModel(Box::Filter).text = "*.*";
+    FileSystem& used = mode == Mode::Real ? static_cast<FileSystem&>(f.realFs) : fs;
     ComparisonContext ctx{f.settings, f.switches, f.stats, f.flags, f.store,
-                          f.status,   host,       fs,      f.clock};
+                          f.status,   host,       used,    f.clock};
     RunComparison(ctx);
 
     for (std::size_t i = 0; i < f.store.Count(); ++i) {
@@ -404,6 +408,16 @@ TEST(ComparisonPoolThread, SeededTreePairsGiveTheSameRunWithOneAndWithSeveralWor
                     RunScenario(tree, scenario, Mode::Workers, workers, stopFolder);
                 ExpectSame(run, plain, atFolder);
                 EXPECT_GT(run.listedAhead, 0) << "the workers took whole folders";
+            }
+            // Without failures and stops, through the real file system.
+            Scenario clean = scenario;
+            clean.failures.clear();
+            clean.passing.clear();
+            clean.stopAtPrompt = 0;
+            const Observed cleanPlain = RunScenario(tree, clean, Mode::Plain, 1, "");
+            for (int workers : {1, 7}) {
+                SCOPED_TRACE(std::to_string(workers) + " workers on the real file system");
+                ExpectSame(RunScenario(tree, clean, Mode::Real, workers, ""), cleanPlain, false);
             }
             messages += plain.messages.size();
             prompts += plain.prompts.size();

@@ -184,6 +184,43 @@ TEST(RealLookup, NotThereCodes) {
     EXPECT_EQ(fs.Lookup(dir / std::string(300, 'n'), entry), ERROR_FILENAME_EXCED_RANGE);
 }
 
+// A folder opened for lookups by name answers every name as a lookup of the joined path
+// does: data, own name, hidden bit, codes; through the real file system's descriptor and
+// through the path lookups every other file system has, for an open folder, a linked
+// one, one missing and a file in the folder's place.
+TEST(RealLookup, LookupsInAnOpenFolderAreThoseOfTheJoinedPath) {
+    TempDir dir;
+    dir.Build("real/file=abc\nreal/.hidden=h\nreal/sub/inner=x\nreal/.dotsub/\nplain=p\n");
+    dir.Symlink("real", "linked");
+    dir.Symlink("nowhere", "real/dangling");
+    dir.MakeFifo("real/fifo");
+    dir.Chmod("real/sub", 0750);
+    const std::vector<std::string> names{
+        "file", ".hidden", "sub",           "sub/.",      ".dotsub/.",          "dangling",
+        "fifo", "missing", "missing/child", "file/child", std::string(300, 'n')};
+    RealFileSystem real;
+    for (const char* folder : {"real", "linked", "gone", "plain"}) {
+        for (const bool byDescriptor : {true, false}) {
+            SCOPED_TRACE(std::string(folder) + (byDescriptor ? ", descriptor" : ", paths"));
+            std::unique_ptr<LookupFolder> opened;
+            ASSERT_EQ(byDescriptor ? real.OpenLookupFolder(dir / folder, opened)
+                                   : real.FileSystem::OpenLookupFolder(dir / folder, opened),
+                      ERROR_SUCCESS);
+            for (const std::string& name : names) {
+                SCOPED_TRACE(name);
+                FindData byPath;
+                FindData byName;
+                const ErrorCode pathCode = real.Lookup(dir / folder + "/" + name, byPath);
+                EXPECT_EQ(opened->Lookup(name, byName), pathCode);
+                if (pathCode == ERROR_SUCCESS) {
+                    EXPECT_EQ(byName.name, byPath.name);
+                    EXPECT_EQ(byName.data, byPath.data);
+                }
+            }
+        }
+    }
+}
+
 TEST(RealLookup, DotGivesTheFolderItself) {
     TempDir dir;
     dir.Build(".config/inner=x\n");
