@@ -192,7 +192,7 @@ class DirectoryWalk {
     bool walkShares_ = false;
     bool keepNext_ = false;
     static constexpr std::size_t kWindowPerWorker = 4;
-    static constexpr std::size_t kFoldersPerWorker = 8;
+    static constexpr std::size_t kFoldersPerWorker = 4;
     static constexpr uint64_t kLargeFile = 1 << 20;
     std::unique_ptr<FolderPool> folders_;
     std::size_t listedAhead_ = 0;  // the most entries read ahead: twice the window

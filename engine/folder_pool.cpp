@@ -48,8 +48,14 @@ std::unique_ptr<FolderPool> FolderPool::Create(ComparisonContext& ctx, std::size
             std::lock_guard lock(ctx.flags.runLock);
             record = ctx.stats;
         }
+        // The files a folder worker reads are smaller than a large one (and none in a
+        // metadata run): no helper to read ahead, and no more room than they need.
+        ContentsOptions options;
+        options.readAhead = false;
+        options.readSize =
+            largeFile > 0 ? std::min<std::size_t>(options.readSize, largeFile) : BLOCK_SIZE;
         for (std::size_t i = 0; i < std::max<std::size_t>(workers, 1); ++i) {
-            std::unique_ptr<ContentsComparer> comparer = ContentsComparer::Create();
+            std::unique_ptr<ContentsComparer> comparer = ContentsComparer::Create(options);
             if (!comparer) {
                 return nullptr;
             }
