@@ -59,6 +59,12 @@ struct RunFlags {
     // whether the run may go on, and in `pausedSince` whether the run was paused since
     // that work began, both under one hold of the lock, so that no pause slips between.
     [[nodiscard]] bool RunCheckSince(unsigned long long pauses, bool& pausedSince) {
+        // A pause counts before it holds the gate: an open gate read first and the count
+        // read after it tell whether a pause came in between.
+        if (runActive.load() && !pause.Paused()) {
+            pausedSince = pause.Pauses() != pauses;
+            return true;
+        }
         std::unique_lock lock(runLock);
         pause.WaitWhilePaused(lock, [this] { return runActive.load(); });
         pausedSince = pause.Pauses() != pauses;

@@ -17,6 +17,8 @@ class PauseGate {
   public:
     // Both must be called with `lock` (the guarding mutex) held by the caller.
     void Pause() {
+        // Counted before the gate closes: a check that finds it open and reads the count
+        // after that sees every pause that came in between.
         pauses_.fetch_add(1);
         paused_.store(true);
     }
