@@ -34,8 +34,9 @@ struct EntryWork {
     // Pair form: the caller looked the target up already and `target` holds its data.
     bool targetGiven = false;
     bool targetBehindLink = false;  // walk form: nothing below the target folder is found
-    // Walk form: the target folder opened for lookups by the entry's name, when not null.
+    // Walk form: the folders opened for lookups and opens by the entry's name, when not null.
     LookupFolder* targetLookups = nullptr;
+    LookupFolder* sourceLookups = nullptr;
     ContentsDamage damage;  // a contents difference found by reading
     // Filled by the lookup and the contents comparison, for a replay of the status.
     uint64_t finalPosition = 100;
@@ -163,13 +164,19 @@ bool LookUpTarget(EntryContext& ctx, EntryWork& work) {
 bool OpenForContents(EntryContext& ctx, EntryWork& work, bool isTarget,
                      std::unique_ptr<InputFile>& file) {
     const std::string& path = isTarget ? work.targetPath : work.sourcePath;
+    LookupFolder* folder = isTarget ? work.targetLookups : work.sourceLookups;
+    const bool fromDisk = ctx.stats.careful.ReadFromDisk != 0;
     for (;;) {
         if (!ctx.flags.RunCheck()) {
             return false;
         }
-        const ErrorCode code = ctx.stats.careful.ReadFromDisk
-                                   ? ctx.fs.OpenForReadingFromDisk(path, file)
-                                   : ctx.fs.OpenForReading(path, file);
+        ErrorCode code = ERROR_SUCCESS;
+        if (folder != nullptr) {
+            code = folder->OpenForReading(work.source.name, fromDisk, file);
+        } else {
+            code = fromDisk ? ctx.fs.OpenForReadingFromDisk(path, file)
+                            : ctx.fs.OpenForReading(path, file);
+        }
         if (code == ERROR_SUCCESS) {
             return true;
         }
@@ -436,6 +443,7 @@ std::unique_ptr<EntryWork> WalkWork(const WalkEntry& walk) {
     work->source = walk.source;
     work->targetBehindLink = walk.targetBehindLink;
     work->targetLookups = walk.targetLookups;
+    work->sourceLookups = walk.sourceLookups;
     return work;
 }
 
@@ -482,10 +490,13 @@ ExaminedEntry ExamineEntry(EntryContext& workerCtx, ContentsComparer& comparer,
     ExaminedEntry examined;
     examined.work_ = WalkWork(walk);
     EntryWork& work = *examined.work_;
-    // The open folder is the worker's, and lives no longer than its examination.
-    struct ForgetFolder {
+    // The open folders are the worker's, and live no longer than its examination.
+    struct ForgetFolders {
         EntryWork& work;
-        ~ForgetFolder() { work.targetLookups = nullptr; }
+        ~ForgetFolders() {
+            work.targetLookups = nullptr;
+            work.sourceLookups = nullptr;
+        }
     } forget{work};
     ComparisonStats& stats = workerCtx.stats;
     examined.pausesAtStart_ = workerCtx.flags.PauseCount();

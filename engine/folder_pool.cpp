@@ -235,6 +235,12 @@ void FolderPool::Prepare(Worker& worker, const FolderJob& job, PreparedFolder& f
     if (!behindLink && worker.ctx.fs.OpenLookupFolder(job.targetFolder, lookups) != ERROR_SUCCESS) {
         lookups.reset();
     }
+    // The source's files are opened by name where contents are read.
+    std::unique_ptr<LookupFolder> sources;
+    if (largeFile_ > 0 &&
+        worker.ctx.fs.OpenLookupFolder(job.sourceFolder, sources) != ERROR_SUCCESS) {
+        sources.reset();
+    }
     folder.examined.resize(folder.entries.size());
     for (std::size_t i = 0; i < folder.entries.size(); ++i) {
         const FindData& entry = folder.entries[i];
@@ -245,7 +251,8 @@ void FolderPool::Prepare(Worker& worker, const FolderJob& job, PreparedFolder& f
         if (!worker.ctx.flags.RunCheck()) {
             return;
         }
-        const WalkEntry walk{job.sourceFolder, job.targetFolder, entry, behindLink, lookups.get()};
+        const WalkEntry walk{job.sourceFolder, job.targetFolder, entry,
+                             behindLink,       lookups.get(),    sources.get()};
         folder.examined[i] = ExamineEntry(worker.ctx, *worker.comparer, walk);
     }
 }

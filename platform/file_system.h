@@ -31,17 +31,6 @@ class Listing {
     [[nodiscard]] virtual ErrorCode Next(FindData& entry) = 0;
 };
 
-// A folder opened for looking its entries up by name: each lookup is made relative to the
-// open folder rather than by resolving the folder's whole path again. Closing is
-// destruction. One thread at a time.
-class LookupFolder {
-  public:
-    virtual ~LookupFolder() = default;
-    // As FileSystem::Lookup of the folder's path joined with `name` (which may hold a "/":
-    // "sub/." gives the folder sub's own data, named ".").
-    [[nodiscard]] virtual ErrorCode Lookup(const std::string& name, FindData& entry) = 0;
-};
-
 // A time to the nanosecond as the system keeps it: seconds since 1970 UTC (negative
 // before) and the nanoseconds into that second. Every time a file system stores fits,
 // also past 2262, where 64 bits of nanoseconds end.
@@ -205,6 +194,21 @@ class FolderHandle {
     [[nodiscard]] virtual ErrorCode SetOwnTimesAndMode(const EntryStatus& like) = 0;
     // Makes everything written on the file system that holds the folder durable.
     [[nodiscard]] virtual ErrorCode SyncFileSystem() = 0;
+};
+
+// A folder opened for looking its entries up and opening them by name: each call is made
+// relative to the open folder rather than by resolving the folder's whole path again. Closing is
+// destruction. One thread at a time.
+class LookupFolder {
+  public:
+    virtual ~LookupFolder() = default;
+    // As FileSystem::Lookup of the folder's path joined with `name` (which may hold a "/":
+    // "sub/." gives the folder sub's own data, named ".").
+    [[nodiscard]] virtual ErrorCode Lookup(const std::string& name, FindData& entry) = 0;
+    // Opens the entry `name` as FileSystem::OpenForReading of the joined path does (with
+    // `fromDisk`, as OpenForReadingFromDisk does).
+    [[nodiscard]] virtual ErrorCode OpenForReading(const std::string& name, bool fromDisk,
+                                                   std::unique_ptr<InputFile>& file) = 0;
 };
 
 enum class WriteMode {
@@ -405,6 +409,11 @@ class PathLookupFolder final : public LookupFolder {
     [[nodiscard]] ErrorCode Lookup(const std::string& name, FindData& entry) override {
         path_.assign(folder_).append(name);
         return fs_.Lookup(path_, entry);
+    }
+    [[nodiscard]] ErrorCode OpenForReading(const std::string& name, bool fromDisk,
+                                           std::unique_ptr<InputFile>& file) override {
+        path_.assign(folder_).append(name);
+        return fromDisk ? fs_.OpenForReadingFromDisk(path_, file) : fs_.OpenForReading(path_, file);
     }
 
   private:

@@ -64,6 +64,10 @@ class RealLookupFolder final : public LookupFolder {
         }
         return code;
     }
+    [[nodiscard]] ErrorCode OpenForReading(const std::string& name, bool fromDisk,
+                                           std::unique_ptr<InputFile>& file) override {
+        return OpenRealInputAt(fd_.Get(), name, file, fromDisk);
+    }
 
   private:
     UniqueFd fd_;

@@ -431,21 +431,28 @@ ErrorCode OpenAside(const std::string& path, UniqueFd old, bool inPlace, bool fo
 }  // namespace
 
 ErrorCode OpenRealInput(const std::string& path, std::unique_ptr<InputFile>& file, bool fromDisk) {
+    return OpenRealInputAt(AT_FDCWD, path, file, fromDisk);
+}
+
+ErrorCode OpenRealInputAt(int folderFd, const std::string& path, std::unique_ptr<InputFile>& file,
+                          bool fromDisk) {
     file.reset();
     bool keepsAccessTime = false;
     bool direct = fromDisk;
-    UniqueFd fd(OpenNoFollow(path, keepsAccessTime, direct ? O_DIRECT : 0));
+    UniqueFd fd(OpenNoFollow(path, keepsAccessTime, direct ? O_DIRECT : 0, folderFd));
     if (!fd.Valid() && direct && errno == EINVAL) {
         // The file system takes no reads past the cache.
         direct = false;
-        fd = UniqueFd(OpenNoFollow(path, keepsAccessTime));
+        fd = UniqueFd(OpenNoFollow(path, keepsAccessTime, 0, folderFd));
     }
     if (!fd.Valid()) {
         const int openError = errno;
         struct stat info {};
-        if (openError == ELOOP && ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        if (openError == ELOOP &&
+            ::fstatat(folderFd, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(info.st_mode)) {
             std::string text;
-            const ErrorCode code = ReadLinkAt(AT_FDCWD, path, text);
+            const ErrorCode code = ReadLinkAt(folderFd, path, text);
             if (code == ERROR_SUCCESS) {
                 file = std::make_unique<LinkInputFile>(std::move(text));
             }
