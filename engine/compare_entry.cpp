@@ -523,31 +523,40 @@ ExaminedEntry ExamineEntry(EntryContext& workerCtx, ContentsComparer& comparer,
 
 std::optional<EntryOutcome> ApplyExamined(ComparisonContext& ctx, ExaminedEntry& examined) {
     EntryWork& work = *examined.work_;
-    ctx.status.SetProgressPosition(0);
-    ctx.status.SetProgressRange(100);
-    bool pausedSince = false;
-    if (!ctx.flags.RunCheckSince(examined.pausesAtStart_, pausedSince)) {
-        return EntryOutcome::Stop;
+    // While the run goes on unpaused, as it mostly does, the entry's status is written in
+    // one piece once it is applied; otherwise the run check may wait, showing the entry's
+    // beginning as a comparison here would.
+    const auto begin = [&ctx] {
+        ctx.status.SetProgressPosition(0);
+        ctx.status.SetProgressRange(100);
+    };
+    const bool settled = ctx.flags.IsRunActive() && !ctx.flags.pause.Paused();
+    if (!settled) {
+        begin();
     }
-    if (pausedSince) {
+    bool pausedSince = false;
+    const bool active = ctx.flags.RunCheckSince(examined.pausesAtStart_, pausedSince);
+    if (!active || pausedSince) {
+        if (settled) {
+            begin();
+        }
+        if (!active) {
+            return EntryOutcome::Stop;
+        }
         return std::nullopt;
     }
-    ctx.status.SetPaths(work.sourcePath, work.targetPath);
-    ctx.status.CountEntryChecked();
+    uint32_t range = 100;
     if (work.contentsRead) {
         const uint64_t steps = work.source.data.size / BLOCK_SIZE + 1;
-        ctx.status.SetProgressRange(
-            static_cast<uint32_t>(std::min<uint64_t>(steps, std::numeric_limits<uint32_t>::max())));
-        if (examined.bytesRead_ > 0) {
-            ctx.status.AddBytesCompared(examined.bytesRead_);
-        }
+        range =
+            static_cast<uint32_t>(std::min<uint64_t>(steps, std::numeric_limits<uint32_t>::max()));
     }
+    ctx.status.ShowEntryDone(work.sourcePath, work.targetPath, range, work.finalPosition,
+                             work.contentsRead ? examined.bytesRead_ : 0);
     ctx.stats.bytesCompared += examined.bytesCompared_;
     if (examined.directReadsRefused_) {
         ctx.stats.directReadsRefused = 1;
     }
-    ctx.status.SetProgressPosition(work.finalPosition);
-    ClearSizeTexts(ctx.status);
     return EndEntry(ctx, work);
 }
 

@@ -110,6 +110,24 @@ void RunStatus::StepProgress() {
     ++state_.generation;
 }
 
+void RunStatus::ShowEntryDone(std::string_view source, std::string_view target, uint32_t range,
+                              uint64_t position, uint64_t bytes) {
+    entriesChecked_.fetch_add(1, std::memory_order_relaxed);
+    bytesCompared_.fetch_add(bytes, std::memory_order_relaxed);
+    std::lock_guard guard(lock_);
+    if (state_.sourcePath != source || state_.targetPath != target) {
+        state_.sourcePath.assign(source);
+        state_.targetPath.assign(target);
+    }
+    if (state_.sizeText != " ") {
+        state_.sizeText.assign(" ");
+    }
+    state_.checkedBytes = -1;
+    state_.progressRange = range;
+    progressPosition_ = position;
+    ++state_.generation;
+}
+
 void RunStatus::SetSummaryReady(bool ready) {
     std::lock_guard guard(lock_);
     state_.summaryReady = ready;

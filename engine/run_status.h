@@ -78,6 +78,13 @@ class RunStatus {
         return bytesCompared_.load(std::memory_order_relaxed);
     }
 
+    // What comparing one entry leaves, in one write: its paths, counted as checked with the
+    // bytes it read, the progress at `position` of `range`, no size and no "Checked:" text,
+    // as SetPaths, CountEntryChecked, AddBytesCompared, SetProgressRange,
+    // SetProgressPosition, SetSizeText(" ") and SetCheckedBytes(-1) leave it.
+    void ShowEntryDone(std::string_view source, std::string_view target, uint32_t range,
+                       uint64_t position, uint64_t bytes);
+
     void SetSummaryReady(bool ready);
     void SetFocusAfterRun(std::optional<Box> box);
 

@@ -73,5 +73,38 @@ TEST(RunStatus, EveryChangeIsANewGenerationAndARepeatedTextIsNone) {
     EXPECT_EQ(status.Snapshot().bytesCompared, 0u);
 }
 
+// The entry a worker compared is shown in one write, which leaves what the separate writes
+// of a comparison on the walk's thread leave.
+TEST(RunStatus, AnEntryShownInOneWriteLeavesWhatItsSeparateWritesLeave) {
+    RunStatus separate;
+    RunStatus once;
+    for (RunStatus* status : {&separate, &once}) {
+        status->SetSizeText("77");
+        status->SetCheckedBytes(5);
+        status->SetProgressRange(9);
+        status->SetProgressPosition(3);
+    }
+    separate.SetProgressPosition(0);
+    separate.SetProgressRange(100);
+    separate.SetPaths("/s/f", "/t/f");
+    separate.CountEntryChecked();
+    separate.SetProgressRange(4);
+    separate.AddBytesCompared(50000);
+    separate.SetProgressPosition(50000);
+    separate.SetSizeText(" ");
+    separate.SetCheckedBytes(-1);
+    once.ShowEntryDone("/s/f", "/t/f", 4, 50000, 50000);
+    const RunStatusSnapshot a = separate.Snapshot();
+    const RunStatusSnapshot b = once.Snapshot();
+    EXPECT_EQ(b.sourcePath, a.sourcePath);
+    EXPECT_EQ(b.targetPath, a.targetPath);
+    EXPECT_EQ(b.sizeText, a.sizeText);
+    EXPECT_EQ(b.checkedBytes, a.checkedBytes);
+    EXPECT_EQ(b.progressRange, a.progressRange);
+    EXPECT_EQ(b.progressPosition, a.progressPosition);
+    EXPECT_EQ(b.entriesChecked, a.entriesChecked);
+    EXPECT_EQ(b.bytesCompared, a.bytesCompared);
+}
+
 }  // namespace
 }  // namespace qs
