@@ -34,7 +34,10 @@ struct EntryWork {
     // Pair form: the caller looked the target up already and `target` holds its data.
     bool targetGiven = false;
     bool targetBehindLink = false;  // walk form: nothing below the target folder is found
-    ContentsDamage damage;          // a contents difference found by reading
+    // Walk form: the folders opened for lookups and opens by the entry's name, when not null.
+    LookupFolder* targetLookups = nullptr;
+    LookupFolder* sourceLookups = nullptr;
+    ContentsDamage damage;  // a contents difference found by reading
     // The contents' SHA-256 of each side, where a baseline asked for them and the file was
     // read to its end; and what the baseline said of the entry's message.
     bool sourceDigestKnown = false;
@@ -100,13 +103,18 @@ uint32_t MetadataFlags(const ComparisonStats& stats, bool isFolder, const EntryD
 // answer is not found like any other link, instead of failing or waiting.
 ErrorCode LookUpTargetFolder(EntryContext& ctx, EntryWork& work) {
     FindData own;
-    if (const ErrorCode code = ctx.fs.Lookup(work.targetPath, own); code != ERROR_SUCCESS) {
+    LookupFolder* folder = work.targetLookups;
+    const std::string& name = work.source.name;
+    const ErrorCode code =
+        folder != nullptr ? folder->Lookup(name, own) : ctx.fs.Lookup(work.targetPath, own);
+    if (code != ERROR_SUCCESS) {
         return code;
     }
     if (own.IsLink()) {
         return ERROR_PATH_NOT_FOUND;
     }
-    return ctx.fs.Lookup(work.lookupPath, work.target);
+    return folder != nullptr ? folder->Lookup(name + "/.", work.target)
+                             : ctx.fs.Lookup(work.lookupPath, work.target);
 }
 
 // One lookup of a walk entry's target. Nothing is found behind a linked target folder.
@@ -116,6 +124,9 @@ ErrorCode LookUpWalkTarget(EntryContext& ctx, EntryWork& work) {
     }
     if (work.isFolder) {
         return LookUpTargetFolder(ctx, work);
+    }
+    if (work.targetLookups != nullptr) {
+        return work.targetLookups->Lookup(work.source.name, work.target);
     }
     return ctx.fs.Lookup(work.lookupPath, work.target);
 }
@@ -160,13 +171,19 @@ bool LookUpTarget(EntryContext& ctx, EntryWork& work) {
 bool OpenForContents(EntryContext& ctx, EntryWork& work, bool isTarget,
                      std::unique_ptr<InputFile>& file) {
     const std::string& path = isTarget ? work.targetPath : work.sourcePath;
+    LookupFolder* folder = isTarget ? work.targetLookups : work.sourceLookups;
+    const bool fromDisk = ctx.stats.careful.ReadFromDisk != 0;
     for (;;) {
         if (!ctx.flags.RunCheck()) {
             return false;
         }
-        const ErrorCode code = ctx.stats.careful.ReadFromDisk
-                                   ? ctx.fs.OpenForReadingFromDisk(path, file)
-                                   : ctx.fs.OpenForReading(path, file);
+        ErrorCode code = ERROR_SUCCESS;
+        if (folder != nullptr) {
+            code = folder->OpenForReading(work.source.name, fromDisk, file);
+        } else {
+            code = fromDisk ? ctx.fs.OpenForReadingFromDisk(path, file)
+                            : ctx.fs.OpenForReading(path, file);
+        }
         if (code == ERROR_SUCCESS) {
             return true;
         }
@@ -481,6 +498,8 @@ std::unique_ptr<EntryWork> WalkWork(const WalkEntry& walk) {
     work->targetPath = JoinPath(walk.targetFolder, walk.source.name);
     work->source = walk.source;
     work->targetBehindLink = walk.targetBehindLink;
+    work->targetLookups = walk.targetLookups;
+    work->sourceLookups = walk.sourceLookups;
     return work;
 }
 
@@ -527,6 +546,14 @@ ExaminedEntry ExamineEntry(EntryContext& workerCtx, ContentsComparer& comparer,
     ExaminedEntry examined;
     examined.work_ = WalkWork(walk);
     EntryWork& work = *examined.work_;
+    // The open folders are the worker's, and live no longer than its examination.
+    struct ForgetFolders {
+        EntryWork& work;
+        ~ForgetFolders() {
+            work.targetLookups = nullptr;
+            work.sourceLookups = nullptr;
+        }
+    } forget{work};
     ComparisonStats& stats = workerCtx.stats;
     examined.pausesAtStart_ = workerCtx.flags.PauseCount();
     const uint32_t bytesBefore = stats.bytesCompared;
@@ -535,12 +562,12 @@ ExaminedEntry ExamineEntry(EntryContext& workerCtx, ContentsComparer& comparer,
         return examined;
     }
     // The worker's own status counts the bytes without wrapping.
-    const uint64_t readBefore = workerCtx.status.Snapshot().bytesCompared;
+    const uint64_t readBefore = workerCtx.status.BytesCompared();
     if (!ExamineTarget(workerCtx, comparer, work)) {
         return examined;
     }
     if (work.contentsRead) {
-        examined.bytesRead_ = workerCtx.status.Snapshot().bytesCompared - readBefore;
+        examined.bytesRead_ = workerCtx.status.BytesCompared() - readBefore;
     }
     examined.bytesCompared_ = stats.bytesCompared - bytesBefore;
     examined.directReadsRefused_ = stats.directReadsRefused != 0;
@@ -552,31 +579,40 @@ ExaminedEntry ExamineEntry(EntryContext& workerCtx, ContentsComparer& comparer,
 
 std::optional<EntryOutcome> ApplyExamined(ComparisonContext& ctx, ExaminedEntry& examined) {
     EntryWork& work = *examined.work_;
-    ctx.status.SetProgressPosition(0);
-    ctx.status.SetProgressRange(100);
-    bool pausedSince = false;
-    if (!ctx.flags.RunCheckSince(examined.pausesAtStart_, pausedSince)) {
-        return EntryOutcome::Stop;
+    // While the run goes on unpaused, as it mostly does, the entry's status is written in
+    // one piece once it is applied; otherwise the run check may wait, showing the entry's
+    // beginning as a comparison here would.
+    const auto begin = [&ctx] {
+        ctx.status.SetProgressPosition(0);
+        ctx.status.SetProgressRange(100);
+    };
+    const bool settled = ctx.flags.IsRunActive() && !ctx.flags.pause.Paused();
+    if (!settled) {
+        begin();
     }
-    if (pausedSince) {
+    bool pausedSince = false;
+    const bool active = ctx.flags.RunCheckSince(examined.pausesAtStart_, pausedSince);
+    if (!active || pausedSince) {
+        if (settled) {
+            begin();
+        }
+        if (!active) {
+            return EntryOutcome::Stop;
+        }
         return std::nullopt;
     }
-    ctx.status.SetPaths(work.sourcePath, work.targetPath);
-    ctx.status.CountEntryChecked();
+    uint32_t range = 100;
     if (work.contentsRead) {
         const uint64_t steps = work.source.data.size / BLOCK_SIZE + 1;
-        ctx.status.SetProgressRange(
-            static_cast<uint32_t>(std::min<uint64_t>(steps, std::numeric_limits<uint32_t>::max())));
-        if (examined.bytesRead_ > 0) {
-            ctx.status.AddBytesCompared(examined.bytesRead_);
-        }
+        range =
+            static_cast<uint32_t>(std::min<uint64_t>(steps, std::numeric_limits<uint32_t>::max()));
     }
+    ctx.status.ShowEntryDone(work.sourcePath, work.targetPath, range, work.finalPosition,
+                             work.contentsRead ? examined.bytesRead_ : 0);
     ctx.stats.bytesCompared += examined.bytesCompared_;
     if (examined.directReadsRefused_) {
         ctx.stats.directReadsRefused = 1;
     }
-    ctx.status.SetProgressPosition(work.finalPosition);
-    ClearSizeTexts(ctx.status);
     return EndEntry(ctx, work);
 }
 

@@ -13,6 +13,7 @@
 
 #include "engine/comparison_context.h"
 #include "engine/entry_context.h"
+#include "platform/file_system.h"
 #include "platform/find_data.h"
 
 namespace qs {
@@ -30,6 +31,10 @@ struct WalkEntry {
     const std::string& targetFolder;
     const FindData& source;
     bool targetBehindLink = false;  // the target folder is reached through a link
+    // The target folder opened for lookups and opens by name, or null to go by full path;
+    // the source folder opened for opens by name, or null.
+    LookupFolder* targetLookups = nullptr;
+    LookupFolder* sourceLookups = nullptr;
 };
 
 // Pair form: two files named directly, both already looked up.

@@ -9,6 +9,7 @@
 
 #include "engine/contents_comparer.h"
 #include "engine/run_status.h"
+#include "platform/usable_cores.h"
 
 namespace qs {
 
@@ -30,8 +31,7 @@ std::size_t WorkerCount(int setting) {
     if (setting > 0) {
         return static_cast<std::size_t>(setting);
     }
-    const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp<std::size_t>(cores, 1, kMaxDefaultWorkers);
+    return std::clamp<std::size_t>(UsableCores(), 1, kMaxDefaultWorkers);
 }
 
 ComparisonPool::ComparisonPool(ComparisonContext& ctx, std::size_t window)

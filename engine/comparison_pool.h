@@ -52,8 +52,9 @@ struct PoolEntry {
     bool targetBehindLink = false;
 };
 
-// The number of workers for the Workers setting: 0 is one per core up to kMaxDefaultWorkers.
-inline constexpr int kMaxDefaultWorkers = 8;
+// The number of workers for the Workers setting: 0 is one per core the process may run on
+// (its CPU affinity), up to kMaxDefaultWorkers.
+inline constexpr int kMaxDefaultWorkers = 16;
 [[nodiscard]] std::size_t WorkerCount(int setting);
 
 class ComparisonPool {

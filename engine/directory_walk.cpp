@@ -3,6 +3,7 @@
 
 #include "engine/directory_walk.h"
 
+#include <algorithm>
 #include <deque>
 #include <new>
 #include <optional>
@@ -40,6 +41,35 @@ std::unique_ptr<WalkLevel> NewWalkLevel(ComparisonContext& ctx,
     }
     level->parent = std::move(parent);
     return level;
+}
+
+// A listing of what a worker listed already, in its order.
+class PreparedListing final : public Listing {
+  public:
+    explicit PreparedListing(const std::vector<FindData>& entries) : entries_(entries) {}
+    ErrorCode Next(FindData& entry) override {
+        if (next_ == entries_.size()) {
+            return ERROR_NO_MORE_FILES;
+        }
+        entry = entries_[next_++];
+        return ERROR_SUCCESS;
+    }
+
+  private:
+    const std::vector<FindData>& entries_;
+    std::size_t next_ = 0;
+};
+
+// The first entry of a prepared listing into `listing`; ERROR_FILE_NOT_FOUND when it is
+// empty, as FindFirst has it.
+ErrorCode FirstPrepared(const std::vector<FindData>& entries, FindData& first,
+                        std::unique_ptr<Listing>& listing) {
+    auto opened = std::make_unique<PreparedListing>(entries);
+    if (opened->Next(first) != ERROR_SUCCESS) {
+        return ERROR_FILE_NOT_FOUND;
+    }
+    listing = std::move(opened);
+    return ERROR_SUCCESS;
 }
 
 // The run's host, counting the prompts it shows.
@@ -80,10 +110,16 @@ class DirectoryWalk {
           comparer_(std::move(comparer)),
           filter_(filter),
           rules_(ctx.stats.careful.IncludeDotNames != 0, ctx.stats.careful.Exclude) {
-        // Without contents a lookup is all the work of an entry, and handing it to a
-        // worker costs more than making it here (bench/README.md).
+        // Workers take whole folders; in a run that reads contents, the files too large
+        // for one worker to read them all go to workers of their own, one file each.
         const std::size_t workers = WorkerCount(ctx_.stats.careful.Workers);
-        if (ctx_.fs.AllowsSpeculation() && ctx_.stats.report.CheckFilesDifferent != 0) {
+        if (!ctx_.fs.AllowsSpeculation()) {
+            return;
+        }
+        const bool contents = ctx_.stats.report.CheckFilesDifferent != 0;
+        folders_ = FolderPool::Create(ctx_, workers, kFoldersPerWorker * workers, filter_,
+                                      contents ? kLargeFile : 0);
+        if (contents) {
             pool_ = ComparisonPool::Create(ctx_, workers, kWindowPerWorker * workers);
             listedAhead_ = 2 * kWindowPerWorker * workers;
             walkShares_ = workers == 1;
@@ -119,6 +155,11 @@ class DirectoryWalk {
                            const char* message, bool isFolder);
     void ShowSearchPath() { ctx_.status.SetPaths(searchPath_, " "); }
     void ForgetLookAhead();
+    void ForgetAllAhead();
+    void TakePrepared();
+    void HandFolders();
+    [[nodiscard]] FolderJob JobFor(const WalkLevel& level, std::size_t subfolder) const;
+    [[nodiscard]] ExaminedEntry* PreparedExamined(std::size_t index);
     EntryOutcome CompareCurrent();
     void HandAhead();
     ErrorCode NextListed(Listing& handle, FindData& entry);
@@ -151,6 +192,9 @@ class DirectoryWalk {
     bool walkShares_ = false;
     bool keepNext_ = false;
     static constexpr std::size_t kWindowPerWorker = 4;
+    static constexpr std::size_t kFoldersPerWorker = 4;
+    static constexpr uint64_t kLargeFile = 1 << 20;
+    std::unique_ptr<FolderPool> folders_;
     std::size_t listedAhead_ = 0;  // the most entries read ahead: twice the window
     std::unique_ptr<ComparisonPool> pool_;
     std::deque<Listed> listed_;
@@ -161,6 +205,10 @@ class DirectoryWalk {
 bool DirectoryWalk::Run(std::unique_ptr<WalkLevel> root, std::string searchPath) {
     current_ = std::move(root);
     searchPath_ = std::move(searchPath);
+    if (folders_) {
+        current_->job = folders_->Hand(FolderJob{current_->sourceFolder, current_->targetFolder,
+                                                 false, false, current_->place});
+    }
     ShowMessageCount(ctx_);
     while (ctx_.flags.RunCheck()) {
         if (!Pass()) {
@@ -193,8 +241,12 @@ bool DirectoryWalk::Ended(FindOutcome outcome) {
 bool DirectoryWalk::FilesFirst() {
     entry_ = FindData{};
     currentHanded_ = false;
+    if (folders_ && !current_->prepared) {
+        TakePrepared();
+    }
     const FindOutcome outcome = FindFirstMatch(searchPath_, entry_, *current_);
     if (outcome == FindOutcome::Found) {
+        current_->filesGiven = 1;
         current_->phase = FILES_NEXT;
         return HandleEntry();
     }
@@ -218,6 +270,7 @@ bool DirectoryWalk::FilesNext() {
     entry_ = FindData{};
     const FindOutcome outcome = FindNextMatch(*current_->handle, entry_, searchPath_);
     if (outcome == FindOutcome::Found) {
+        ++current_->filesGiven;
         return HandleEntry();
     }
     ForgetLookAhead();
@@ -360,6 +413,7 @@ FindOutcome DirectoryWalk::ReportTargetOnly(const std::string& name) {
         if (code == ERROR_SUCCESS) {
             break;
         }
+        ForgetAllAhead();  // the prompt lets time pass
         const int answer = PromptSystemError(ctx_, code, &path, true, PromptOwner::StatusWindow);
         if (answer == PromptRetry) {
             if (!ctx_.flags.RunCheck()) {
@@ -393,13 +447,20 @@ FindOutcome DirectoryWalk::ReportTargetOnly(const std::string& name) {
 EntryOutcome DirectoryWalk::CompareCurrent() {
     const WalkEntry walk{current_->sourceFolder, current_->targetFolder, entry_,
                          current_->targetBehindLink};
-    if (!pool_) {
+    if (!pool_ && !folders_) {
         return CompareEntry(ctx_, *comparer_, walk);
     }
+    ExaminedEntry* prepared = PreparedExamined(current_->filesGiven - 1);
     const bool handed = currentHanded_;
     currentHanded_ = false;
-    HandAhead();
-    if (handed) {
+    if (pool_) {
+        HandAhead();
+    }
+    if (prepared != nullptr) {
+        if (const std::optional<EntryOutcome> applied = ApplyExamined(ctx_, *prepared)) {
+            return *applied;
+        }
+    } else if (handed) {
         ExaminedEntry examined;
         // While a worker is still at it, the status shows the entry the walk has reached,
         // with that worker's progress through its contents.
@@ -407,6 +468,8 @@ EntryOutcome DirectoryWalk::CompareCurrent() {
         const auto showEntry = [&](const RunStatusSnapshot* worker) {
             if (sourcePath.empty()) {
                 sourcePath = JoinPath(walk.sourceFolder, walk.source.name);
+                ctx_.status.SetProgressPosition(0);
+                ctx_.status.SetProgressRange(100);
                 ctx_.status.SetPaths(sourcePath, JoinPath(walk.targetFolder, walk.source.name));
             }
             if (worker == nullptr || worker->sourcePath != sourcePath) {
@@ -425,17 +488,97 @@ EntryOutcome DirectoryWalk::CompareCurrent() {
             }
         }
     }
-    pool_->WakeForQueued();
+    if (pool_) {
+        pool_->WakeForQueued();
+    }
     // A prompt here lets time pass, so what the workers found meanwhile is made again.
     const std::size_t promptsBefore = prompts_.Count();
     const EntryOutcome outcome = CompareEntry(counted_, *comparer_, walk);
     if (prompts_.Count() != promptsBefore) {
-        ForgetLookAhead();
+        ForgetAllAhead();
         if (outcome == EntryOutcome::Continue) {
-            HandAhead();
+            if (pool_) {
+                HandAhead();
+            }
+            HandFolders();
         }
     }
     return outcome;
+}
+
+// What a worker found for the current folder's entry `index` of its files listing, when
+// it may be applied.
+ExaminedEntry* DirectoryWalk::PreparedExamined(std::size_t index) {
+    if (!current_->prepared || index >= current_->prepared->examined.size()) {
+        return nullptr;
+    }
+    ExaminedEntry& examined = current_->prepared->examined[index];
+    return examined.Usable() ? &examined : nullptr;
+}
+
+// The current folder's results from the folder workers, handed in now when no worker has
+// it; the folder is listed here when they could not prepare it.
+void DirectoryWalk::TakePrepared() {
+    WalkLevel& level = *current_;
+    if (level.job == 0) {
+        const bool below = level.parent != nullptr;
+        level.job =
+            folders_->Hand(FolderJob{level.sourceFolder, level.targetFolder,
+                                     below && level.parent->targetBehindLink, below, level.place});
+    }
+    std::unique_ptr<PreparedFolder> prepared(new (std::nothrow) PreparedFolder);
+    const bool taken = prepared && folders_->Take(level.job, *prepared);
+    level.job = 0;
+    if (level.linkPending) {
+        level.linkPending = false;
+        const bool isLink = taken ? prepared->targetIsLink : TargetIsLink(level.targetFolder);
+        level.targetBehindLink = level.parent->targetBehindLink || isLink;
+    }
+    if (!taken || !prepared->listed) {
+        return;
+    }
+    level.childJobs.assign(prepared->subfoldersListed ? prepared->subfolders.size() : 0, 0);
+    level.handedUpTo = 0;
+    level.prepared = std::move(prepared);
+    HandFolders();
+}
+
+// The folder job of the prepared subfolder `subfolder` of `level`.
+FolderJob DirectoryWalk::JobFor(const WalkLevel& level, std::size_t subfolder) const {
+    const std::string& name = level.prepared->subfolders[subfolder].name;
+    std::vector<uint32_t> place = level.place;
+    place.push_back(static_cast<uint32_t>(subfolder));
+    return FolderJob{JoinPath(level.sourceFolder, name), JoinPath(level.targetFolder, name),
+                     level.targetBehindLink, true, std::move(place)};
+}
+
+// Hands the folder workers the subfolders the walk reaches next, while they have room:
+// those of the current folder first, then the later ones of each folder above, which is
+// the order the walk reaches them in.
+void DirectoryWalk::HandFolders() {
+    if (!folders_) {
+        return;
+    }
+    std::size_t room = folders_->Room();
+    for (WalkLevel* level = current_.get(); level != nullptr && room > 0;
+         level = level->parent.get()) {
+        if (!level->prepared) {
+            continue;
+        }
+        // Below the subfolder being walked all were reached already.
+        if (level != current_.get() && level->subfoldersGiven > level->handedUpTo) {
+            level->handedUpTo = level->subfoldersGiven;
+        }
+        for (; level->handedUpTo < level->childJobs.size() && room > 0; ++level->handedUpTo) {
+            const std::size_t i = level->handedUpTo;
+            if (level->childJobs[i] != 0 ||
+                rules_.Judge(level->prepared->subfolders[i].name) != NameVerdict::Compare) {
+                continue;
+            }
+            level->childJobs[i] = folders_->Hand(JobFor(*level, i));
+            --room;
+        }
+    }
 }
 
 // Reads the files listing ahead up to the window and hands every entry that is to be
@@ -446,9 +589,12 @@ void DirectoryWalk::HandAhead() {
         return;
     }
     std::size_t room = pool_->Room();
-    auto handOver = [this, &room](Listed& listed) {
+    // The entries read ahead follow the one the walk compares: the first is entry
+    // filesGiven of the listing.
+    auto handOver = [this, &room](Listed& listed, std::size_t index) {
         if (listed.handed || listed.kept || room == 0 ||
-            rules_.Judge(listed.entry.name) != NameVerdict::Compare) {
+            rules_.Judge(listed.entry.name) != NameVerdict::Compare ||
+            PreparedExamined(index) != nullptr) {
             return;
         }
         if (walkShares_) {
@@ -463,8 +609,8 @@ void DirectoryWalk::HandAhead() {
         listed.handed = true;
         --room;
     };
-    for (Listed& listed : listed_) {
-        handOver(listed);
+    for (std::size_t i = 0; i < listed_.size(); ++i) {
+        handOver(listed_[i], current_->filesGiven + i);
     }
     // Names passed over take no room in the pool; the listing is read no further ahead than
     // twice the window all the same.
@@ -475,7 +621,7 @@ void DirectoryWalk::HandAhead() {
             listed_.pop_back();
             break;
         }
-        handOver(listed);
+        handOver(listed, current_->filesGiven + listed_.size() - 1);
     }
 }
 
@@ -495,6 +641,24 @@ ErrorCode DirectoryWalk::NextListed(Listing& handle, FindData& entry) {
         return code;
     }
     return handle.Next(entry);
+}
+
+// A prompt let time pass: nothing a worker found before it is used, entries and folders
+// alike; what was listed stays.
+void DirectoryWalk::ForgetAllAhead() {
+    ForgetLookAhead();
+    if (!folders_) {
+        return;
+    }
+    folders_->Clear();
+    for (WalkLevel* level = current_.get(); level != nullptr; level = level->parent.get()) {
+        level->job = 0;
+        if (level->prepared) {
+            level->prepared->examined.clear();
+            std::fill(level->childJobs.begin(), level->childJobs.end(), 0);
+            level->handedUpTo = 0;
+        }
+    }
 }
 
 void DirectoryWalk::ForgetLookAhead() {
@@ -554,7 +718,20 @@ bool DirectoryWalk::Descend() {
     }
     level->sourceFolder = sourceFolder;
     level->targetFolder = std::move(targetFolder);
-    level->targetBehindLink = level->parent->targetBehindLink || TargetIsLink(level->targetFolder);
+    WalkLevel& parent = *level->parent;
+    if (folders_) {
+        // The folder's job looks at its target, as the walk would here.
+        level->linkPending = true;
+        const std::size_t index = parent.subfoldersGiven - 1;
+        level->place = parent.place;
+        level->place.push_back(static_cast<uint32_t>(index));
+        if (index < parent.childJobs.size()) {
+            level->job = parent.childJobs[index];
+            parent.childJobs[index] = 0;
+        }
+    } else {
+        level->targetBehindLink = parent.targetBehindLink || TargetIsLink(level->targetFolder);
+    }
     current_ = std::move(level);
     return true;
 }
@@ -598,6 +775,7 @@ bool DirectoryWalk::EndWalk() {
     }
     // Once the run is no longer active, the workers' run checks end what they are doing.
     pool_.reset();
+    folders_.reset();
     listed_.clear();
     ctx_.flags.walkerIdle = true;
     return endOfRun;
@@ -622,7 +800,7 @@ FindOutcome DirectoryWalk::ListWithRetry(const std::string& path, ErrorCode endC
         if (code == endCode) {
             return FindOutcome::NoMore;
         }
-        ForgetLookAhead();  // the prompt lets time pass
+        ForgetAllAhead();  // the prompt lets time pass
         const bool offerSkip = ctx_.switches.SkipOnError != 0;
         const int answer =
             PromptSystemError(ctx_, code, &path, offerSkip, PromptOwner::StatusWindow);
@@ -640,6 +818,9 @@ FindOutcome DirectoryWalk::ListWithRetry(const std::string& path, ErrorCode endC
 FindOutcome DirectoryWalk::FindFirstMatch(const std::string& searchPath, FindData& entry,
                                           WalkLevel& level) {
     return ListWithRetry(searchPath, ERROR_FILE_NOT_FOUND, [&] {
+        if (level.prepared) {
+            return FirstPrepared(level.prepared->entries, entry, level.handle);
+        }
         return ctx_.fs.FindFirst(level.sourceFolder, filter_, entry, level.handle);
     });
 }
@@ -664,11 +845,15 @@ FindOutcome DirectoryWalk::NextSubfolder(WalkLevel& level, FindData& entry) {
     };
     if (level.phase == SUBDIRS_FIRST) {
         const FindOutcome outcome = ListWithRetry(listingPath, ERROR_FILE_NOT_FOUND, [&] {
+            if (level.prepared && level.prepared->subfoldersListed) {
+                return FirstPrepared(level.prepared->subfolders, entry, opened);
+            }
             return ctx_.fs.FindFirstFolder(level.sourceFolder, entry, opened);
         });
         if (outcome != FindOutcome::Found) {
             return outcome;
         }
+        level.subfoldersGiven = 1;
         if (IsSubfolder(entry)) {
             keepOpened();
             return FindOutcome::Found;
@@ -679,6 +864,9 @@ FindOutcome DirectoryWalk::NextSubfolder(WalkLevel& level, FindData& entry) {
     do {
         outcome =
             ListWithRetry(listingPath, ERROR_NO_MORE_FILES, [&] { return handle.Next(entry); });
+        if (outcome == FindOutcome::Found) {
+            ++level.subfoldersGiven;
+        }
     } while (outcome == FindOutcome::Found && !IsSubfolder(entry));
     if (outcome == FindOutcome::Found) {
         keepOpened();

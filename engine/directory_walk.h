@@ -6,10 +6,14 @@
 // Runs on the comparison thread.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/comparison_context.h"
+#include "engine/folder_pool.h"
 #include "platform/file_system.h"
 
 namespace qs {
@@ -27,6 +31,19 @@ struct WalkLevel {
     // The target folder, or one above it below the target root, is a symbolic link: what
     // lies behind it is not part of the target tree, so nothing below is found there.
     bool targetBehindLink = false;
+    // With folder workers: the folder's place in the walk (child indices from the root),
+    // its job while handed in, whether its target is still to be looked at for being a
+    // link (the job does that), what a worker prepared once taken, the entries of each
+    // listing the walk has been given so far, and the jobs of the subfolders handed ahead
+    // (by prepared subfolder; those before handedUpTo were looked at for handing).
+    std::vector<uint32_t> place;
+    uint64_t job = 0;
+    bool linkPending = false;
+    std::unique_ptr<PreparedFolder> prepared;
+    std::size_t filesGiven = 0;
+    std::size_t subfoldersGiven = 0;
+    std::vector<uint64_t> childJobs;
+    std::size_t handedUpTo = 0;
     std::unique_ptr<WalkLevel> parent;
 };
 

@@ -10,6 +10,9 @@ namespace qs {
 RunStatusSnapshot RunStatus::Snapshot() const {
     std::lock_guard guard(lock_);
     RunStatusSnapshot copy = state_;
+    copy.entriesChecked = entriesChecked_.load(std::memory_order_relaxed);
+    copy.bytesCompared = bytesCompared_.load(std::memory_order_relaxed);
+    copy.generation += copy.entriesChecked + copy.bytesCompared;
     copy.progressPosition =
         static_cast<uint32_t>(std::min<uint64_t>(progressPosition_, state_.progressRange));
     return copy;
@@ -17,7 +20,8 @@ RunStatusSnapshot RunStatus::Snapshot() const {
 
 uint64_t RunStatus::Generation() const {
     std::lock_guard guard(lock_);
-    return state_.generation;
+    return state_.generation + entriesChecked_.load(std::memory_order_relaxed) +
+           bytesCompared_.load(std::memory_order_relaxed);
 }
 
 void RunStatus::SetStatusBarText(StatusPart part, const std::string& text) {
@@ -43,42 +47,43 @@ void RunStatus::HideStatusWindow() {
     ++state_.generation;
 }
 
-void RunStatus::SetCaption(const std::string& caption) {
+void RunStatus::SetCaption(std::string_view caption) {
     std::lock_guard guard(lock_);
-    state_.caption = caption;
-    ++state_.generation;
+    if (state_.caption != caption) {
+        state_.caption.assign(caption);
+        ++state_.generation;
+    }
 }
 
-void RunStatus::SetPaths(const std::string& source, const std::string& target) {
+void RunStatus::SetPaths(std::string_view source, std::string_view target) {
     std::lock_guard guard(lock_);
-    state_.sourcePath = source;
-    state_.targetPath = target;
-    ++state_.generation;
+    if (state_.sourcePath != source || state_.targetPath != target) {
+        state_.sourcePath.assign(source);
+        state_.targetPath.assign(target);
+        ++state_.generation;
+    }
 }
 
-void RunStatus::SetSizeText(const std::string& text) {
+void RunStatus::SetSizeText(std::string_view text) {
     std::lock_guard guard(lock_);
-    state_.sizeText = text;
-    ++state_.generation;
+    if (state_.sizeText != text) {
+        state_.sizeText.assign(text);
+        ++state_.generation;
+    }
 }
 
 void RunStatus::ResetRunTotals() {
     std::lock_guard guard(lock_);
-    state_.entriesChecked = 0;
-    state_.bytesCompared = 0;
-    ++state_.generation;
+    state_.generation += entriesChecked_.exchange(0, std::memory_order_relaxed) +
+                         bytesCompared_.exchange(0, std::memory_order_relaxed) + 1;
 }
 
 void RunStatus::CountEntryChecked() {
-    std::lock_guard guard(lock_);
-    ++state_.entriesChecked;
-    ++state_.generation;
+    entriesChecked_.fetch_add(1, std::memory_order_relaxed);
 }
 
 void RunStatus::AddBytesCompared(uint64_t bytes) {
-    std::lock_guard guard(lock_);
-    state_.bytesCompared += bytes;
-    ++state_.generation;
+    bytesCompared_.fetch_add(bytes, std::memory_order_relaxed);
 }
 
 void RunStatus::SetCheckedBytes(int64_t bytes) {
@@ -102,6 +107,24 @@ void RunStatus::SetProgressPosition(uint64_t position) {
 void RunStatus::StepProgress() {
     std::lock_guard guard(lock_);
     ++progressPosition_;
+    ++state_.generation;
+}
+
+void RunStatus::ShowEntryDone(std::string_view source, std::string_view target, uint32_t range,
+                              uint64_t position, uint64_t bytes) {
+    entriesChecked_.fetch_add(1, std::memory_order_relaxed);
+    bytesCompared_.fetch_add(bytes, std::memory_order_relaxed);
+    std::lock_guard guard(lock_);
+    if (state_.sourcePath != source || state_.targetPath != target) {
+        state_.sourcePath.assign(source);
+        state_.targetPath.assign(target);
+    }
+    if (state_.sizeText != " ") {
+        state_.sizeText.assign(" ");
+    }
+    state_.checkedBytes = -1;
+    state_.progressRange = range;
+    progressPosition_ = position;
     ++state_.generation;
 }
 

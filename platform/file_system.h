@@ -219,6 +219,21 @@ class FolderHandle {
     [[nodiscard]] virtual ErrorCode SyncFileSystem() = 0;
 };
 
+// A folder opened for looking its entries up and opening them by name: each call is made
+// relative to the open folder rather than by resolving the folder's whole path again. Closing is
+// destruction. One thread at a time.
+class LookupFolder {
+  public:
+    virtual ~LookupFolder() = default;
+    // As FileSystem::Lookup of the folder's path joined with `name` (which may hold a "/":
+    // "sub/." gives the folder sub's own data, named ".").
+    [[nodiscard]] virtual ErrorCode Lookup(const std::string& name, FindData& entry) = 0;
+    // Opens the entry `name` as FileSystem::OpenForReading of the joined path does (with
+    // `fromDisk`, as OpenForReadingFromDisk does).
+    [[nodiscard]] virtual ErrorCode OpenForReading(const std::string& name, bool fromDisk,
+                                                   std::unique_ptr<InputFile>& file) = 0;
+};
+
 enum class WriteMode {
     OpenAlways,    // create when missing, keep the contents, position 0
     CreateAlways,  // create when missing, truncate
@@ -283,6 +298,13 @@ class FileSystem {
     // "dir/." gives the folder's own data, named "."). ERROR_FILE_NOT_FOUND or
     // ERROR_PATH_NOT_FOUND when it is not there.
     [[nodiscard]] virtual ErrorCode Lookup(const std::string& path, FindData& entry) = 0;
+
+    // Opens `folder` for lookups by name (links on the way to it followed, as a lookup of
+    // an entry's full path follows them). Here, and wherever the folder cannot be opened,
+    // every lookup goes by the joined path through Lookup, so that its results are those
+    // of Lookup; a file system that can look up relative to an open folder does so.
+    [[nodiscard]] virtual ErrorCode OpenLookupFolder(const std::string& folder,
+                                                     std::unique_ptr<LookupFolder>& opened);
 
     // The attribute word of `path`, following symbolic links (as a path check does).
     [[nodiscard]] virtual ErrorCode GetAttributes(const std::string& path,
@@ -398,5 +420,35 @@ class FileSystem {
         return ERROR_NOT_SUPPORTED;
     }
 };
+
+// Lookups by name made as lookups of the joined path.
+class PathLookupFolder final : public LookupFolder {
+  public:
+    PathLookupFolder(FileSystem& fs, std::string folder) : fs_(fs), folder_(std::move(folder)) {
+        if (!folder_.ends_with('/')) {
+            folder_ += '/';
+        }
+    }
+    [[nodiscard]] ErrorCode Lookup(const std::string& name, FindData& entry) override {
+        path_.assign(folder_).append(name);
+        return fs_.Lookup(path_, entry);
+    }
+    [[nodiscard]] ErrorCode OpenForReading(const std::string& name, bool fromDisk,
+                                           std::unique_ptr<InputFile>& file) override {
+        path_.assign(folder_).append(name);
+        return fromDisk ? fs_.OpenForReadingFromDisk(path_, file) : fs_.OpenForReading(path_, file);
+    }
+
+  private:
+    FileSystem& fs_;
+    std::string folder_;  // with its final "/"
+    std::string path_;    // the last path looked up, kept for its room
+};
+
+inline ErrorCode FileSystem::OpenLookupFolder(const std::string& folder,
+                                              std::unique_ptr<LookupFolder>& opened) {
+    opened = std::make_unique<PathLookupFolder>(*this, folder);
+    return ERROR_SUCCESS;
+}
 
 }  // namespace qs

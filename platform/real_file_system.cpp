@@ -51,7 +51,40 @@ std::string_view OwnName(std::string_view path, std::string_view name) {
     return (parent == "." || parent == ".." || parent == "/") ? std::string_view() : parent;
 }
 
+// Lookups relative to one descriptor of the folder, opened with O_PATH: nothing of the
+// folder is read by the open.
+class RealLookupFolder final : public LookupFolder {
+  public:
+    explicit RealLookupFolder(UniqueFd fd) : fd_(std::move(fd)) {}
+    [[nodiscard]] ErrorCode Lookup(const std::string& name, FindData& entry) override {
+        const std::string_view own = LastComponent(name);
+        const ErrorCode code = StatEntry(fd_.Get(), name.c_str(), OwnName(name, own), entry.data);
+        if (code == ERROR_SUCCESS) {
+            entry.name = own;
+        }
+        return code;
+    }
+    [[nodiscard]] ErrorCode OpenForReading(const std::string& name, bool fromDisk,
+                                           std::unique_ptr<InputFile>& file) override {
+        return OpenRealInputAt(fd_.Get(), name, file, fromDisk);
+    }
+
+  private:
+    UniqueFd fd_;
+};
+
 }  // namespace
+
+ErrorCode RealFileSystem::OpenLookupFolder(const std::string& folder,
+                                           std::unique_ptr<LookupFolder>& opened) {
+    UniqueFd fd(folder.empty() ? -1 : ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.Valid()) {
+        // Every lookup below fails as a lookup of its full path fails, with its own code.
+        return FileSystem::OpenLookupFolder(folder, opened);
+    }
+    opened = std::make_unique<RealLookupFolder>(std::move(fd));
+    return ERROR_SUCCESS;
+}
 
 ErrorCode RealFileSystem::FindFirst(const std::string& folder, const std::string& pattern,
                                     FindData& first, std::unique_ptr<Listing>& listing) {

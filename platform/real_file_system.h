@@ -20,6 +20,8 @@ class RealFileSystem final : public FileSystem {
     [[nodiscard]] ErrorCode FindFirstFolder(const std::string& folder, FindData& first,
                                             std::unique_ptr<Listing>& listing) override;
     [[nodiscard]] ErrorCode Lookup(const std::string& path, FindData& entry) override;
+    [[nodiscard]] ErrorCode OpenLookupFolder(const std::string& folder,
+                                             std::unique_ptr<LookupFolder>& opened) override;
     [[nodiscard]] ErrorCode GetAttributes(const std::string& path, uint32_t& attributes) override;
     [[nodiscard]] ErrorCode FindNames(const std::string& folder, const std::string& pattern,
                                       std::vector<std::string>& names) override;

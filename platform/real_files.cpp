@@ -68,17 +68,20 @@ bool SetDirect(int fd, bool on) {
 
 class FdInputFile final : public DescriptorInputFile {
   public:
-    // `droppedAt`: the file's pages were dropped from the page cache after it showed this
-    // stamp, and it is read through the cache (not O_DIRECT).
-    FdInputFile(UniqueFd fd, bool keepsAccessTime, bool direct,
+    // `openedAt`: the file's stamp at the open. `droppedAt`: the file's pages were dropped
+    // from the page cache after it showed this stamp, and it is read through the cache
+    // (not O_DIRECT).
+    FdInputFile(UniqueFd fd, bool keepsAccessTime, bool direct, const FileStamp& openedAt,
                 std::optional<FileStamp> droppedAt = std::nullopt)
         : fd_(std::move(fd)),
           keepsAccessTime_(keepsAccessTime),
           direct_(direct),
           dropped_(droppedAt.has_value()),
-          droppedAt_(droppedAt) {}
+          droppedAt_(droppedAt),
+          unread_(openedAt) {}
 
     [[nodiscard]] ErrorCode Read(void* buffer, std::size_t size, std::size_t& bytesRead) override {
+        unread_.reset();
         if (droppedAt_) {
             ConfirmDrop();
         }
@@ -148,7 +151,13 @@ class FdInputFile final : public DescriptorInputFile {
         dataEnd = static_cast<uint64_t>(hole);
         return ERROR_SUCCESS;
     }
+    // Until the first read, the stamp of the open: a change since then shows in a stamp
+    // taken after the reads all the same, and the call is saved.
     [[nodiscard]] ErrorCode Stamp(FileStamp& stamp) override {
+        if (unread_) {
+            stamp = *unread_;
+            return ERROR_SUCCESS;
+        }
         struct stat info {};
         if (::fstat(fd_.Get(), &info) != 0) {
             return LastError();
@@ -182,6 +191,7 @@ class FdInputFile final : public DescriptorInputFile {
     bool direct_;           // reads go past the page cache (O_DIRECT)
     bool dropped_;          // the cache held none of the file's pages when reading began
     std::optional<FileStamp> droppedAt_;  // until the first read: the stamp before the drop
+    std::optional<FileStamp> unread_;     // until the first read: the stamp of the open
 };
 
 // A symbolic link read as its own data: the bytes of its text, read whole at the open.
@@ -423,21 +433,28 @@ ErrorCode OpenAside(const std::string& path, UniqueFd old, bool inPlace, bool fo
 }  // namespace
 
 ErrorCode OpenRealInput(const std::string& path, std::unique_ptr<InputFile>& file, bool fromDisk) {
+    return OpenRealInputAt(AT_FDCWD, path, file, fromDisk);
+}
+
+ErrorCode OpenRealInputAt(int folderFd, const std::string& path, std::unique_ptr<InputFile>& file,
+                          bool fromDisk) {
     file.reset();
     bool keepsAccessTime = false;
     bool direct = fromDisk;
-    UniqueFd fd(OpenNoFollow(path, keepsAccessTime, direct ? O_DIRECT : 0));
+    UniqueFd fd(OpenNoFollow(path, keepsAccessTime, direct ? O_DIRECT : 0, folderFd));
     if (!fd.Valid() && direct && errno == EINVAL) {
         // The file system takes no reads past the cache.
         direct = false;
-        fd = UniqueFd(OpenNoFollow(path, keepsAccessTime));
+        fd = UniqueFd(OpenNoFollow(path, keepsAccessTime, 0, folderFd));
     }
     if (!fd.Valid()) {
         const int openError = errno;
         struct stat info {};
-        if (openError == ELOOP && ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        if (openError == ELOOP &&
+            ::fstatat(folderFd, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(info.st_mode)) {
             std::string text;
-            const ErrorCode code = ReadLinkAt(AT_FDCWD, path, text);
+            const ErrorCode code = ReadLinkAt(folderFd, path, text);
             if (code == ERROR_SUCCESS) {
                 file = std::make_unique<LinkInputFile>(std::move(text));
             }
@@ -466,7 +483,8 @@ ErrorCode OpenRealInput(const std::string& path, std::unique_ptr<InputFile>& fil
     if (size > kSequentialHintMinimum && !direct) {
         ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     }
-    file = std::make_unique<FdInputFile>(std::move(fd), keepsAccessTime, direct, droppedAt);
+    file = std::make_unique<FdInputFile>(std::move(fd), keepsAccessTime, direct, StampOf(info),
+                                         droppedAt);
     return ERROR_SUCCESS;
 }
 
@@ -484,7 +502,7 @@ ErrorCode OpenRealInputIn(int folderFd, const std::string& name, std::unique_ptr
     if (info.st_size > kSequentialHintMinimum) {
         ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     }
-    file = std::make_unique<FdInputFile>(std::move(fd), keepsAccessTime, false);
+    file = std::make_unique<FdInputFile>(std::move(fd), keepsAccessTime, false, StampOf(info));
     return ERROR_SUCCESS;
 }
 

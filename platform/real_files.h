@@ -37,6 +37,10 @@ inline constexpr uint64_t kDropThenReadMinimum = 64 * 1024;
 // ReadsFromDisk tells whether its reads still come from the device.
 [[nodiscard]] ErrorCode OpenRealInput(const std::string& path, std::unique_ptr<InputFile>& file,
                                       bool fromDisk = false);
+// The same for `path` relative to the open folder `folderFd` (AT_FDCWD: the current
+// directory), a link there read as its text as OpenRealInput reads it.
+[[nodiscard]] ErrorCode OpenRealInputAt(int folderFd, const std::string& path,
+                                        std::unique_ptr<InputFile>& file, bool fromDisk);
 
 // Opens the regular file `name` of the open folder `folderFd` for reading (through the
 // cache), without following a link: a link there is refused with ERROR_ACCESS_DENIED, as is

@@ -40,6 +40,15 @@ ErrorCode StartDirectoryFileSystem::Lookup(const std::string& path, FindData& en
     return inner_.Lookup(Resolve(path), entry);
 }
 
+ErrorCode StartDirectoryFileSystem::OpenLookupFolder(const std::string& folder,
+                                                     std::unique_ptr<LookupFolder>& opened) {
+    // An empty folder names no folder here: its entries are looked up by their joined paths.
+    if (folder.empty()) {
+        return FileSystem::OpenLookupFolder(folder, opened);
+    }
+    return inner_.OpenLookupFolder(Resolve(folder), opened);
+}
+
 ErrorCode StartDirectoryFileSystem::GetAttributes(const std::string& path, uint32_t& attributes) {
     return inner_.GetAttributes(Resolve(path), attributes);
 }

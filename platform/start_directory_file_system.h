@@ -32,6 +32,8 @@ class StartDirectoryFileSystem final : public FileSystem {
     ErrorCode FindFirstFolder(const std::string& folder, FindData& first,
                               std::unique_ptr<Listing>& listing) override;
     ErrorCode Lookup(const std::string& path, FindData& entry) override;
+    ErrorCode OpenLookupFolder(const std::string& folder,
+                               std::unique_ptr<LookupFolder>& opened) override;
     ErrorCode GetAttributes(const std::string& path, uint32_t& attributes) override;
     ErrorCode FindNames(const std::string& folder, const std::string& pattern,
                         std::vector<std::string>& names) override;

@@ -5,70 +5,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <new>
 #include <string>
 
 #include "engine/event_flags.h"
 #include "engine_fixture.h"
-
-// Allocations on this test's thread fail while a FailAllocations object lives, so that a
-// record that cannot be obtained can be shown without exhausting memory. The whole
-// (unaligned) family is replaced, so that every new and delete of the program pair up.
-namespace {
-thread_local bool failAllocations = false;
-
-void* Allocate(std::size_t size) noexcept {
-    return failAllocations ? nullptr : std::malloc(size == 0 ? 1 : size);
-}
-void* AllocateOrThrow(std::size_t size) {
-    if (void* memory = Allocate(size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return AllocateOrThrow(size);
-}
-void* operator new[](std::size_t size) {
-    return AllocateOrThrow(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, const std::nothrow_t&) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, const std::nothrow_t&) noexcept {
-    std::free(memory);
-}
+#include "failing_allocations.h"
 
 namespace qs {
 namespace {
 
-struct FailAllocations {
-    FailAllocations() { failAllocations = true; }
-    ~FailAllocations() { failAllocations = false; }
-};
-
 using test::EngineFixture;
+using test::FailAllocations;
 
 TEST(AddMessage, KeysCountTextsAndResultsFollowArrivalOrder) {
     struct Step {

@@ -9,6 +9,8 @@
 #include "engine/comparison_pool.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -124,6 +126,7 @@ struct Scenario {
     int stopAtPrompt = 0;
     std::size_t stopAtFolder = 0;  // 1-based among the folders the walk lists (at most the
                                    // last); 0: never
+    bool contents = true;          // false: a metadata run, which reads no file
 };
 
 std::string Flipped(std::string bytes, std::size_t at) {
@@ -237,10 +240,18 @@ struct Observed {
     Texts messages;
     Texts prompts;
     std::vector<int64_t> counters;
-    Texts folders;  // the folders listed on the walk's thread, in order
+    Texts folders;        // the folders listed on the walk's thread, in order
+    int listedAhead = 0;  // folders listed on other threads
 };
 
-enum class Mode { Plain, OneWorker, Workers };
+bool StartsWith(const Texts& texts, const Texts& start) {
+    return start.size() <= texts.size() && std::equal(start.begin(), start.end(), texts.begin());
+}
+
+// Real: the workers go through the real file system itself, with its lookups relative to
+// open folders (no failures planted, no stop at a folder); the other modes go through the
+// fault-injecting file system, which has only the interface's own ways.
+enum class Mode { Plain, OneWorker, Workers, Real };
 
 // Runs tree/src against tree/dst under `scenario` with `workers` (Plain: no work ahead at
 // all, so that every call is made by the walk in its order).
@@ -249,7 +260,8 @@ Observed RunScenario(const TempDir& tree, const Scenario& scenario, Mode mode, i
     EngineFixture f;
     NoCreationOrAccessTimes(f.settings);
     f.settings.report.CheckDirModTime = 0;
-    f.settings.careful.Workers = mode == Mode::Workers ? workers : 1;
+    f.settings.report.CheckFilesDifferent = scenario.contents ? 1 : 0;
+    f.settings.careful.Workers = mode == Mode::Workers || mode == Mode::Real ? workers : 1;
     f.settings.careful.CheckTargetOnly = scenario.targetOnly ? 1 : 0;
     f.settings.UseMessageLimit = scenario.messageLimit > 0 ? 1 : 0;
     f.settings.MaxMessages = scenario.messageLimit > 0 ? scenario.messageLimit : 100;
@@ -269,11 +281,19 @@ Observed RunScenario(const TempDir& tree, const Scenario& scenario, Mode mode, i
     }
     Observed observed;
     const std::thread::id walkThread = std::this_thread::get_id();
+    std::mutex listed;
+    // The run stops when the folder is first listed, on whichever thread lists it: with
+    // workers that may come before the walk reaches it, never after.
     faults.OnCall([&](FsOp op, const std::string& path) {
-        if (op != FsOp::FindFirst || std::this_thread::get_id() != walkThread) {
+        if (op != FsOp::FindFirst) {
             return;
         }
-        observed.folders.push_back(path);
+        const std::lock_guard lock(listed);
+        if (std::this_thread::get_id() == walkThread) {
+            observed.folders.push_back(path);
+        } else {
+            ++observed.listedAhead;
+        }
         if (path == stopFolder) {
             f.flags.SetRunActive(false);
         }
@@ -287,8 +307,9 @@ Observed RunScenario(const TempDir& tree, const Scenario& scenario, Mode mode, i
     host.BoxModel(Box::Source).text = tree / "src";
     host.BoxModel(Box::Target).text = tree / "dst";
     host.BoxModel(Box::Filter).text = "*.*";
+    FileSystem& used = mode == Mode::Real ? static_cast<FileSystem&>(f.realFs) : fs;
     ComparisonContext ctx{f.settings, f.switches, f.stats, f.flags, f.store,
-                          f.status,   host,       fs,      f.clock};
+                          f.status,   host,       used,    f.clock};
     RunComparison(ctx);
 
     for (std::size_t i = 0; i < f.store.Count(); ++i) {
@@ -338,50 +359,112 @@ Observed RunScenario(const TempDir& tree, const Scenario& scenario, Mode mode, i
     return observed;
 }
 
-void ExpectSame(const Observed& run, const Observed& reference) {
+// With workers the run is the plain one; the walk lists a folder itself only where a
+// worker could not. A run stopped when a folder is listed may stop earlier with workers
+// (they list ahead): its messages and prompts begin those of the plain run.
+void ExpectSame(const Observed& run, const Observed& reference, bool stoppedAtFolder) {
+    if (stoppedAtFolder) {
+        EXPECT_TRUE(StartsWith(reference.messages, run.messages))
+            << ::testing::PrintToString(run.messages);
+        EXPECT_TRUE(StartsWith(reference.prompts, run.prompts))
+            << ::testing::PrintToString(run.prompts);
+        EXPECT_EQ(run.counters[1], reference.counters[1]) << "cancelled";
+        EXPECT_EQ(run.counters[2], static_cast<int64_t>(run.messages.size()));
+        return;
+    }
     EXPECT_EQ(run.messages, reference.messages);
     EXPECT_EQ(run.prompts, reference.prompts);
     EXPECT_EQ(run.counters, reference.counters);
-    EXPECT_EQ(run.folders, reference.folders);
 }
 
+// Every seed twice: a run that reads contents and a metadata run.
 TEST(ComparisonPoolThread, SeededTreePairsGiveTheSameRunWithOneAndWithSeveralWorkers) {
     std::size_t messages = 0;
     std::size_t prompts = 0;
     std::size_t stopped = 0;
     for (uint32_t seed = 1; seed <= 24; ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
         TempDir tree;
-        const Scenario scenario = BuildScenario(tree, seed);
-        std::string stopFolder;
-        if (scenario.stopAtFolder > 0) {
-            const Observed whole = RunScenario(tree, scenario, Mode::Plain, 1, "");
-            if (!whole.folders.empty()) {
-                stopFolder =
-                    whole.folders[std::min(scenario.stopAtFolder, whole.folders.size()) - 1];
+        Scenario scenario = BuildScenario(tree, seed);
+        for (const bool contents : {true, false}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + (contents ? ", contents" : ", metadata"));
+            scenario.contents = contents;
+            std::string stopFolder;
+            if (scenario.stopAtFolder > 0) {
+                const Observed whole = RunScenario(tree, scenario, Mode::Plain, 1, "");
+                if (!whole.folders.empty()) {
+                    stopFolder =
+                        whole.folders[std::min(scenario.stopAtFolder, whole.folders.size()) - 1];
+                }
             }
+            const Observed plain = RunScenario(tree, scenario, Mode::Plain, 1, stopFolder);
+            const bool atFolder = !stopFolder.empty();
+            EXPECT_EQ(plain.listedAhead, 0);
+            const Observed one = RunScenario(tree, scenario, Mode::OneWorker, 1, stopFolder);
+            ExpectSame(one, plain, atFolder);
+            EXPECT_GT(one.listedAhead, 0) << "the worker took whole folders";
+            for (int workers : {2, 7}) {
+                SCOPED_TRACE(std::to_string(workers) + " workers");
+                const Observed run =
+                    RunScenario(tree, scenario, Mode::Workers, workers, stopFolder);
+                ExpectSame(run, plain, atFolder);
+                EXPECT_GT(run.listedAhead, 0) << "the workers took whole folders";
+            }
+            // Without failures and stops, through the real file system.
+            Scenario clean = scenario;
+            clean.failures.clear();
+            clean.passing.clear();
+            clean.stopAtPrompt = 0;
+            const Observed cleanPlain = RunScenario(tree, clean, Mode::Plain, 1, "");
+            for (int workers : {1, 7}) {
+                SCOPED_TRACE(std::to_string(workers) + " workers on the real file system");
+                ExpectSame(RunScenario(tree, clean, Mode::Real, workers, ""), cleanPlain, false);
+            }
+            messages += plain.messages.size();
+            prompts += plain.prompts.size();
+            stopped += plain.counters[1] != 0 || atFolder || scenario.stopAtPrompt > 0;
         }
-        const Observed plain = RunScenario(tree, scenario, Mode::Plain, 1, stopFolder);
-        ExpectSame(RunScenario(tree, scenario, Mode::OneWorker, 1, stopFolder), plain);
-        for (int workers : {2, 7}) {
-            SCOPED_TRACE(std::to_string(workers) + " workers");
-            ExpectSame(RunScenario(tree, scenario, Mode::Workers, workers, stopFolder), plain);
-        }
-        messages += plain.messages.size();
-        prompts += plain.prompts.size();
-        stopped += plain.counters[1] != 0 || !stopFolder.empty() || scenario.stopAtPrompt > 0;
     }
     // The cases reach what they are meant to: many messages and prompts, and stopped runs.
-    EXPECT_GT(messages, 250u);
-    EXPECT_GT(prompts, 45u);
-    EXPECT_GE(stopped, 4u);
+    EXPECT_GT(messages, 500u);
+    EXPECT_GT(prompts, 70u);
+    EXPECT_GE(stopped, 8u);
 }
 
-// The user pauses the run while the walk compares a file and a worker has opened another
-// file's target; that target changes before the run goes on (rewritten in place, or
-// replaced by a new file as copying tools do). A run without workers opens and reads it
-// after the pause and finds the difference; what a worker read or opened before the pause
-// must not stand in for it.
+// The default follows the processors the process may run on, not those the machine has:
+// a run narrowed to two of them (taskset, a container's cpuset) starts two workers.
+TEST(WorkerCount, TheDefaultIsOnePerProcessorTheProcessMayRunOnUpToSixteen) {
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+    const int usable = CPU_COUNT(&all);
+    EXPECT_EQ(WorkerCount(0), static_cast<std::size_t>(std::min(usable, 16)));
+    EXPECT_EQ(WorkerCount(5), 5u);
+    EXPECT_EQ(WorkerCount(40), 40u) << "a number chosen is taken as it is";
+    if (usable < 3) {
+        GTEST_SKIP() << "fewer than three processors to narrow the run to";
+    }
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < 2; ++cpu) {
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &two);
+            ++kept;
+        }
+    }
+    std::size_t narrowed = 0;
+    std::thread run([&] {
+        ASSERT_EQ(::pthread_setaffinity_np(::pthread_self(), sizeof two, &two), 0);
+        narrowed = WorkerCount(0);
+    });
+    run.join();
+    EXPECT_EQ(narrowed, 2u);
+}
+
+// The user pauses the run once a worker has opened a file's target, and that target
+// changes before the run goes on (rewritten in place, or replaced by a new file as copying
+// tools do). A run without workers opens and reads it after the pause and finds the
+// difference; what a worker read or opened before the pause must not stand in for it,
+// whether the worker had the file with its whole folder or alone (a large one).
 TEST(ComparisonPoolThread, ATargetThatChangesDuringAPauseIsComparedAsItIsAfterThePause) {
     struct Case {
         std::size_t size;
@@ -404,39 +487,23 @@ TEST(ComparisonPoolThread, ATargetThatChangesDuringAPauseIsComparedAsItIsAfterTh
             FaultFileSystem fs(f.realFs);
             fs.AllowSpeculation(true);
             std::mutex mutex;
-            std::condition_variable opened;
             std::string openedAhead;  // the first target a worker opened
             const std::thread::id walkThread = std::this_thread::get_id();
             std::thread user;
-            bool paused = false;
             ComparisonContext ctx{f.settings, f.switches, f.stats, f.flags, f.store,
                                   f.status,   f.host,     fs,      f.clock};
             fs.OnCall([&](FsOp op, const std::string& path) {
-                if (op != FsOp::OpenForReading) {
+                if (op != FsOp::OpenForReading || std::this_thread::get_id() == walkThread ||
+                    path.rfind(tree / "dst/", 0) != 0) {
                     return;
                 }
-                if (std::this_thread::get_id() != walkThread) {
-                    const std::lock_guard lock(mutex);
-                    if (openedAhead.empty() && path.rfind(tree / "dst/", 0) == 0) {
-                        openedAhead = path.substr((tree / "dst/").size());
-                        opened.notify_all();
-                    }
+                const std::lock_guard lock(mutex);
+                if (!openedAhead.empty()) {
                     return;
                 }
-                if (paused || path.rfind(tree / "src/", 0) != 0) {
-                    return;
-                }
-                // The walk compares its first entry itself; a worker has another.
-                paused = true;
-                std::string changed;
-                {
-                    std::unique_lock lock(mutex);
-                    EXPECT_TRUE(opened.wait_for(lock, std::chrono::seconds(10),
-                                                [&] { return !openedAhead.empty(); }));
-                    changed = openedAhead;
-                }
+                openedAhead = path.substr((tree / "dst/").size());
                 ASSERT_TRUE(PauseComparison(ctx));
-                user = std::thread([&tree, &ctx, c, changed] {
+                user = std::thread([&tree, &ctx, c, changed = openedAhead] {
                     std::this_thread::sleep_for(
                         std::chrono::milliseconds(c.size > 1000 ? 300 : 50));
                     const std::string bytes = Flipped(Pattern(c.size), c.size / 2);

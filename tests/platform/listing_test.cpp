@@ -184,6 +184,68 @@ TEST(RealLookup, NotThereCodes) {
     EXPECT_EQ(fs.Lookup(dir / std::string(300, 'n'), entry), ERROR_FILENAME_EXCED_RANGE);
 }
 
+// Everything a file read gives, to the end.
+std::string ReadWhole(InputFile& file) {
+    std::string bytes;
+    char buffer[4096];
+    std::size_t got = 0;
+    while (file.Read(buffer, sizeof buffer, got) == ERROR_SUCCESS && got > 0) {
+        bytes.append(buffer, got);
+    }
+    return bytes;
+}
+
+// A folder opened for lookups by name answers every name as a lookup of the joined path
+// does (data, own name, hidden bit, codes), and opens it as an open of that path does (a
+// link read as its text, a FIFO refused); through the real file system's descriptor and
+// through the path lookups every other file system has, for an open folder, a linked
+// one, one missing and a file in the folder's place.
+TEST(RealLookup, LookupsInAnOpenFolderAreThoseOfTheJoinedPath) {
+    TempDir dir;
+    dir.Build("real/file=abc\nreal/.hidden=h\nreal/sub/inner=x\nreal/.dotsub/\nplain=p\n");
+    dir.Symlink("real", "linked");
+    dir.Symlink("nowhere", "real/dangling");
+    dir.MakeFifo("real/fifo");
+    dir.Chmod("real/sub", 0750);
+    const std::vector<std::string> names{
+        "file", ".hidden", "sub",           "sub/.",      ".dotsub/.",          "dangling",
+        "fifo", "missing", "missing/child", "file/child", std::string(300, 'n')};
+    RealFileSystem real;
+    for (const char* folder : {"real", "linked", "gone", "plain"}) {
+        for (const bool byDescriptor : {true, false}) {
+            SCOPED_TRACE(std::string(folder) + (byDescriptor ? ", descriptor" : ", paths"));
+            std::unique_ptr<LookupFolder> opened;
+            ASSERT_EQ(byDescriptor ? real.OpenLookupFolder(dir / folder, opened)
+                                   : real.FileSystem::OpenLookupFolder(dir / folder, opened),
+                      ERROR_SUCCESS);
+            for (const std::string& name : names) {
+                SCOPED_TRACE(name);
+                FindData byPath;
+                FindData byName;
+                const std::string path = dir / folder + "/" + name;
+                const ErrorCode pathCode = real.Lookup(path, byPath);
+                EXPECT_EQ(opened->Lookup(name, byName), pathCode);
+                if (pathCode == ERROR_SUCCESS) {
+                    EXPECT_EQ(byName.name, byPath.name);
+                    EXPECT_EQ(byName.data, byPath.data);
+                }
+                for (const bool fromDisk : {false, true}) {
+                    std::unique_ptr<InputFile> namedFile;
+                    std::unique_ptr<InputFile> pathFile;
+                    const ErrorCode openCode = fromDisk
+                                                   ? real.OpenForReadingFromDisk(path, pathFile)
+                                                   : real.OpenForReading(path, pathFile);
+                    ASSERT_EQ(opened->OpenForReading(name, fromDisk, namedFile), openCode);
+                    if (openCode == ERROR_SUCCESS) {
+                        EXPECT_EQ(ReadWhole(*namedFile), ReadWhole(*pathFile));
+                        EXPECT_EQ(namedFile->ReadsFromDisk(), pathFile->ReadsFromDisk());
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(RealLookup, DotGivesTheFolderItself) {
     TempDir dir;
     dir.Build(".config/inner=x\n");

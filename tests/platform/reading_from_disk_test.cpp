@@ -272,5 +272,37 @@ TEST(ReadingFromDisk, AWriteAfterTheDropSendsTheReadsPastTheCache) {
     EXPECT_TRUE(file->ReadsFromDisk());
 }
 
+// A stamp taken before the first read is the one of the open, which the open read anyway:
+// a write between the open and the reads differs from the stamp taken after them, small
+// file or large, from the disk or through the cache.
+TEST(ReadingFromDisk, TheStampBeforeTheReadsIsTheOpensSoAWriteInBetweenShows) {
+    const TempDir dir;
+    for (const std::size_t size : {std::size_t{100}, kDropThenReadMinimum + 5000}) {
+        for (const bool fromDisk : {true, false}) {
+            SCOPED_TRACE(std::to_string(size) + (fromDisk ? " from the disk" : " cached"));
+            const std::string path = dir / "f";
+            dir.WriteFile("f", Pattern(size));
+            RealFileSystem fs;
+            std::unique_ptr<InputFile> file;
+            ASSERT_EQ(
+                fromDisk ? fs.OpenForReadingFromDisk(path, file) : fs.OpenForReading(path, file),
+                ERROR_SUCCESS);
+            {
+                const UniqueFd writer(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+                ASSERT_TRUE(writer.Valid());
+                ASSERT_EQ(::write(writer.Get(), "tail", 4), 4);
+            }
+            FileStamp before;
+            ASSERT_EQ(file->Stamp(before), ERROR_SUCCESS);
+            EXPECT_EQ(before.size, size);
+            EXPECT_EQ(ReadAllIn(*file, kMiB).size(), size + 4);
+            FileStamp after;
+            ASSERT_EQ(file->Stamp(after), ERROR_SUCCESS);
+            EXPECT_EQ(after.size, size + 4);
+            EXPECT_NE(before, after);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qs

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,6 +18,23 @@ namespace qs {
 namespace {
 
 using test::TempDir;
+
+// A folder opened for lookups by a relative name is the one in the start directory, and
+// it is the real file system's open folder: its entries are still found by name after the
+// folder was renamed, which lookups by joined paths would miss.
+TEST(StartDirectoryFileSystem, AFolderOpenedForLookupsIsTheInnerFileSystemsOpenFolder) {
+    TempDir start;
+    start.Build("sub/inner=x\n");
+    RealFileSystem real;
+    StartDirectoryFileSystem fs(real, start.Path());
+    std::unique_ptr<LookupFolder> opened;
+    ASSERT_EQ(fs.OpenLookupFolder("sub", opened), ERROR_SUCCESS);
+    ASSERT_EQ(std::rename((start / "sub").c_str(), (start / "moved").c_str()), 0);
+    FindData entry;
+    ASSERT_EQ(opened->Lookup("inner", entry), ERROR_SUCCESS);
+    EXPECT_EQ(entry.name, "inner");
+    EXPECT_EQ(entry.data.size, 1u);
+}
 
 // Relative names mean the start directory, whatever the process's current directory is
 // meanwhile; absolute names pass through; nothing changes the current directory.
