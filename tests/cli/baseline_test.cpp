@@ -409,6 +409,12 @@ TEST_F(BaselinePair, AKilledRecordLeavesTheEarlierBaselineIntact) {
         dir_.WriteFile("src" + name, chunk);
         dir_.WriteFile("dst" + name, chunk);
     }
+    // A large file on both sides (holes only, so it costs no disk) keeps the record busy
+    // digesting it long after its first rows are written, wherever the listing puts it.
+    for (const std::string side : {"src", "dst"}) {
+        dir_.WriteFile(side + "/many/zz.bin", "");
+        std::filesystem::resize_file(dir_ / (side + "/many/zz.bin"), 1ULL << 30);
+    }
     const std::string record = "--record=" + Base();
     const std::string src = Src();
     const std::string dst = Dst();
@@ -425,7 +431,7 @@ TEST_F(BaselinePair, AKilledRecordLeavesTheEarlierBaselineIntact) {
     for (int i = 0; i < 2000 && !std::filesystem::exists(journal); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(::kill(child, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
