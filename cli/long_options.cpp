@@ -107,6 +107,7 @@ constexpr LongOption kLongOptions[] = {
     {"dst-shift", Takes::Nothing, TurnOn<&CarefulSwitches::IgnoreDstShift>, ""},
     {"exclude", Takes::Value, ApplyExclude, "a wildcard pattern for names, without '/'"},
     {"dot-names", Takes::Nothing, TurnOn<&CarefulSwitches::IncludeDotNames>, ""},
+    {"archive", Takes::Nothing, TurnOn<&CarefulSwitches::ReadArchives>, ""},
     {"workers", Takes::Value, ApplyWorkers, "a number from 0 (one per core) to 64"},
     {"settings", Takes::Optional, ApplySettings, "a settings file"},
     {"crlf", Takes::Nothing, [](std::string_view, ConsoleOptions& o) { return o.crlf = true; }, ""},

@@ -10,13 +10,15 @@ packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev clang
 packages+=(clang-tidy)
 # The console's JSON Lines output.
 packages+=(nlohmann-json3-dev)
+# Archives read as folders; the tests make archives with tar and zip too.
+packages+=(libarchive-dev tar zip)
 # The window program and its tests (offscreen and under a virtual display).
 packages+=(qt6-base-dev qt6-svg-dev xvfb xdotool imagemagick fonts-dejavu-core librsvg2-bin)
 packages+=(libcanberra-dev pkg-config)
 # The check of the installed files: launcher, metainfo, man pages, bash completion.
 packages+=(desktop-file-utils appstream groff-base man-db bash-completion)
 if [ "${1:-}" = bench ]; then
-    packages+=(rsync diffutils hyperfine)
+    packages+=(rsync diffutils hyperfine zstd)
 fi
 
 missing=()
