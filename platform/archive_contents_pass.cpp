@@ -149,7 +149,7 @@ ArchiveContentsPass::Finding ArchiveContentsPass::Compare(ArchiveReader& reader,
                                ERROR_SUCCESS, offset + common};
                     decided = true;
                 } else if (archiveCount == 0) {
-                    finding = {State::Known, KnownContents::Kind::Equal, ERROR_SUCCESS, offset};
+                    finding = {State::Known, KnownContents::Kind::Equal, ERROR_SUCCESS, 0};
                     decided = true;
                 }
             }

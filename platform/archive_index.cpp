@@ -7,6 +7,8 @@
 #include <archive_entry.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "platform/archive_reader.h"
 #include "platform/clock.h"
 #include "platform/entry_stat.h"
@@ -168,9 +170,10 @@ IndexOutcome ArchiveIndex::Build(const std::string& path, ErrorCode& code) {
             cutText_ = reader.FailureText();
             break;
         }
-        if (reader.HeadersRead() == 1) {
-            timeTicks_ = reader.TimeTicks();
-        }
+        // A pax archive holds plain tar headers where nothing needs more: the finest
+        // step any header records is the archive's.
+        timeTicks_ = reader.HeadersRead() == 1 ? reader.TimeTicks()
+                                               : std::min(timeTicks_, reader.TimeTicks());
         const uint32_t header = reader.HeadersRead() - 1;
         byHeader_.push_back(ArchiveMember::kImplicit);
         if (!CleanPath(archive_entry_pathname(entry), memberPath)) {

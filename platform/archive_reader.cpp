@@ -55,7 +55,20 @@ ErrorCode ArchiveReader::Open(const std::string& path) {
         return ERROR_NOT_ENOUGH_MEMORY;
     }
     archive_read_support_filter_all(reader_);
-    archive_read_support_format_all(reader_);
+    // Every format of members with their data; not the manifest format, which would take
+    // any text file for one, nor the raw and empty ones, which would take any file.
+    archive_read_support_format_7zip(reader_);
+    archive_read_support_format_ar(reader_);
+    archive_read_support_format_cab(reader_);
+    archive_read_support_format_cpio(reader_);
+    archive_read_support_format_iso9660(reader_);
+    archive_read_support_format_lha(reader_);
+    archive_read_support_format_rar(reader_);
+    archive_read_support_format_rar5(reader_);
+    archive_read_support_format_tar(reader_);
+    archive_read_support_format_warc(reader_);
+    archive_read_support_format_xar(reader_);
+    archive_read_support_format_zip(reader_);
     if (archive_read_open_filename(reader_, path.c_str(), kBlockSize) != ARCHIVE_OK) {
         const int number = archive_errno(reader_);
         // A system failure (a missing file, no permission) keeps its own code.
