@@ -220,6 +220,7 @@ SettingsChoice ChoiceFromSettings(const Settings& s, const RunSwitches& switches
     c.timeWindow = std::to_string(s.careful.TimeWindow);
     c.ignoreDstShift = s.careful.IgnoreDstShift != 0;
     c.includeDotNames = s.careful.IncludeDotNames != 0;
+    c.readArchives = s.careful.ReadArchives != 0;
     c.exclude = s.careful.Exclude;
     c.save = switches.NoSave == 0;
     return c;
@@ -245,6 +246,7 @@ SettingsChoice ResetChoice(const SettingsChoice& current) {
     c.timeWindow = std::to_string(RowOf(&CarefulSwitches::TimeWindow).defaultValue);
     c.ignoreDstShift = false;
     c.includeDotNames = false;
+    c.readArchives = false;
     c.exclude.clear();
     return c;
 }
@@ -319,6 +321,7 @@ void ApplySettingsChoice(const SettingsChoice& c, bool menuAccelsAtOpening, Sett
     s.careful.TimeWindow = EditNumber(c.timeWindow).value_or(s.careful.TimeWindow);
     s.careful.IgnoreDstShift = c.ignoreDstShift ? 1 : 0;
     s.careful.IncludeDotNames = c.includeDotNames ? 1 : 0;
+    s.careful.ReadArchives = c.readArchives ? 1 : 0;
     // The INI file trims its values, so the patterns are stored as they will be read.
     s.careful.Exclude.clear();
     for (const std::string& line : c.exclude) {

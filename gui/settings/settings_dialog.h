@@ -96,6 +96,7 @@ inline constexpr int IgnoreDstShift = 2707;
 inline constexpr int IncludeDotNames = 2708;
 inline constexpr int ExcludeText = 2709;
 inline constexpr int Exclude = 2710;
+inline constexpr int ReadArchives = 2711;
 }  // namespace settings_ids
 
 class SettingsDialog : public PromptWindow {
@@ -173,6 +174,7 @@ class SettingsDialog : public PromptWindow {
     QLineEdit* timeWindow_ = nullptr;
     QCheckBox* ignoreDstShift_ = nullptr;
     QCheckBox* includeDotNames_ = nullptr;
+    QCheckBox* readArchives_ = nullptr;
     QPlainTextEdit* exclude_ = nullptr;
 };
 

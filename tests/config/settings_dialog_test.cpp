@@ -83,6 +83,7 @@ QString Dump(const qs::Settings& s, const qs::RunSwitches& w) {
                   s.careful.TimeWindow,
                   s.careful.IgnoreDstShift,
                   s.careful.IncludeDotNames,
+                  s.careful.ReadArchives,
                   w.NoSave}) {
         parts << QString::number(v);
     }
@@ -273,7 +274,7 @@ class SettingsDialogTest : public QObject {
         QVERIFY(!static_cast<QCheckBox*>(Control(&dialog, ids::Save))->isChecked());
         Set(&dialog,
             QStringLiteral("1093=1;1021=20;1036=0;1024=;9060=0;1013=0;1025=1;1026=sub/run.log;"
-                           "1094=1;1161=1;1167=done.wav;1528=;1160=1;2701=1;2704=2;"
+                           "1094=1;1161=1;1167=done.wav;1528=;1160=1;2701=1;2704=2;2711=1;"
                            "2710= *.tmp \n\ncache"));
         QVERIFY(dialog.AcceptChoice());
         QCOMPARE(dialog.result(), 1);
@@ -292,6 +293,7 @@ class SettingsDialogTest : public QObject {
         QCOMPARE(s.Abbreviations, 1);
         QCOMPARE(s.careful.ReadFromDisk, 1);
         QCOMPARE(s.careful.TimeWindow, 2);
+        QCOMPARE(s.careful.ReadArchives, 1);
         QCOMPARE(s.careful.Exclude, std::vector<std::string>({"*.tmp", "cache"}));
     }
 
@@ -478,7 +480,7 @@ class SettingsDialogTest : public QObject {
                 QVERIFY2(!child->accessibleName().isEmpty(), qPrintable(child->objectName()));
             }
         }
-        QCOMPARE(named, 59);
+        QCOMPARE(named, 60);
     }
 };
 
