@@ -150,10 +150,12 @@ void RunComparison(ComparisonContext& ctx) {
     if (sourceArchive) {
         archives.Pair(source, target, true);
         ctx.stats.sourceIsFile = 0;
+        ctx.stats.sourceIsArchive = 1;
     }
     if (targetArchive) {
         archives.Pair(target, source, false);
         ctx.stats.targetIsFile = 0;
+        ctx.stats.targetIsArchive = 1;
     }
     ComparisonContext archiveCtx{ctx.settings, ctx.switches, ctx.stats, ctx.flags, ctx.store,
                                  ctx.status,   ctx.host,     archives,  ctx.clock};
