@@ -71,9 +71,11 @@ void CompareTwoFiles(ComparisonContext& ctx) {
 }
 
 // With ReadArchives, a side that names a file holding an archive becomes the folder the
-// archive was made from; false for any other file, which stays a file.
+// archive was made from; false for any other file, which stays a file. Against a folder,
+// and when the run compares contents, the one read of the archive compares its members
+// with that folder's files too.
 bool OpenAsArchive(ComparisonContext& ctx, ArchiveFileSystem& archives, const std::string& path,
-                   PathKind kind) {
+                   PathKind kind, const std::string& other, PathKind otherKind, bool isSource) {
     if (ctx.stats.careful.ReadArchives == 0 || kind != PathKind::File) {
         return false;
     }
@@ -81,8 +83,14 @@ bool OpenAsArchive(ComparisonContext& ctx, ArchiveFileSystem& archives, const st
     if (ctx.fs.FullPath(path, full) != ERROR_SUCCESS) {
         return false;
     }
+    const ArchiveFileSystem::Pairing pairing{other, isSource,
+                                             [&ctx] { return ctx.flags.RunCheck(); }};
+    const bool compare = otherKind == PathKind::Folder &&
+                         ctx.stats.report.CheckFilesDifferent != 0 &&
+                         ctx.stats.careful.ReadFromDisk == 0;
+    // A file that cannot be read stays a file; its comparison reports why.
     ErrorCode code = ERROR_SUCCESS;
-    return archives.Open(path, full, code) == ArchiveOpening::Opened;
+    return archives.Open(path, full, code, compare ? &pairing : nullptr) == ArchiveOpening::Opened;
 }
 
 // The run once both paths are known to be valid.
@@ -141,19 +149,19 @@ void RunComparison(ComparisonContext& ctx) {
     // The run reads its paths through a file system that shows each archive side as a
     // folder; it lives as long as the run.
     ArchiveFileSystem archives(ctx.fs);
-    const bool sourceArchive = OpenAsArchive(ctx, archives, source, sourceKind);
-    const bool targetArchive = OpenAsArchive(ctx, archives, target, targetKind);
+    const bool sourceArchive =
+        OpenAsArchive(ctx, archives, source, sourceKind, target, targetKind, true);
+    const bool targetArchive =
+        OpenAsArchive(ctx, archives, target, targetKind, source, sourceKind, false);
     if (!sourceArchive && !targetArchive) {
         CompareValidPaths(ctx, source, target, sourceKind, targetKind);
         return;
     }
     if (sourceArchive) {
-        archives.Pair(source, target, true);
         ctx.stats.sourceIsFile = 0;
         ctx.stats.sourceIsArchive = 1;
     }
     if (targetArchive) {
-        archives.Pair(target, source, false);
         ctx.stats.targetIsFile = 0;
         ctx.stats.targetIsArchive = 1;
     }

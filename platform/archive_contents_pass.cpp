@@ -49,38 +49,21 @@ ErrorCode ReadFull(ArchiveReader& reader, char* buffer, std::size_t size, std::s
 
 }  // namespace
 
-ArchiveContentsPass::ArchiveContentsPass(FileSystem& files, std::string archivePath,
-                                         const ArchiveIndex& index, std::string otherRoot,
-                                         bool archiveIsSource)
+ArchiveContentsPass::ArchiveContentsPass(FileSystem& files, std::string otherRoot,
+                                         bool archiveIsSource, std::function<bool()> keepGoing)
     : files_(files),
-      archivePath_(std::move(archivePath)),
-      index_(index),
       otherRoot_(std::move(otherRoot)),
       archiveIsSource_(archiveIsSource),
-      findings_(index.Size()) {}
-
-ArchiveContentsPass::~ArchiveContentsPass() {
-    stop_.store(true);
-    if (thread_.joinable()) {
-        thread_.join();
-    }
-}
-
-void ArchiveContentsPass::Start() {
-    std::lock_guard guard(lock_);
-    if (!thread_.joinable() && !finished_) {
-        thread_ = std::thread([this] { Run(); });
-    }
-}
+      keepGoing_(std::move(keepGoing)),
+      inArchive_(kPieceSize),
+      onDisk_(kPieceSize) {}
 
 bool ArchiveContentsPass::Verdict(uint32_t member, KnownContents& known) {
-    std::unique_lock guard(lock_);
-    published_.wait(guard, [&] { return finished_ || findings_[member].state != State::Pending; });
-    Finding& finding = findings_[member];
-    if (finding.state != State::Known) {
+    std::lock_guard guard(lock_);
+    if (member >= findings_.size() || findings_[member].state != State::Known) {
         return false;
     }
-    // Asked once: a Retry after a failure reads the member itself.
+    Finding& finding = findings_[member];
     finding.state = State::None;
     known.kind = finding.kind;
     known.offset = finding.offset;
@@ -88,53 +71,56 @@ bool ArchiveContentsPass::Verdict(uint32_t member, KnownContents& known) {
     return true;
 }
 
-void ArchiveContentsPass::Publish(uint32_t member, const Finding& finding) {
+bool ArchiveContentsPass::Visit(ArchiveReader& reader, uint32_t member, const ArchiveMember& data) {
+    if (!keepGoing_()) {
+        return false;
+    }
+    bool readable = true;
+    Finding finding;
+    if (data.damage != ERROR_SUCCESS) {
+        finding = {State::Known, KnownContents::Kind::ReadError, data.damage, 0};
+        readable = reader.Skip() == ERROR_SUCCESS || reader.CanGoOn();
+    } else {
+        finding = Compare(reader, data.path, readable);
+    }
     std::lock_guard guard(lock_);
+    if (findings_.size() <= member) {
+        findings_.resize(member + 1);
+    }
     findings_[member] = finding;
-    published_.notify_all();
+    return readable;
 }
 
 // Compares one member, read from `reader`, with the other side's file and reads the member
 // to its end. `readable` is false when the archive cannot be read past it.
 ArchiveContentsPass::Finding ArchiveContentsPass::Compare(ArchiveReader& reader,
-                                                          const ArchiveMember& member,
-                                                          bool& readable) {
+                                                          const std::string& path, bool& readable) {
     Finding finding;
-    finding.state = State::None;
     readable = true;
-    if (member.damage != ERROR_SUCCESS) {
-        finding.state = State::Known;
-        finding.kind = KnownContents::Kind::ReadError;
-        finding.code = member.damage;
-        return finding;
-    }
     std::unique_ptr<InputFile> other;
-    const std::string otherPath = otherRoot_ + "/" + member.path;
-    bool otherOpen = files_.OpenForReading(otherPath, other) == ERROR_SUCCESS;
-    std::vector<char> inArchive(kPieceSize);
-    std::vector<char> onDisk(kPieceSize);
+    const bool otherOpen = files_.OpenForReading(otherRoot_ + "/" + path, other) == ERROR_SUCCESS;
     uint64_t offset = 0;
     bool decided = !otherOpen;
-    while (!stop_.load()) {
+    for (;;) {
         std::size_t archiveCount = 0;
-        if (const ErrorCode code = ReadFull(reader, inArchive.data(), kPieceSize, archiveCount);
+        if (const ErrorCode code = ReadFull(reader, inArchive_.data(), kPieceSize, archiveCount);
             code != ERROR_SUCCESS) {
-            readable = false;
-            finding.state = State::Known;
-            finding.kind = KnownContents::Kind::ReadError;
-            finding.code = code;
-            return finding;
+            readable = reader.CanGoOn();
+            return {State::Known, KnownContents::Kind::ReadError, code, 0};
         }
         if (!decided) {
             std::size_t diskCount = 0;
-            if (ReadFull(*other, onDisk.data(), kPieceSize, diskCount) != ERROR_SUCCESS) {
+            if (ReadFull(*other, onDisk_.data(), kPieceSize, diskCount) != ERROR_SUCCESS) {
                 // The walk reads the file itself and reports its failure.
                 decided = true;
             } else {
                 const std::size_t common = std::min(archiveCount, diskCount);
-                const auto mismatch =
-                    std::mismatch(inArchive.begin(), inArchive.begin() + common, onDisk.begin());
-                const auto at = static_cast<uint64_t>(mismatch.first - inArchive.begin());
+                uint64_t at = common;
+                if (std::memcmp(inArchive_.data(), onDisk_.data(), common) != 0) {
+                    const auto mismatch = std::mismatch(
+                        inArchive_.begin(), inArchive_.begin() + common, onDisk_.begin());
+                    at = static_cast<uint64_t>(mismatch.first - inArchive_.begin());
+                }
                 if (at < common) {
                     finding = {State::Known, KnownContents::Kind::Differs, ERROR_SUCCESS,
                                offset + at};
@@ -156,36 +142,17 @@ ArchiveContentsPass::Finding ArchiveContentsPass::Compare(ArchiveReader& reader,
         }
         offset += archiveCount;
         if (archiveCount == 0) {
-            break;
+            return finding;
+        }
+        if (decided) {
+            // The rest of the member is passed over, not compared.
+            if (reader.Skip() != ERROR_SUCCESS) {
+                readable = reader.CanGoOn();
+                return {State::Known, KnownContents::Kind::ReadError, ERROR_FILE_CORRUPT, 0};
+            }
+            return finding;
         }
     }
-    return finding;
-}
-
-void ArchiveContentsPass::Run() {
-    ArchiveReader reader;
-    if (reader.Open(archivePath_) == ERROR_SUCCESS) {
-        while (!stop_.load()) {
-            archive_entry* entry = nullptr;
-            if (reader.Next(entry) != HeaderStep::Member) {
-                break;
-            }
-            const uint32_t header = reader.HeadersRead() - 1;
-            const ArchiveMember* member = index_.ByHeader(header);
-            if (member == nullptr || member->kind != EntryKind::File || member->header != header) {
-                continue;
-            }
-            bool readable = true;
-            const Finding finding = Compare(reader, *member, readable);
-            Publish(static_cast<uint32_t>(member - &index_.At(0)), finding);
-            if (!readable) {
-                break;
-            }
-        }
-    }
-    std::lock_guard guard(lock_);
-    finished_ = true;
-    published_.notify_all();
 }
 
 }  // namespace qs

@@ -103,11 +103,15 @@ const ArchiveMember* Followed(const ArchiveIndex& index, const ArchiveMember* me
 ArchiveFileSystem::~ArchiveFileSystem() = default;
 
 ArchiveOpening ArchiveFileSystem::Open(const std::string& path, const std::string& file,
-                                       ErrorCode& code) {
+                                       ErrorCode& code, const Pairing* pairing) {
     auto archive = std::make_unique<Archive>();
     archive->path = Trimmed(path);
     archive->file = file;
-    switch (archive->index.Build(archive->file, code)) {
+    if (pairing != nullptr) {
+        archive->pass = std::make_unique<ArchiveContentsPass>(
+            inner_, Trimmed(pairing->otherRoot), pairing->archiveIsSource, pairing->keepGoing);
+    }
+    switch (archive->index.Build(archive->file, code, archive->pass.get())) {
         case IndexOutcome::NotAnArchive:
             return ArchiveOpening::NotAnArchive;
         case IndexOutcome::Failed:
@@ -118,15 +122,6 @@ ArchiveOpening ArchiveFileSystem::Open(const std::string& path, const std::strin
     archives_.push_back(std::move(archive));
     code = ERROR_SUCCESS;
     return ArchiveOpening::Opened;
-}
-
-void ArchiveFileSystem::Pair(const std::string& path, const std::string& otherRoot,
-                             bool archiveIsSource) {
-    const Place place = Locate(path);
-    if (place.archive != nullptr && place.relative.empty() && !InArchive(otherRoot)) {
-        place.archive->pass = std::make_unique<ArchiveContentsPass>(
-            inner_, place.archive->file, place.archive->index, Trimmed(otherRoot), archiveIsSource);
-    }
 }
 
 bool ArchiveFileSystem::InArchive(const std::string& path) const {
@@ -298,7 +293,6 @@ bool ArchiveFileSystem::ContentsKnown(const std::string& sourcePath, const std::
     if (found == nullptr) {
         return false;
     }
-    pass->Start();
     if (!pass->Verdict(static_cast<uint32_t>(found - &member.archive->index.At(0)), known)) {
         return false;
     }

@@ -7,12 +7,13 @@
 // changed (ERROR_WRITE_PROTECT). Where the archive could not be read to its end, a path
 // the index does not hold is that failure, never "not found": what lay behind the damage
 // is unknown. The contents of the members are compared against the other side by one
-// read of the archive (ArchiveContentsPass), started at the first comparison asked for.
+// read of the archive that builds its index (ArchiveContentsPass).
 //
 // Threads: Open before the run, then any call from any thread, as for the file system
 // beneath.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,14 +33,19 @@ class ArchiveFileSystem final : public FileSystem {
     ArchiveFileSystem(const ArchiveFileSystem&) = delete;
     ArchiveFileSystem& operator=(const ArchiveFileSystem&) = delete;
 
-    // Reads the headers of the regular file at the full path `file`; from then on `path`
+    // With whom the archive's contents are compared while it is read: the folder of the
+    // other side, whether the archive is the source, and what tells that the run goes on.
+    struct Pairing {
+        std::string otherRoot;
+        bool archiveIsSource = false;
+        std::function<bool()> keepGoing;
+    };
+    // Reads the regular file at the full path `file` once: its headers and, with a
+    // `pairing`, its members' contents against the other side's files. From then on `path`
     // (the name the run knows it by) is a folder. Failed (with `code`) when the file cannot
     // be read at all.
     [[nodiscard]] ArchiveOpening Open(const std::string& path, const std::string& file,
-                                      ErrorCode& code);
-    // The folder the archive at `path` is compared with, and whether the archive is the
-    // source: the contents pass reads that folder's files.
-    void Pair(const std::string& path, const std::string& otherRoot, bool archiveIsSource);
+                                      ErrorCode& code, const Pairing* pairing = nullptr);
     // Whether `path` is an archive opened here or lies in one.
     [[nodiscard]] bool InArchive(const std::string& path) const;
 

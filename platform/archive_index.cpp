@@ -144,7 +144,8 @@ uint32_t ArchiveIndex::FolderAt(const std::string& path) {
     return Add(std::move(folder));
 }
 
-IndexOutcome ArchiveIndex::Build(const std::string& path, ErrorCode& code) {
+IndexOutcome ArchiveIndex::Build(const std::string& path, ErrorCode& code,
+                                 ArchiveDataVisitor* visitor) {
     members_.clear();
     byPath_.clear();
     byHeader_.clear();
@@ -202,9 +203,22 @@ IndexOutcome ArchiveIndex::Build(const std::string& path, ErrorCode& code) {
         } else {
             byHeader_[header] = Add(std::move(member));
         }
-        if (const ErrorCode skipped = reader.Skip(); skipped != ERROR_SUCCESS) {
-            // The data of this member cannot be read, nor anything after it.
-            members_[byHeader_[header]].damage = skipped;
+        const uint32_t index = byHeader_[header];
+        const ArchiveMember& added = members_[index];
+        if (visitor != nullptr && added.kind == EntryKind::File && added.header == header) {
+            if (!visitor->Visit(reader, index, added) || !reader.CanGoOn()) {
+                // The data of this member cannot be read, nor anything after it (or the
+                // run that asked ended).
+                members_[index].damage = ERROR_FILE_CORRUPT;
+                cutCode_ = ERROR_FILE_CORRUPT;
+                cutText_ = reader.FailureText();
+                break;
+            }
+        } else if (const ErrorCode skipped = reader.Skip(); skipped != ERROR_SUCCESS) {
+            members_[index].damage = skipped;
+            if (reader.CanGoOn()) {
+                continue;
+            }
             cutCode_ = skipped;
             cutText_ = reader.FailureText();
             break;

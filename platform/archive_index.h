@@ -42,11 +42,25 @@ struct ArchiveMember {
 
 enum class IndexOutcome { Built, NotAnArchive, Failed };
 
+class ArchiveReader;
+
+// Reads the data of each file member while the index is built, so that the archive is
+// read once.
+class ArchiveDataVisitor {
+  public:
+    virtual ~ArchiveDataVisitor() = default;
+    // `reader` stands at the data of the member at index `member`; reads it as far as it
+    // needs. False when the archive cannot be read past it, or no further read is wanted.
+    virtual bool Visit(ArchiveReader& reader, uint32_t member, const ArchiveMember& data) = 0;
+};
+
 class ArchiveIndex {
   public:
-    // Reads every header of `path`. NotAnArchive when the library recognises no archive
-    // in it (a plain file); Failed when the file cannot be read at all (`code`).
-    [[nodiscard]] IndexOutcome Build(const std::string& path, ErrorCode& code);
+    // Reads every header of `path`, and with a `visitor` the data of every file member.
+    // NotAnArchive when the library recognises no archive in it (a plain file); Failed
+    // when the file cannot be read at all (`code`).
+    [[nodiscard]] IndexOutcome Build(const std::string& path, ErrorCode& code,
+                                     ArchiveDataVisitor* visitor = nullptr);
 
     // The member at `relative` ("" for the top), or null.
     [[nodiscard]] const ArchiveMember* Find(std::string_view relative) const;

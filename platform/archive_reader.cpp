@@ -94,6 +94,7 @@ ErrorCode ArchiveReader::Read(void* buffer, std::size_t size, std::size_t& bytes
     const la_ssize_t count = archive_read_data(reader_, buffer, size);
     if (count < 0) {
         bytesRead = 0;
+        fatal_ = count == ARCHIVE_FATAL;
         return Fail(ERROR_FILE_CORRUPT);
     }
     bytesRead = static_cast<std::size_t>(count);
@@ -101,7 +102,8 @@ ErrorCode ArchiveReader::Read(void* buffer, std::size_t size, std::size_t& bytes
 }
 
 ErrorCode ArchiveReader::Skip() {
-    if (archive_read_data_skip(reader_) != ARCHIVE_OK) {
+    if (const int result = archive_read_data_skip(reader_); result != ARCHIVE_OK) {
+        fatal_ = result == ARCHIVE_FATAL;
         return Fail(ERROR_FILE_CORRUPT);
     }
     return ERROR_SUCCESS;

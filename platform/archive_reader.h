@@ -40,6 +40,9 @@ class ArchiveReader {
     [[nodiscard]] uint64_t TimeTicks() const;
     // The library's text for the last failure.
     [[nodiscard]] const std::string& FailureText() const { return failure_; }
+    // Whether the archive can be read past the last failure (a zip member with a bad
+    // checksum can be; a cut stream cannot).
+    [[nodiscard]] bool CanGoOn() const { return !fatal_; }
     // How many headers were read so far.
     [[nodiscard]] uint32_t HeadersRead() const { return headers_; }
 
@@ -49,6 +52,7 @@ class ArchiveReader {
     struct archive* reader_ = nullptr;
     std::string failure_;
     uint32_t headers_ = 0;
+    bool fatal_ = false;
 };
 
 }  // namespace qs

@@ -201,8 +201,9 @@ TEST(ArchiveFileSystem, TheContentsPassGivesThePlainComparisonsVerdicts) {
             RealFileSystem real;
             ArchiveFileSystem files(real);
             ErrorCode code = ERROR_SUCCESS;
-            ASSERT_EQ(files.Open(archive, archive, code), ArchiveOpening::Opened);
-            files.Pair(archive, dir / "other", archiveIsSource);
+            const ArchiveFileSystem::Pairing pairing{dir / "other", archiveIsSource,
+                                                     [] { return true; }};
+            ASSERT_EQ(files.Open(archive, archive, code, &pairing), ArchiveOpening::Opened);
             KnownContents known;
             const std::string member = archive + "/f";
             const std::string other = dir / "other/f";
