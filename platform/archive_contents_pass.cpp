@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <system_error>
 
 #include "platform/archive_reader.h"
 
@@ -55,8 +56,28 @@ ArchiveContentsPass::ArchiveContentsPass(FileSystem& files, std::string otherRoo
       otherRoot_(std::move(otherRoot)),
       archiveIsSource_(archiveIsSource),
       keepGoing_(std::move(keepGoing)),
-      inArchive_(kPieceSize),
-      onDisk_(kPieceSize) {}
+      onDisk_(kPieceSize) {
+    try {
+        thread_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+        // At the process's thread limit the comparisons are made on the reading thread.
+    }
+}
+
+ArchiveContentsPass::~ArchiveContentsPass() {
+    Finish();
+}
+
+void ArchiveContentsPass::Finish() {
+    {
+        std::lock_guard guard(lock_);
+        finishing_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
 
 bool ArchiveContentsPass::Verdict(uint32_t member, KnownContents& known) {
     std::lock_guard guard(lock_);
@@ -71,86 +92,152 @@ bool ArchiveContentsPass::Verdict(uint32_t member, KnownContents& known) {
     return true;
 }
 
+void ArchiveContentsPass::Hand(Piece piece) {
+    if (!thread_.joinable()) {
+        Consume(piece);
+        return;
+    }
+    constexpr std::size_t kMostPieces = 16;
+    std::unique_lock guard(lock_);
+    changed_.wait(guard, [&] { return pieces_.size() < kMostPieces; });
+    pieces_.push_back(std::move(piece));
+    changed_.notify_all();
+}
+
 bool ArchiveContentsPass::Visit(ArchiveReader& reader, uint32_t member, const ArchiveMember& data) {
     if (!keepGoing_()) {
         return false;
     }
-    bool readable = true;
-    Finding finding;
+    const uint64_t visit = ++visits_;
     if (data.damage != ERROR_SUCCESS) {
-        finding = {State::Known, KnownContents::Kind::ReadError, data.damage, 0};
-        readable = reader.Skip() == ERROR_SUCCESS || reader.CanGoOn();
-    } else {
-        finding = Compare(reader, data.path, readable);
+        Hand({visit, member, true, true, data.damage, {}, 0, data.path});
+        return reader.Skip() == ERROR_SUCCESS || reader.CanGoOn();
     }
-    std::lock_guard guard(lock_);
-    if (findings_.size() <= member) {
-        findings_.resize(member + 1);
+    for (bool first = true;; first = false) {
+        if (!first && decided_.load() == visit) {
+            // The verdict is in: the rest of the member is passed over, not compared.
+            if (reader.Skip() != ERROR_SUCCESS) {
+                return reader.CanGoOn();
+            }
+            return true;
+        }
+        std::unique_ptr<char[]> bytes;
+        {
+            std::lock_guard guard(lock_);
+            if (!spare_.empty()) {
+                bytes = std::move(spare_.back());
+                spare_.pop_back();
+            }
+        }
+        if (bytes == nullptr) {
+            bytes = std::make_unique_for_overwrite<char[]>(kPieceSize);
+        }
+        std::size_t count = 0;
+        if (const ErrorCode code = ReadFull(reader, bytes.get(), kPieceSize, count);
+            code != ERROR_SUCCESS) {
+            Hand({visit, member, first, true, code, {}, 0, first ? data.path : std::string{}});
+            return reader.CanGoOn();
+        }
+        const bool last = count < kPieceSize;
+        Hand({visit, member, first, last, ERROR_SUCCESS, std::move(bytes), count,
+              first ? data.path : std::string{}});
+        if (last) {
+            return true;
+        }
     }
-    findings_[member] = finding;
-    return readable;
 }
 
-// Compares one member, read from `reader`, with the other side's file and reads the member
-// to its end. `readable` is false when the archive cannot be read past it.
-ArchiveContentsPass::Finding ArchiveContentsPass::Compare(ArchiveReader& reader,
-                                                          const std::string& path, bool& readable) {
-    Finding finding;
-    readable = true;
-    std::unique_ptr<InputFile> other;
-    const bool otherOpen = files_.OpenForReading(otherRoot_ + "/" + path, other) == ERROR_SUCCESS;
-    uint64_t offset = 0;
-    bool decided = !otherOpen;
+void ArchiveContentsPass::Run() {
     for (;;) {
-        std::size_t archiveCount = 0;
-        if (const ErrorCode code = ReadFull(reader, inArchive_.data(), kPieceSize, archiveCount);
-            code != ERROR_SUCCESS) {
-            readable = reader.CanGoOn();
-            return {State::Known, KnownContents::Kind::ReadError, code, 0};
-        }
-        if (!decided) {
-            std::size_t diskCount = 0;
-            if (ReadFull(*other, onDisk_.data(), kPieceSize, diskCount) != ERROR_SUCCESS) {
-                // The walk reads the file itself and reports its failure.
-                decided = true;
-            } else {
-                const std::size_t common = std::min(archiveCount, diskCount);
-                uint64_t at = common;
-                if (std::memcmp(inArchive_.data(), onDisk_.data(), common) != 0) {
-                    const auto mismatch = std::mismatch(
-                        inArchive_.begin(), inArchive_.begin() + common, onDisk_.begin());
-                    at = static_cast<uint64_t>(mismatch.first - inArchive_.begin());
-                }
-                if (at < common) {
-                    finding = {State::Known, KnownContents::Kind::Differs, ERROR_SUCCESS,
-                               offset + at};
-                    decided = true;
-                } else if (archiveCount != diskCount) {
-                    const bool archiveShorter = archiveCount < diskCount;
-                    // The side that ends first is the target or the source.
-                    const bool targetEnds = archiveShorter != archiveIsSource_;
-                    finding = {State::Known,
-                               targetEnds ? KnownContents::Kind::TargetEndsEarly
-                                          : KnownContents::Kind::TargetRunsOn,
-                               ERROR_SUCCESS, offset + common};
-                    decided = true;
-                } else if (archiveCount == 0) {
-                    finding = {State::Known, KnownContents::Kind::Equal, ERROR_SUCCESS, 0};
-                    decided = true;
-                }
+        Piece piece;
+        {
+            std::unique_lock guard(lock_);
+            changed_.wait(guard, [&] { return finishing_ || !pieces_.empty(); });
+            if (pieces_.empty()) {
+                return;
             }
+            piece = std::move(pieces_.front());
+            pieces_.pop_front();
         }
-        offset += archiveCount;
-        if (archiveCount == 0) {
-            return finding;
+        changed_.notify_all();
+        Consume(piece);
+        std::lock_guard guard(lock_);
+        if (piece.bytes != nullptr) {
+            spare_.push_back(std::move(piece.bytes));
         }
-        if (decided) {
-            // The rest of the member is passed over, not compared.
-            if (reader.Skip() != ERROR_SUCCESS) {
-                readable = reader.CanGoOn();
-                return {State::Known, KnownContents::Kind::ReadError, ERROR_FILE_CORRUPT, 0};
-            }
-            return finding;
+    }
+}
+
+void ArchiveContentsPass::Decide(const Finding& finding) {
+    current_.decided = true;
+    current_.other.reset();
+    {
+        std::lock_guard guard(lock_);
+        if (findings_.size() <= current_.member) {
+            findings_.resize(current_.member + 1);
+        }
+        findings_[current_.member] = finding;
+    }
+    decided_.store(current_.visit);
+}
+
+// Compares one piece of a member with the same bytes of the other side's file.
+void ArchiveContentsPass::Consume(Piece& piece) {
+    if (piece.first) {
+        current_ = Current{};
+        current_.visit = piece.visit;
+        current_.member = piece.member;
+        current_.decided = false;
+        // A file that cannot be opened gets no verdict: the walk opens it and reports why.
+        if (piece.error == ERROR_SUCCESS &&
+            files_.OpenForReading(otherRoot_ + "/" + piece.path, current_.other) != ERROR_SUCCESS) {
+            Decide({});
+            return;
+        }
+    }
+    if (current_.decided || piece.visit != current_.visit) {
+        return;
+    }
+    if (piece.error != ERROR_SUCCESS) {
+        Decide({State::Known, KnownContents::Kind::ReadError, piece.error, 0});
+        return;
+    }
+    const std::size_t archiveCount = piece.size;
+    std::size_t diskCount = 0;
+    if (ReadFull(*current_.other, onDisk_.data(), archiveCount, diskCount) != ERROR_SUCCESS) {
+        Decide({});
+        return;
+    }
+    const std::size_t common = std::min(archiveCount, diskCount);
+    const char* inArchive = piece.bytes.get();
+    if (std::memcmp(inArchive, onDisk_.data(), common) != 0) {
+        const auto mismatch = std::mismatch(inArchive, inArchive + common, onDisk_.begin());
+        const auto at = static_cast<uint64_t>(mismatch.first - inArchive);
+        Decide({State::Known, KnownContents::Kind::Differs, ERROR_SUCCESS, current_.offset + at});
+        return;
+    }
+    // The side that ends first is the target or the source.
+    const auto ends = [&](bool archiveEnds, uint64_t at) {
+        const bool targetEnds = archiveEnds != archiveIsSource_;
+        Decide(
+            {State::Known,
+             targetEnds ? KnownContents::Kind::TargetEndsEarly : KnownContents::Kind::TargetRunsOn,
+             ERROR_SUCCESS, at});
+    };
+    if (diskCount < archiveCount) {
+        ends(false, current_.offset + diskCount);
+        return;
+    }
+    current_.offset += archiveCount;
+    if (piece.last) {
+        char probe = 0;
+        std::size_t more = 0;
+        if (ReadFull(*current_.other, &probe, 1, more) != ERROR_SUCCESS) {
+            Decide({});
+        } else if (more > 0) {
+            ends(true, current_.offset);
+        } else {
+            Decide({State::Known, KnownContents::Kind::Equal, ERROR_SUCCESS, 0});
         }
     }
 }

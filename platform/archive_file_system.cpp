@@ -111,7 +111,11 @@ ArchiveOpening ArchiveFileSystem::Open(const std::string& path, const std::strin
         archive->pass = std::make_unique<ArchiveContentsPass>(
             inner_, Trimmed(pairing->otherRoot), pairing->archiveIsSource, pairing->keepGoing);
     }
-    switch (archive->index.Build(archive->file, code, archive->pass.get())) {
+    const IndexOutcome outcome = archive->index.Build(archive->file, code, archive->pass.get());
+    if (archive->pass != nullptr) {
+        archive->pass->Finish();
+    }
+    switch (outcome) {
         case IndexOutcome::NotAnArchive:
             return ArchiveOpening::NotAnArchive;
         case IndexOutcome::Failed:
