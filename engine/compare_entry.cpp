@@ -63,10 +63,12 @@ bool AccessTimesDiffer(const TimeRule& rule, const EntryData& source, const Entr
 }
 
 // Modification times compared at the step the coarser side records (whole seconds in a
-// tar archive): a time is the same when it falls in the same step.
+// tar archive): a time is the same when it falls in the same step. An unknown one (0: a
+// folder an archive leaves implicit) is no difference.
 bool ModificationTimesDiffer(const TimeRule& rule, uint64_t ticks, FileTime source,
                              FileTime target) {
-    return !rule.Equal(source - source % ticks, target - target % ticks);
+    return source != 0 && target != 0 &&
+           !rule.Equal(source - source % ticks, target - target % ticks);
 }
 
 // The run's own copies of the switches decide, so that a change of the settings during

@@ -275,6 +275,23 @@ TEST(ArchiveAsFolder, AnEncryptedMemberIsAFailureNotASameFile) {
     EXPECT_NE(outcome.exitCode, 1);
 }
 
+// Folders that the archive leaves implicit (a member "a/b/c.txt" and no "a/" or "a/b/") are
+// folders like any other; the times they do not record are no difference.
+TEST(ArchiveAsFolder, FoldersTheArchiveLeavesImplicitAreFolders) {
+    TempDir dir;
+    dir.WriteFile("source/a/b/c.txt", "x");
+    dir.Chmod("source/a", 0755);
+    dir.Chmod("source/a/b", 0755);
+    dir.Chmod("source/a/b/c.txt", 0644);
+    dir.SetTimes("source/a/b/c.txt", kSeconds, kSeconds);
+    ASSERT_TRUE(WriteArchive(dir / "implicit.tar", {"pax", "none", true},
+                             {FileMember("a/b/c.txt", "x", 0644, kSeconds)}));
+    const Outcome outcome = Compare(dir, {"--archive"}, "source", "implicit.tar", "", "");
+    EXPECT_EQ(outcome.messages, std::vector<std::string>{});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.summary["sourceDirsFound"], 2);
+}
+
 // Without the switch a folder against an archive is refused as against any file, and two
 // archives are two files compared byte by byte.
 TEST(ArchiveAsFolder, WithoutTheSwitchAnArchiveIsAFile) {
