@@ -14,6 +14,9 @@ namespace qs {
 namespace {
 
 constexpr std::size_t kPieceSize = 256 * 1024;
+// Pieces handed over at once, and the most that wait: at most 4 MiB between the threads.
+constexpr std::size_t kBatch = 8;
+constexpr std::size_t kMostPieces = 2 * kBatch;
 
 // Fills `buffer` as far as the file goes; fewer bytes only at its end.
 ErrorCode ReadFull(InputFile& file, char* buffer, std::size_t size, std::size_t& filled) {
@@ -97,11 +100,13 @@ void ArchiveContentsPass::Hand(Piece piece) {
         Consume(piece);
         return;
     }
-    constexpr std::size_t kMostPieces = 16;
     std::unique_lock guard(lock_);
     changed_.wait(guard, [&] { return pieces_.size() < kMostPieces; });
     pieces_.push_back(std::move(piece));
-    changed_.notify_all();
+    // The comparing thread is woken for a batch; the end of the read wakes it for the rest.
+    if (pieces_.size() == kBatch) {
+        changed_.notify_all();
+    }
 }
 
 bool ArchiveContentsPass::Visit(ArchiveReader& reader, uint32_t member, const ArchiveMember& data) {
@@ -148,22 +153,26 @@ bool ArchiveContentsPass::Visit(ArchiveReader& reader, uint32_t member, const Ar
 }
 
 void ArchiveContentsPass::Run() {
+    std::deque<Piece> taken;
     for (;;) {
-        Piece piece;
         {
             std::unique_lock guard(lock_);
-            changed_.wait(guard, [&] { return finishing_ || !pieces_.empty(); });
+            for (Piece& piece : taken) {
+                if (piece.bytes != nullptr) {
+                    spare_.push_back(std::move(piece.bytes));
+                }
+            }
+            taken.clear();
+            changed_.wait(guard, [&] { return finishing_ || pieces_.size() >= kBatch; });
             if (pieces_.empty()) {
                 return;
             }
-            piece = std::move(pieces_.front());
-            pieces_.pop_front();
+            // All that waits is taken at once: one hand-over per batch, not per piece.
+            taken.swap(pieces_);
         }
         changed_.notify_all();
-        Consume(piece);
-        std::lock_guard guard(lock_);
-        if (piece.bytes != nullptr) {
-            spare_.push_back(std::move(piece.bytes));
+        for (Piece& piece : taken) {
+            Consume(piece);
         }
     }
 }
