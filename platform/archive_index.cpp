@@ -177,10 +177,19 @@ IndexOutcome ArchiveIndex::Build(const std::string& path, ErrorCode& code,
                                                : std::min(timeTicks_, reader.TimeTicks());
         const uint32_t header = reader.HeadersRead() - 1;
         byHeader_.push_back(ArchiveMember::kImplicit);
-        if (!CleanPath(archive_entry_pathname(entry), memberPath)) {
+        // The name as the archive holds it; a name the locale cannot convert, in UTF-8.
+        const char* name = archive_entry_pathname(entry);
+        if (name == nullptr) {
+            name = archive_entry_pathname_utf8(entry);
+        }
+        if (name == nullptr || !CleanPath(name, memberPath)) {
             continue;
         }
         ArchiveMember member = MemberOf(entry, memberPath, header);
+        // Only a folder can stand for the top ("./"): it gives the top its own data.
+        if (member.path.empty() && member.kind != EntryKind::Folder) {
+            continue;
+        }
         // A hard link shares its target's data, which an earlier header holds.
         if (const char* linked = archive_entry_hardlink(entry); linked != nullptr) {
             std::string targetPath;

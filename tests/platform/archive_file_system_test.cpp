@@ -132,6 +132,24 @@ TEST(ArchiveFileSystem, OnlyAFileHoldingAnArchiveOpens) {
     EXPECT_FALSE(entry.IsDirectory());  // still the plain file it is
 }
 
+// A member whose name cleans to nothing ("." written as a file) cannot take the
+// place of the top folder; one that climbs out ("../x") is in no folder of the archive.
+TEST(ArchiveFileSystem, NoMemberTakesThePlaceOfTheTopOrLiesOutsideIt) {
+    TempDir dir;
+    const std::string archive = dir / "odd.tar";
+    ASSERT_TRUE(WriteArchive(
+        archive, {"gnutar", "none", false},
+        {FileMember(".", "not a folder"), FileMember("../up", "out"), FileMember("a", "a")}));
+    RealFileSystem real;
+    ArchiveFileSystem files(real);
+    ErrorCode code = ERROR_SUCCESS;
+    ASSERT_EQ(files.Open(archive, archive, code), ArchiveOpening::Opened);
+    FindData entry;
+    ASSERT_EQ(files.Lookup(archive, entry), ERROR_SUCCESS);
+    EXPECT_TRUE(entry.IsDirectory());
+    EXPECT_EQ(Listed(files, archive), "a ");
+}
+
 // What lay behind the point where the archive cannot be read further is unknown: a member
 // there is a failure, never "not found", and every listing ends with the failure.
 TEST(ArchiveFileSystem, ACutArchiveIsAFailureNotAnAbsence) {
