@@ -3,8 +3,11 @@
 
 #include "actions/properties_record.h"
 
+#include <utility>
+
 #include "actions/action_paths.h"
 #include "engine/event_flags.h"
+#include "platform/archive_file_system.h"
 #include "platform/clock.h"
 #include "platform/date_time_text.h"
 #include "platform/path_parts.h"
@@ -124,7 +127,23 @@ PropertiesKind FillProperties(const MessageRecord& record, const ComparisonStats
     current.folder = recorded.folder;
     current.source.path = recorded.source.path;
     current.target.path = recorded.target.path;
-    ReadCurrentProperties(fs, current);
+    // A side the run read from an archive is looked at in the archive again: its member
+    // shows the data the archive records.
+    if (run.sourceIsArchive != 0 || run.targetIsArchive != 0) {
+        ArchiveFileSystem archives(fs);
+        for (const auto& [isArchive, root] : {std::pair{run.sourceIsArchive, &run.sourcePath},
+                                              std::pair{run.targetIsArchive, &run.targetPath}}) {
+            std::string full;
+            ErrorCode code = ERROR_SUCCESS;
+            // An archive that no longer opens shows its members as missing.
+            if (isArchive != 0 && fs.FullPath(*root, full) == ERROR_SUCCESS) {
+                static_cast<void>(archives.Open(*root, full, code));
+            }
+        }
+        ReadCurrentProperties(archives, current);
+    } else {
+        ReadCurrentProperties(fs, current);
+    }
     return PropertiesKind::Entry;
 }
 

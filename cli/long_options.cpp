@@ -114,6 +114,7 @@ constexpr LongOption kLongOptions[] = {
     {"dst-shift", Takes::Nothing, TurnOn<&CarefulSwitches::IgnoreDstShift>, ""},
     {"exclude", Takes::Value, ApplyExclude, "a wildcard pattern for names, without '/'"},
     {"dot-names", Takes::Nothing, TurnOn<&CarefulSwitches::IncludeDotNames>, ""},
+    {"archive", Takes::Nothing, TurnOn<&CarefulSwitches::ReadArchives>, ""},
     {"workers", Takes::Value, ApplyWorkers, "a number from 0 (one per core) to 64"},
     {"settings", Takes::Optional, ApplySettings, "a settings file"},
     {"record", Takes::Value, ApplyFile<&ConsoleOptions::recordFile>, "a baseline file"},

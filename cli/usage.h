@@ -51,7 +51,11 @@ inline constexpr const char* kUsageText =
     "                            otherwise)\n"
     "  --workers=N               N workers compare whole folders ahead (0: one per\n"
     "                            usable processor, up to 16); the results are the same\n"
-    "  --record=FILE             store what the run verified as a new baseline in FILE\n"
+    "  --archive                 a Source or Target file that holds an archive (tar,\n"
+    "                            compressed tar, zip, 7z, cpio, ISO 9660) is compared as\n"
+    "                            the folder it was made from, without unpacking it\n"
+    "    " --record = FILE store what the run verified as a new baseline in FILE\n
+    "
     "                            (an SQLite file; earlier baselines are kept)\n"
     "  --baseline=FILE           with /S: and /T:: say of each contents, size or\n"
     "                            modification-time difference which side changed since\n"

@@ -240,6 +240,7 @@ SettingsChoice ChoiceFromSettings(const Settings& s, const RunSwitches& switches
     c.timeWindow = std::to_string(s.careful.TimeWindow);
     c.ignoreDstShift = s.careful.IgnoreDstShift != 0;
     c.includeDotNames = s.careful.IncludeDotNames != 0;
+    c.readArchives = s.careful.ReadArchives != 0;
     c.exclude = s.careful.Exclude;
     c.recordBaseline = s.careful.RecordBaseline != 0;
     c.baselinePath = s.BaselinePath;
@@ -269,6 +270,7 @@ SettingsChoice ResetChoice(const SettingsChoice& current) {
     c.timeWindow = std::to_string(RowOf(&CarefulSwitches::TimeWindow).defaultValue);
     c.ignoreDstShift = false;
     c.includeDotNames = false;
+    c.readArchives = false;
     c.exclude.clear();
     c.recordBaseline = false;
     return c;
@@ -354,6 +356,7 @@ void ApplySettingsChoice(const SettingsChoice& c, bool menuAccelsAtOpening, Sett
     if (c.recordBaseline) {
         s.BaselinePath = c.baselinePath;
     }
+    s.careful.ReadArchives = c.readArchives ? 1 : 0;
     // The INI file trims its values, so the patterns are stored as they will be read.
     s.careful.Exclude.clear();
     for (const std::string& line : c.exclude) {

@@ -62,6 +62,7 @@ struct SettingsChoice {
     std::string timeWindow;
     bool ignoreDstShift = false;
     bool includeDotNames = false;
+    bool readArchives = false;
     std::vector<std::string> exclude;  // one name pattern an entry
     bool recordBaseline = false;
     std::string baselinePath;

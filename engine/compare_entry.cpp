@@ -66,10 +66,25 @@ bool CreationTimesDiffer(const TimeRule& rule, const EntryData& source, const En
            !rule.Equal(source.creationTime, target.creationTime);
 }
 
+// An unknown access time (0: an archive that records none) is no difference either.
+bool AccessTimesDiffer(const TimeRule& rule, const EntryData& source, const EntryData& target) {
+    return source.accessTime != 0 && target.accessTime != 0 &&
+           !rule.Equal(source.accessTime, target.accessTime);
+}
+
+// Modification times compared at the step the coarser side records (whole seconds in a
+// tar archive): a time is the same when it falls in the same step. An unknown one (0: a
+// folder an archive leaves implicit) is no difference.
+bool ModificationTimesDiffer(const TimeRule& rule, uint64_t ticks, FileTime source,
+                             FileTime target) {
+    return source != 0 && target != 0 &&
+           !rule.Equal(source - source % ticks, target - target % ticks);
+}
+
 // The run's own copies of the switches decide, so that a change of the settings during
 // a run does not make it report what its summary says it did not check.
-uint32_t MetadataFlags(const ComparisonStats& stats, bool isFolder, const EntryData& source,
-                       const EntryData& target) {
+uint32_t MetadataFlags(const ComparisonStats& stats, uint64_t timeTicks, bool isFolder,
+                       const EntryData& source, const EntryData& target) {
     const TimeRule rule =
         TimeRule::FromSettings(stats.careful.TimeWindow, stats.careful.IgnoreDstShift);
     const ReportFlags& report = stats.report;
@@ -87,10 +102,11 @@ uint32_t MetadataFlags(const ComparisonStats& stats, bool isFolder, const EntryD
     if (creation && CreationTimesDiffer(rule, source, target)) {
         flags |= EF_CREATION_TIME;
     }
-    if (access && !rule.Equal(source.accessTime, target.accessTime)) {
+    if (access && AccessTimesDiffer(rule, source, target)) {
         flags |= EF_ACCESS_TIME;
     }
-    if (modification && !rule.Equal(source.writeTime, target.writeTime)) {
+    if (modification &&
+        ModificationTimesDiffer(rule, timeTicks, source.writeTime, target.writeTime)) {
         flags |= EF_MOD_TIME;
     }
     return flags;
@@ -232,9 +248,66 @@ void CheckReadWasStill(EntryWork& work, const PairStamps& before, InputFile& sou
     work.errorPath = sourceStill ? work.targetPath : work.sourcePath;
 }
 
+// What a plain comparison would have counted for a difference found at `offset`: the
+// source bytes of every block up to the one that differs.
+uint64_t BytesUpTo(uint64_t offset, uint64_t sourceSize) {
+    return std::min(sourceSize, (offset / BLOCK_SIZE + 1) * BLOCK_SIZE);
+}
+
+// Takes the verdict a file system reached ahead of need (an archive read once against the
+// other side) as the comparison's own. False when a failure was answered with Retry: the
+// files are then read here.
+bool TakeKnownContents(EntryContext& ctx, EntryWork& work, const KnownContents& known,
+                       uint64_t& finalPosition) {
+    const uint64_t sourceSize = work.source.data.size;
+    if (known.kind == KnownContents::Kind::ReadError) {
+        work.answer = AskAboutFailure(ctx, known.code, &known.errorPath);
+        if (work.answer == PromptRetry) {
+            return false;
+        }
+        work.flags = EF_SYSTEM_ERROR;
+        work.errorPath = known.errorPath;
+        work.errorCode = known.code;
+        work.skipContents = true;
+        return true;
+    }
+    uint64_t compared = sourceSize;
+    switch (known.kind) {
+        case KnownContents::Kind::Differs:
+            work.damage = {DamageKind::Differs, known.offset};
+            compared = BytesUpTo(known.offset, sourceSize);
+            break;
+        case KnownContents::Kind::TargetEndsEarly:
+            work.damage = {DamageKind::TargetEndsEarly, known.offset};
+            compared = BytesUpTo(known.offset, sourceSize);
+            break;
+        case KnownContents::Kind::TargetRunsOn:
+            work.damage = {DamageKind::TargetRunsOn, known.offset};
+            break;
+        case KnownContents::Kind::Equal:
+        case KnownContents::Kind::ReadError:
+            break;
+    }
+    if (work.damage.kind != DamageKind::None) {
+        work.flags |= EF_CONTENTS;
+    }
+    work.contentsRead = true;
+    finalPosition = sourceSize;
+    ctx.stats.bytesCompared += static_cast<uint32_t>(compared);
+    ctx.status.AddBytesCompared(compared);
+    return true;
+}
+
 // Opens both files and compares their contents. False when the run stopped on the way.
 bool CompareContents(EntryContext& ctx, ContentsComparer& comparer, EntryWork& work,
                      uint64_t& finalPosition) {
+    if (ctx.stats.careful.ReadFromDisk == 0) {
+        KnownContents known;
+        if (ctx.fs.ContentsKnown(work.sourcePath, work.targetPath, known) &&
+            TakeKnownContents(ctx, work, known, finalPosition)) {
+            return ctx.flags.RunCheck();
+        }
+    }
     std::unique_ptr<InputFile> sourceFile;
     std::unique_ptr<InputFile> targetFile;
     if (!OpenForContents(ctx, work, false, sourceFile)) {
@@ -417,8 +490,8 @@ bool ExamineTarget(EntryContext& ctx, ContentsComparer& comparer, EntryWork& wor
     bool active = LookUpTarget(ctx, work);
     if (active) {
         if (work.targetFound) {
-            work.flags =
-                MetadataFlags(ctx.stats, work.isFolder, work.source.data, work.target.data);
+            work.flags = MetadataFlags(ctx.stats, ctx.fs.TimeTicks(), work.isFolder,
+                                       work.source.data, work.target.data);
             // An entry that holds contents against one that holds none (a folder, FIFO,
             // socket or device) differs in contents without either being opened.
             if (ctx.stats.report.CheckFilesDifferent && !work.isFolder &&

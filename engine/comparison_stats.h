@@ -23,6 +23,9 @@ struct ComparisonStats {
     ReportFlags report{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     int sourceIsFile = 0;
     int targetIsFile = 0;
+    // The side was an archive read as a folder: nothing in it can be changed.
+    int sourceIsArchive = 0;
+    int targetIsArchive = 0;
     int messagesWritten = 0;
     int messageLimit = 0;  // negative: the run had no limit
     int sourceDirsFound = 0;

@@ -10,6 +10,7 @@
 #include "engine/event_flags.h"
 #include "engine/message_texts.h"
 #include "engine/path_validation.h"
+#include "platform/archive_file_system.h"
 #include "platform/path_limits.h"
 #include "settings/setting_table.h"
 
@@ -70,35 +71,33 @@ void CompareTwoFiles(ComparisonContext& ctx) {
     }
 }
 
-}  // namespace
-
-void RunComparison(ComparisonContext& ctx) {
-    ctx.flags.listLimited = false;
-    {
-        // A Stop from the window thread writes cancelled under runLock. One that came
-        // between the start and this point still cancels the run the record describes.
-        std::lock_guard lock(ctx.flags.runLock);
-        ctx.stats = ComparisonStats{};
-        ctx.stats.cancelled = ctx.flags.runActive ? 0 : 1;
+// With ReadArchives, a side that names a file holding an archive becomes the folder the
+// archive was made from; false for any other file, which stays a file. Against a folder,
+// and when the run compares contents, the one read of the archive compares its members
+// with that folder's files too.
+bool OpenAsArchive(ComparisonContext& ctx, ArchiveFileSystem& archives, const std::string& path,
+                   PathKind kind, const std::string& other, PathKind otherKind, bool isSource) {
+    if (ctx.stats.careful.ReadArchives == 0 || kind != PathKind::File) {
+        return false;
     }
-    const WalkerBusy busy(ctx.flags);
-    CopyRunSwitches(ctx);
+    std::string full;
+    if (ctx.fs.FullPath(path, full) != ERROR_SUCCESS) {
+        return false;
+    }
+    const ArchiveFileSystem::Pairing pairing{other, isSource,
+                                             [&ctx] { return ctx.flags.RunCheck(); }};
+    const bool compare = otherKind == PathKind::Folder &&
+                         ctx.stats.report.CheckFilesDifferent != 0 &&
+                         ctx.stats.careful.ReadFromDisk == 0;
+    // A file that cannot be read stays a file; its comparison reports why.
+    ErrorCode code = ERROR_SUCCESS;
+    return archives.Open(path, full, code, compare ? &pairing : nullptr) == ArchiveOpening::Opened;
+}
 
-    std::string source;
-    std::string target;
+// The run once both paths are known to be valid.
+void CompareValidPaths(ComparisonContext& ctx, const std::string& source, const std::string& target,
+                       PathKind sourceKind, PathKind targetKind) {
     std::string filter;
-    const PathKind sourceKind = ValidatePath(
-        ctx, source, kPathMaxChars, {.side = PathSide::Source, .fromBox = true, .report = true});
-    const PathKind targetKind = ValidatePath(
-        ctx, target, kPathMaxChars, {.side = PathSide::Target, .fromBox = true, .report = true});
-    ctx.stats.sourcePath = source;
-    ctx.stats.targetPath = target;
-
-    if (sourceKind == PathKind::Invalid || targetKind == PathKind::Invalid) {
-        ValidateAndKeepFilter(ctx, filter);  // a bad filter is reported in the same run
-        EndOfRun(ctx);
-        return;
-    }
     if (sourceKind != targetKind) {
         RefuseMismatchedKinds(ctx, sourceKind);
         ValidateAndKeepFilter(ctx, filter);
@@ -117,6 +116,60 @@ void RunComparison(ComparisonContext& ctx) {
     if (WalkDirectories(ctx, source, target, filter) == WalkEnding::Ended) {
         EndOfRun(ctx);
     }
+}
+
+}  // namespace
+
+void RunComparison(ComparisonContext& ctx) {
+    ctx.flags.listLimited = false;
+    {
+        // A Stop from the window thread writes cancelled under runLock. One that came
+        // between the start and this point still cancels the run the record describes.
+        std::lock_guard lock(ctx.flags.runLock);
+        ctx.stats = ComparisonStats{};
+        ctx.stats.cancelled = ctx.flags.runActive ? 0 : 1;
+    }
+    const WalkerBusy busy(ctx.flags);
+    CopyRunSwitches(ctx);
+
+    std::string source;
+    std::string target;
+    const PathKind sourceKind = ValidatePath(
+        ctx, source, kPathMaxChars, {.side = PathSide::Source, .fromBox = true, .report = true});
+    const PathKind targetKind = ValidatePath(
+        ctx, target, kPathMaxChars, {.side = PathSide::Target, .fromBox = true, .report = true});
+    ctx.stats.sourcePath = source;
+    ctx.stats.targetPath = target;
+
+    if (sourceKind == PathKind::Invalid || targetKind == PathKind::Invalid) {
+        std::string filter;
+        ValidateAndKeepFilter(ctx, filter);  // a bad filter is reported in the same run
+        EndOfRun(ctx);
+        return;
+    }
+    // The run reads its paths through a file system that shows each archive side as a
+    // folder; it lives as long as the run.
+    ArchiveFileSystem archives(ctx.fs);
+    const bool sourceArchive =
+        OpenAsArchive(ctx, archives, source, sourceKind, target, targetKind, true);
+    const bool targetArchive =
+        OpenAsArchive(ctx, archives, target, targetKind, source, sourceKind, false);
+    if (!sourceArchive && !targetArchive) {
+        CompareValidPaths(ctx, source, target, sourceKind, targetKind);
+        return;
+    }
+    if (sourceArchive) {
+        ctx.stats.sourceIsFile = 0;
+        ctx.stats.sourceIsArchive = 1;
+    }
+    if (targetArchive) {
+        ctx.stats.targetIsFile = 0;
+        ctx.stats.targetIsArchive = 1;
+    }
+    ComparisonContext archiveCtx{ctx.settings, ctx.switches, ctx.stats, ctx.flags, ctx.store,
+                                 ctx.status,   ctx.host,     archives,  ctx.clock};
+    CompareValidPaths(archiveCtx, source, target, sourceArchive ? PathKind::Folder : sourceKind,
+                      targetArchive ? PathKind::Folder : targetKind);
 }
 
 }  // namespace qs

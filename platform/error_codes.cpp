@@ -46,6 +46,7 @@ constexpr CodeText kTexts[] = {
     {ERROR_FILENAME_EXCED_RANGE, "The filename or extension is too long.\r\n"},
     {ERROR_DIRECTORY, "The directory name is invalid.\r\n"},
     {ERROR_IO_DEVICE, "The request could not be performed because of an I/O device error.\r\n"},
+    {ERROR_FILE_CORRUPT, "The file or directory is corrupted and unreadable.\r\n"},
     {ERROR_CANT_RESOLVE_FILENAME, "The name of the file cannot be resolved by the system.\r\n"},
 };
 

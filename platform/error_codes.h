@@ -39,6 +39,7 @@ inline constexpr ErrorCode ERROR_ALREADY_EXISTS = 183;
 inline constexpr ErrorCode ERROR_FILENAME_EXCED_RANGE = 206;
 inline constexpr ErrorCode ERROR_DIRECTORY = 267;
 inline constexpr ErrorCode ERROR_IO_DEVICE = 1117;
+inline constexpr ErrorCode ERROR_FILE_CORRUPT = 1392;  // an archive that cannot be decoded
 inline constexpr ErrorCode ERROR_CANT_RESOLVE_FILENAME = 1921;
 // An errno with no customary counterpart becomes this base plus the errno.
 inline constexpr ErrorCode ERRNO_CODE_BASE = 0x20000000;

@@ -270,6 +270,22 @@ enum class FileTrust {
     OthersMayWrite,  // everyone, or a group with others in it, may write it
 };
 
+// What a contents comparison of two files found when a file system compared them ahead
+// of need (an archive read once, front to back, against the files of the other side).
+struct KnownContents {
+    enum class Kind {
+        Equal,
+        Differs,          // both hold a byte at `offset`, and the two bytes differ
+        TargetEndsEarly,  // the target ends at `offset`, the source goes on
+        TargetRunsOn,     // the source ends at `offset`, the target goes on
+        ReadError,        // `code` met reading the file at `errorPath`
+    };
+    Kind kind = Kind::Equal;
+    uint64_t offset = 0;
+    ErrorCode code = ERROR_SUCCESS;
+    std::string errorPath;
+};
+
 class FileSystem {
   public:
     virtual ~FileSystem() = default;
@@ -343,6 +359,23 @@ class FileSystem {
         }
         return (code == ERROR_FILE_NOT_FOUND || code == ERROR_NO_MORE_FILES) ? ERROR_SUCCESS : code;
     }
+
+    // What comparing the contents of `sourcePath` with those of `targetPath` finds, when
+    // this file system compared them itself (waiting until it has); false when it did not
+    // or cannot, and the caller reads the two files. Asked once per pair: a Retry after a
+    // ReadError reads the files.
+    [[nodiscard]] virtual bool ContentsKnown(const std::string& sourcePath,
+                                             const std::string& targetPath, KnownContents& known) {
+        static_cast<void>(sourcePath);
+        static_cast<void>(targetPath);
+        static_cast<void>(known);
+        return false;
+    }
+
+    // The step of the modification times its entries record, in 100 ns ticks: 1 for a
+    // file system that keeps them whole; an archive that keeps whole seconds gives a
+    // second, and times are compared at that step.
+    [[nodiscard]] virtual uint64_t TimeTicks() const { return 1; }
 
     // Opens (creating when missing) a regular file for exclusive writing. Anything else
     // standing at `path` (a FIFO, socket, device or folder) is refused with

@@ -12,6 +12,8 @@ packages+=(clang-tidy)
 packages+=(nlohmann-json3-dev)
 # Baselines: the SQLite store and SHA-256 of the contents.
 packages+=(libsqlite3-dev libssl-dev)
+# Archives read as folders; the tests make archives with tar and zip too.
+packages+=(libarchive-dev tar zip)
 # The window program and its tests (offscreen and under a virtual display).
 packages+=(qt6-base-dev qt6-svg-dev xvfb xdotool imagemagick fonts-dejavu-core librsvg2-bin)
 packages+=(libcanberra-dev pkg-config)
@@ -20,7 +22,7 @@ packages+=(dbus-daemon)
 # The check of the installed files: launcher, metainfo, man pages, bash completion.
 packages+=(desktop-file-utils appstream groff-base man-db bash-completion)
 if [ "${1:-}" = bench ]; then
-    packages+=(rsync diffutils hyperfine hashdeep)
+    packages+=(rsync diffutils hyperfine hashdeep zstd)
 fi
 
 missing=()

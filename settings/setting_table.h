@@ -117,6 +117,7 @@ inline constexpr std::array kSettingRows = {
     Careful("TimeWindow", &CarefulSwitches::TimeWindow, kMaxTimeWindow),
     Careful("IgnoreDstShift", &CarefulSwitches::IgnoreDstShift, 1),
     Careful("IncludeDotNames", &CarefulSwitches::IncludeDotNames, 1),
+    Careful("ReadArchives", &CarefulSwitches::ReadArchives, 1),
     // The number of workers changes how fast a run is, never what it finds.
     Careful("Workers", &CarefulSwitches::Workers, kMaxWorkers, kRunMayChange),
     Flag("NotifyWhenDone", &Settings::NotifyWhenDone, 1, SettingScope::Program, kWrittenWhenSet),

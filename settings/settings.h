@@ -52,6 +52,7 @@ struct CarefulSwitches {
     int TimeWindow = 0;                // seconds; times within this are equal (0: exact)
     int IgnoreDstShift = 0;            // times an hour apart (within the window) are equal
     int IncludeDotNames = 0;           // compare names beginning with "." too
+    int ReadArchives = 0;              // a Source or Target file that is an archive is a folder
     std::vector<std::string> Exclude;  // Exclude1, Exclude2, ...: names passed over
     // How many workers compare entries ahead of the walk: 0 one per core (up to a cap);
     // the results are the same whatever the number.

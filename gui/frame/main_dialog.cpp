@@ -437,6 +437,14 @@ void MainDialog::BrowseForFolder(Box box) {
     PushMruEntry(box, chosen);
 }
 
+namespace {
+
+const QString kArchivePatterns = QStringLiteral(
+    "*.tar *.tar.gz *.tgz *.tar.bz2 *.tbz2 *.tar.xz *.txz *.tar.zst *.tzst *.tar.lz4 *.zip "
+    "*.7z *.cpio *.iso");
+
+}  // namespace
+
 void MainDialog::BrowseForFile(Box box) {
     const BrowseStart start = StartOfBrowse(box);
     QFileDialog dialog(window(), box == Box::Target ? QStringLiteral("Browse For Target File")
@@ -444,8 +452,15 @@ void MainDialog::BrowseForFile(Box box) {
     dialog.setObjectName(QStringLiteral("browseFileDialog"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    // "*" here: a name without a dot is a file too.
-    dialog.setNameFilter(QStringLiteral("All Files (*)"));
+    // "*" here: a name without a dot is a file too. With ReadArchives an archive is a
+    // side of its own, offered under its usual names first (the run knows one by its
+    // contents, whatever its name).
+    if (session_.settings.careful.ReadArchives != 0) {
+        dialog.setNameFilters({QStringLiteral("Archives (%1)").arg(kArchivePatterns),
+                               QStringLiteral("All Files (*)")});
+    } else {
+        dialog.setNameFilter(QStringLiteral("All Files (*)"));
+    }
     if (!start.folder.isEmpty()) {
         dialog.setDirectory(start.folder);
     }

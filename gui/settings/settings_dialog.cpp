@@ -431,6 +431,8 @@ QWidget* SettingsDialog::BuildCarefulPage() {
                                QStringLiteral("ignoreDstShift"));
     includeDotNames_ = AddCheck(ids::IncludeDotNames, tr("Compare &Names Beginning With A Dot"),
                                 QStringLiteral("includeDotNames"));
+    readArchives_ = AddCheck(ids::ReadArchives, tr("Read &Archives As Folders"),
+                             QStringLiteral("readArchives"));
     auto* excludeText = AddLabel(ids::ExcludeText, tr("E&xclude These Names (One A Line)"),
                                  QStringLiteral("excludeText"));
     exclude_ = new QPlainTextEdit;
@@ -460,6 +462,7 @@ QWidget* SettingsDialog::BuildCarefulPage() {
     grid->addWidget(exclude_, 6, 0, 1, 4);
     grid->addWidget(recordBaseline_, 7, 0, 1, 4);
     grid->addWidget(baselinePath_, 8, 0, 1, 4);
+    grid->addWidget(readArchives_, 9, 0, 1, 4);
     grid->setColumnStretch(3, 1);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(group);
@@ -499,6 +502,7 @@ SettingsChoice SettingsDialog::Choice() const {
     c.timeWindow = S(timeWindow_->text());
     c.ignoreDstShift = ignoreDstShift_->isChecked();
     c.includeDotNames = includeDotNames_->isChecked();
+    c.readArchives = readArchives_->isChecked();
     c.exclude.clear();
     const QStringList lines = exclude_->toPlainText().split(QLatin1Char('\n'));
     for (const QString& line : lines) {
@@ -540,6 +544,7 @@ void SettingsDialog::ShowChoice(const SettingsChoice& c) {
     timeWindow_->setText(Q(c.timeWindow));
     ignoreDstShift_->setChecked(c.ignoreDstShift);
     includeDotNames_->setChecked(c.includeDotNames);
+    readArchives_->setChecked(c.readArchives);
     QStringList lines;
     for (const std::string& pattern : c.exclude) {
         lines.append(Q(pattern));

@@ -102,6 +102,7 @@ inline constexpr int ExcludeText = 2709;
 inline constexpr int Exclude = 2710;
 inline constexpr int RecordBaseline = 2711;
 inline constexpr int BaselinePath = 2712;
+inline constexpr int ReadArchives = 2713;
 }  // namespace settings_ids
 
 class SettingsDialog : public PromptWindow {
@@ -181,6 +182,7 @@ class SettingsDialog : public PromptWindow {
     QLineEdit* timeWindow_ = nullptr;
     QCheckBox* ignoreDstShift_ = nullptr;
     QCheckBox* includeDotNames_ = nullptr;
+    QCheckBox* readArchives_ = nullptr;
     QPlainTextEdit* exclude_ = nullptr;
     QCheckBox* recordBaseline_ = nullptr;
     QLineEdit* baselinePath_ = nullptr;

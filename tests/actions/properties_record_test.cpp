@@ -15,6 +15,7 @@
 
 #include "engine/event_flags.h"
 #include "platform/real_file_system.h"
+#include "support/archive_writer.h"
 #include "support/temp_tree.h"
 
 namespace qs {
@@ -69,6 +70,30 @@ TEST_F(PropertiesRecordTest, DifferenceShowsRecordedAndCurrentDataOfBothSides) {
     EXPECT_TRUE(current.target.present);
     EXPECT_EQ(current.message, recorded.message);
     EXPECT_TRUE(recorded.errorText.empty());
+}
+
+// A member of an archive the run read as its target is looked at in the archive again:
+// the current record shows the data the archive records, not a missing entry.
+TEST_F(PropertiesRecordTest, AMemberOfAnArchiveShowsWhatTheArchiveRecords) {
+    tree.WriteFile("src/sub/a.txt", "12345");
+    ASSERT_TRUE(test::WriteArchive(tree / "dst.tar.gz", {"pax", "gzip", true},
+                                   {test::FileMember("sub/a.txt", "123")}));
+    run.targetPath = tree / "dst.tar.gz";
+    run.targetIsArchive = 1;
+    MessageRecord record;
+    record.path = tree / "dst.tar.gz/sub/a.txt";
+    record.message = " File Sizes Different";
+    record.eventFlags = EF_SIZE;
+    record.sequenceKey = 1;
+    record.source = DataOf(tree / "src/sub/a.txt");
+    record.target.size = 3;
+
+    ASSERT_EQ(FillProperties(record, run, fs, recorded, current), PropertiesKind::Entry);
+    EXPECT_EQ(current.source.path, tree / "src/sub/a.txt");
+    EXPECT_EQ(current.source.size, "5 bytes");
+    EXPECT_EQ(current.target.path, tree / "dst.tar.gz/sub/a.txt");
+    EXPECT_TRUE(current.target.present);
+    EXPECT_EQ(current.target.size, "3 bytes");
 }
 
 // The Source and Target as typed may end in "/" or not, one of them or both: the source of

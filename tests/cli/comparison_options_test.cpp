@@ -439,7 +439,7 @@ TEST_F(ComparisonOptions, TheRunAndSummaryObjectsHoldEverySwitchAndCounter) {
     ASSERT_EQ(lines.size(), 4u) << result.output;
     EXPECT_EQ(lines.front()["switches"], json::parse(R"({"ReadFromDisk":false,
         "CheckTargetOnly":true,"TimeWindow":5,"IgnoreDstShift":false,
-        "Exclude":["*.bak","*.o"],"IncludeDotNames":false})"));
+        "Exclude":["*.bak","*.o"],"IncludeDotNames":false,"ReadArchives":false})"));
     const json& summary = lines.back();
     EXPECT_EQ(summary["sourceFilesNotFound"], 1);
     EXPECT_EQ(summary["sourceDirsNotFound"], 1);

@@ -85,6 +85,7 @@ QString Dump(const qs::Settings& s, const qs::RunSwitches& w) {
                   s.careful.TimeWindow,
                   s.careful.IgnoreDstShift,
                   s.careful.IncludeDotNames,
+                  s.careful.ReadArchives,
                   w.NoSave}) {
         parts << QString::number(v);
     }
@@ -286,7 +287,7 @@ class SettingsDialogTest : public QObject {
         Set(&dialog,
             QStringLiteral(
                 "1093=1;1021=20;1036=0;1024=;9060=0;1013=0;1025=1;1026=sub/run.log;"
-                "1094=1;1161=1;1167=done.wav;1528=;1160=1;1171=0;2701=1;2704=2;"
+                "1094=1;1161=1;1167=done.wav;1528=;1160=1;1171=0;2701=1;2704=2;2713=1;"
                 "2710= *.tmp \n\ncache;2722= meld --newtab '%s' %t ;2711=1;2712=backup.qsb"));
         QVERIFY(dialog.AcceptChoice());
         QCOMPARE(dialog.result(), 1);
@@ -306,6 +307,7 @@ class SettingsDialogTest : public QObject {
         QCOMPARE(s.NotifyWhenDone, 0);
         QCOMPARE(s.careful.ReadFromDisk, 1);
         QCOMPARE(s.careful.TimeWindow, 2);
+        QCOMPARE(s.careful.ReadArchives, 1);
         QCOMPARE(s.careful.Exclude, std::vector<std::string>({"*.tmp", "cache"}));
         // Stored as the settings file will read it back.
         QCOMPARE(s.CompareCommand, std::string("meld --newtab '%s' %t"));
@@ -497,7 +499,7 @@ class SettingsDialogTest : public QObject {
                 QVERIFY2(!child->accessibleName().isEmpty(), qPrintable(child->objectName()));
             }
         }
-        QCOMPARE(named, 65);
+        QCOMPARE(named, 66);
     }
 
     // On every page, each Alt letter names one control: the page's own and the dialog's

@@ -222,7 +222,7 @@ TEST_F(MachineOutputStore, TheRunObjectNamesTheSwitchesAsTheRunUsedThem) {
     EXPECT_EQ(run["switches"], nlohmann::json::parse(R"({"ReadFromDisk":true,
         "CheckTargetOnly":false,"TimeWindow":86400,"IgnoreDstShift":false,
         "Exclude":["*.tmp","bad\ufffd"],"ExcludeBase64":["Ki50bXA=","YmFk/w=="],
-        "IncludeDotNames":false})"));
+        "IncludeDotNames":false,"ReadArchives":false})"));
 }
 
 // A CSV row (its CR kept) without the twelve time columns at its end, which never hold a

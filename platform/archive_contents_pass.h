@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
+// The contents comparison of every file member of an archive with the file of the other
+// side at the same place, in the archive's own order, during the one read of the archive
+// that builds its index: a compressed archive can be read no other way without reading it
+// again for each member. Each member's verdict (equal, where it first differs, the
+// library's failure) is kept, a few bytes each, for the walk to take in its own order. A
+// member the pass could not judge (the other side's file missing or unreadable, a hard
+// link) has no verdict, and the walk reads it as it reads any file.
+//
+// Threads: the thread that builds the index reads the archive and hands the members' data
+// to a thread of the pass, which reads the other side's files and compares, so that the
+// two reads go on at once (a few pieces of 256 KiB between them, never a whole member);
+// where no thread can be had, the comparison is made on the reading thread. Finish waits
+// for the last verdict; Verdict then from any thread.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/archive_index.h"
+#include "platform/file_system.h"
+
+namespace qs {
+
+class ArchiveContentsPass final : public ArchiveDataVisitor {
+  public:
+    // `otherRoot` is the folder the archive is compared with; `archiveIsSource` tells which
+    // side the archive is; `keepGoing` is asked before each member (false: the run ended).
+    ArchiveContentsPass(FileSystem& files, std::string otherRoot, bool archiveIsSource,
+                        std::function<bool()> keepGoing);
+    ~ArchiveContentsPass() override;
+    ArchiveContentsPass(const ArchiveContentsPass&) = delete;
+    ArchiveContentsPass& operator=(const ArchiveContentsPass&) = delete;
+
+    // Compares the member whose data `reader` stands at and reads that data to its end.
+    bool Visit(ArchiveReader& reader, uint32_t member, const ArchiveMember& data) override;
+
+    // Waits until every member handed over has its verdict.
+    void Finish();
+
+    // Whether the pass compares the member at `relative` with the file at `otherPath`.
+    [[nodiscard]] bool Pairs(const std::string& relative, const std::string& otherPath) const {
+        return otherPath == otherRoot_ + "/" + relative;
+    }
+    // The verdict for the member at index `member`; false when the pass has none. Given
+    // once: a Retry after a failure reads the member itself.
+    [[nodiscard]] bool Verdict(uint32_t member, KnownContents& known);
+
+  private:
+    enum class State : uint8_t { None, Known };
+    struct Finding {
+        State state = State::None;
+        KnownContents::Kind kind = KnownContents::Kind::Equal;
+        ErrorCode code = ERROR_SUCCESS;
+        uint64_t offset = 0;
+    };
+
+    // A piece of one member's data on its way to the comparing thread.
+    struct Piece {
+        uint64_t visit = 0;  // which member's data, counted in the archive's order
+        uint32_t member = 0;
+        bool first = false;
+        bool last = false;
+        ErrorCode error = ERROR_SUCCESS;  // the member's data could not be read
+        std::unique_ptr<char[]> bytes;    // kPieceSize bytes, `size` of them used
+        std::size_t size = 0;
+        std::string path;  // the member's, on its first piece
+    };
+    // The comparison of the member whose pieces arrive.
+    struct Current {
+        uint64_t visit = 0;
+        uint32_t member = 0;
+        bool decided = true;
+        uint64_t offset = 0;
+        std::unique_ptr<InputFile> other;
+        Finding finding;
+    };
+
+    void Hand(Piece piece);
+    void Consume(Piece& piece);
+    void Decide(const Finding& finding);
+    void Run();
+
+    FileSystem& files_;
+    const std::string otherRoot_;
+    const bool archiveIsSource_;
+    const std::function<bool()> keepGoing_;
+
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::deque<Piece> pieces_;
+    std::vector<std::unique_ptr<char[]>> spare_;  // buffers that came back
+    bool finishing_ = false;
+    uint64_t visits_ = 0;               // the reading thread's own
+    std::atomic<uint64_t> decided_{0};  // the last visit with its verdict
+    std::vector<Finding> findings_;     // by member index
+    Current current_;                   // the comparing thread's own
+    std::vector<char> onDisk_;          // the comparing thread's own
+    std::thread thread_;
+};
+
+}  // namespace qs

@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
+// A file system that shows an archive as the folder it was made from: a path at or below
+// an archive opened here (`/backups/home.tar.zst/docs/letter.txt`) is answered from the
+// archive's member index, every other path by the file system beneath. Members are listed
+// in the archive's order, with the data the archive records; nothing in an archive can be
+// changed (ERROR_WRITE_PROTECT). Where the archive could not be read to its end, a path
+// the index does not hold is that failure, never "not found": what lay behind the damage
+// is unknown. The contents of the members are compared against the other side by one
+// read of the archive that builds its index (ArchiveContentsPass).
+//
+// Threads: Open before the run, then any call from any thread, as for the file system
+// beneath.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/archive_contents_pass.h"
+#include "platform/archive_index.h"
+#include "platform/file_system.h"
+
+namespace qs {
+
+enum class ArchiveOpening { Opened, NotAnArchive, Failed };
+
+class ArchiveFileSystem final : public FileSystem {
+  public:
+    explicit ArchiveFileSystem(FileSystem& inner) : inner_(inner) {}
+    ~ArchiveFileSystem() override;
+    ArchiveFileSystem(const ArchiveFileSystem&) = delete;
+    ArchiveFileSystem& operator=(const ArchiveFileSystem&) = delete;
+
+    // With whom the archive's contents are compared while it is read: the folder of the
+    // other side, whether the archive is the source, and what tells that the run goes on.
+    struct Pairing {
+        std::string otherRoot;
+        bool archiveIsSource = false;
+        std::function<bool()> keepGoing;
+    };
+    // Reads the regular file at the full path `file` once: its headers and, with a
+    // `pairing`, its members' contents against the other side's files. From then on `path`
+    // (the name the run knows it by) is a folder. Failed (with `code`) when the file cannot
+    // be read at all.
+    [[nodiscard]] ArchiveOpening Open(const std::string& path, const std::string& file,
+                                      ErrorCode& code, const Pairing* pairing = nullptr);
+    // Whether `path` is an archive opened here or lies in one.
+    [[nodiscard]] bool InArchive(const std::string& path) const;
+
+    [[nodiscard]] bool AllowsSpeculation() const override { return inner_.AllowsSpeculation(); }
+    ErrorCode FindFirst(const std::string& folder, const std::string& pattern, FindData& first,
+                        std::unique_ptr<Listing>& listing) override;
+    ErrorCode FindFirstFolder(const std::string& folder, FindData& first,
+                              std::unique_ptr<Listing>& listing) override;
+    ErrorCode Lookup(const std::string& path, FindData& entry) override;
+    ErrorCode GetAttributes(const std::string& path, uint32_t& attributes) override;
+    ErrorCode FindNames(const std::string& folder, const std::string& pattern,
+                        std::vector<std::string>& names) override;
+    ErrorCode OpenForReading(const std::string& path, std::unique_ptr<InputFile>& file) override;
+    ErrorCode OpenForReadingFromDisk(const std::string& path,
+                                     std::unique_ptr<InputFile>& file) override;
+    bool ContentsKnown(const std::string& sourcePath, const std::string& targetPath,
+                       KnownContents& known) override;
+    [[nodiscard]] uint64_t TimeTicks() const override;
+    using FileSystem::OpenForWriting;
+    ErrorCode OpenForWriting(const std::string& path, WriteMode mode, LinkOwner links,
+                             std::unique_ptr<OutputFile>& file) override;
+    ErrorCode ReadWholeFile(const std::string& path, std::string& contents) override;
+    ErrorCode ReadOwnFile(const std::string& path, std::size_t maxBytes, std::string& contents,
+                          FileTrust& trust) override;
+    ErrorCode ReplaceFile(const std::string& path, const std::string& contents) override;
+    bool CanOpenForReading(const std::string& path) override;
+    ErrorCode MakeWritable(const std::string& path) override;
+    ErrorCode GetCurrentDirectory(std::string& path) override {
+        return inner_.GetCurrentDirectory(path);
+    }
+    ErrorCode FullPath(const std::string& path, std::string& full) override {
+        return inner_.FullPath(path, full);
+    }
+    ErrorCode ResolveLinks(const std::string& path, std::string& resolved) override;
+    std::vector<std::string> OpticalDiscRoots() override { return inner_.OpticalDiscRoots(); }
+    ErrorCode OpenFolder(const std::string& path, std::unique_ptr<FolderHandle>& folder) override;
+    ErrorCode StatusOf(const std::string& path, EntryStatus& status) override;
+
+  private:
+    struct Archive {
+        std::string path;
+        std::string file;
+        ArchiveIndex index;
+        std::unique_ptr<ArchiveContentsPass> pass;
+    };
+    // Where a path leads in an archive.
+    struct Place {
+        Archive* archive = nullptr;  // null: not in an archive
+        std::string relative;
+    };
+    [[nodiscard]] Place Locate(const std::string& path) const;
+    // The member at `place`, or the code a lookup of it gives.
+    ErrorCode MemberAt(const Place& place, const ArchiveMember*& member) const;
+    ErrorCode List(const std::string& folder, const std::string* pattern, FindData& first,
+                   std::unique_ptr<Listing>& listing);
+
+    FileSystem& inner_;
+    std::vector<std::unique_ptr<Archive>> archives_;
+};
+
+}  // namespace qs

@@ -1,0 +1,254 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright the Quillstead developers
+
+#include "platform/archive_index.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "platform/archive_reader.h"
+#include "platform/clock.h"
+#include "platform/entry_stat.h"
+
+namespace qs {
+namespace {
+
+// The member's path below the archive: no leading "/" or "./", no final "/", no empty
+// or "." parts. False for a path that climbs out with "..", which no folder holds.
+bool CleanPath(const char* raw, std::string& path) {
+    path.clear();
+    std::string_view rest = raw != nullptr ? raw : "";
+    while (!rest.empty()) {
+        const std::size_t slash = rest.find('/');
+        const std::string_view part = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+        if (part.empty() || part == ".") {
+            continue;
+        }
+        if (part == "..") {
+            return false;
+        }
+        if (!path.empty()) {
+            path.push_back('/');
+        }
+        path.append(part);
+    }
+    return true;
+}
+
+std::string ParentOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string{} : path.substr(0, slash);
+}
+
+std::string_view NameOf(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+EntryKind KindOf(mode_t type) {
+    switch (type) {
+        case AE_IFREG:
+            return EntryKind::File;
+        case AE_IFDIR:
+            return EntryKind::Folder;
+        case AE_IFLNK:
+            return EntryKind::Link;
+        default:
+            return EntryKind::Other;
+    }
+}
+
+mode_t TypeBits(EntryKind kind) {
+    switch (kind) {
+        case EntryKind::File:
+            return S_IFREG;
+        case EntryKind::Folder:
+            return S_IFDIR;
+        case EntryKind::Link:
+            return S_IFLNK;
+        case EntryKind::Other:
+            return S_IFIFO;
+    }
+    return S_IFREG;
+}
+
+// The member's own data from its header.
+ArchiveMember MemberOf(archive_entry* entry, std::string path, uint32_t header) {
+    ArchiveMember member;
+    member.path = std::move(path);
+    member.header = header;
+    member.kind = KindOf(archive_entry_filetype(entry));
+    member.mode = static_cast<uint32_t>(archive_entry_perm(entry)) & 07777;
+    member.size = member.kind == EntryKind::File && archive_entry_size_is_set(entry) != 0
+                      ? static_cast<uint64_t>(archive_entry_size(entry))
+                      : 0;
+    if (archive_entry_mtime_is_set(entry) != 0) {
+        member.modified = FileTimeFromUnixNanoseconds(
+            archive_entry_mtime(entry), static_cast<uint32_t>(archive_entry_mtime_nsec(entry)));
+    }
+    if (archive_entry_atime_is_set(entry) != 0) {
+        member.accessed = FileTimeFromUnixNanoseconds(
+            archive_entry_atime(entry), static_cast<uint32_t>(archive_entry_atime_nsec(entry)));
+    }
+    if (archive_entry_birthtime_is_set(entry) != 0) {
+        member.created =
+            FileTimeFromUnixNanoseconds(archive_entry_birthtime(entry),
+                                        static_cast<uint32_t>(archive_entry_birthtime_nsec(entry)));
+    }
+    if (member.kind == EntryKind::Link) {
+        const char* text = archive_entry_symlink(entry);
+        member.linkText = text != nullptr ? text : "";
+        member.size = member.linkText.size();
+    }
+    if (archive_entry_is_encrypted(entry) != 0) {
+        member.damage = ERROR_FILE_CORRUPT;
+    }
+    return member;
+}
+
+}  // namespace
+
+EntryData ArchiveMember::Data() const {
+    EntryData data;
+    data.attributes = AttributeWord(TypeBits(kind) | mode, NameOf(path));
+    data.creationTime = created;
+    data.accessTime = accessed;
+    data.writeTime = modified;
+    data.size = kind == EntryKind::Folder ? 0 : size;
+    return data;
+}
+
+uint32_t ArchiveIndex::Add(ArchiveMember member) {
+    const auto index = static_cast<uint32_t>(members_.size());
+    byPath_.emplace(member.path, index);
+    const bool top = member.path.empty();
+    const std::string parent = ParentOf(member.path);
+    members_.push_back(std::move(member));
+    if (!top) {
+        const uint32_t folder = FolderAt(parent);
+        members_[folder].children.push_back(index);
+    }
+    return index;
+}
+
+uint32_t ArchiveIndex::FolderAt(const std::string& path) {
+    if (const auto found = byPath_.find(path); found != byPath_.end()) {
+        return found->second;
+    }
+    ArchiveMember folder;
+    folder.path = path;
+    return Add(std::move(folder));
+}
+
+IndexOutcome ArchiveIndex::Build(const std::string& path, ErrorCode& code,
+                                 ArchiveDataVisitor* visitor) {
+    members_.clear();
+    byPath_.clear();
+    byHeader_.clear();
+    ArchiveReader reader;
+    code = reader.Open(path);
+    if (code != ERROR_SUCCESS) {
+        return code == ERROR_FILE_CORRUPT ? IndexOutcome::NotAnArchive : IndexOutcome::Failed;
+    }
+    ArchiveMember top;
+    Add(std::move(top));
+    std::string memberPath;
+    for (;;) {
+        archive_entry* entry = nullptr;
+        const HeaderStep step = reader.Next(entry);
+        if (step == HeaderStep::End) {
+            break;
+        }
+        if (step == HeaderStep::Failed) {
+            if (reader.HeadersRead() == 0) {
+                return IndexOutcome::NotAnArchive;
+            }
+            cutCode_ = ERROR_FILE_CORRUPT;
+            cutText_ = reader.FailureText();
+            break;
+        }
+        // A pax archive holds plain tar headers where nothing needs more: the finest
+        // step any header records is the archive's.
+        timeTicks_ = reader.HeadersRead() == 1 ? reader.TimeTicks()
+                                               : std::min(timeTicks_, reader.TimeTicks());
+        const uint32_t header = reader.HeadersRead() - 1;
+        byHeader_.push_back(ArchiveMember::kImplicit);
+        // The name as the archive holds it; a name the locale cannot convert, in UTF-8.
+        const char* name = archive_entry_pathname(entry);
+        if (name == nullptr) {
+            name = archive_entry_pathname_utf8(entry);
+        }
+        if (name == nullptr || !CleanPath(name, memberPath)) {
+            continue;
+        }
+        ArchiveMember member = MemberOf(entry, memberPath, header);
+        // Only a folder can stand for the top ("./"): it gives the top its own data.
+        if (member.path.empty() && member.kind != EntryKind::Folder) {
+            continue;
+        }
+        // A hard link shares its target's data, which an earlier header holds.
+        if (const char* linked = archive_entry_hardlink(entry); linked != nullptr) {
+            std::string targetPath;
+            const ArchiveMember* target =
+                CleanPath(linked, targetPath) ? Find(targetPath) : nullptr;
+            if (target != nullptr && target->kind == EntryKind::File) {
+                member.kind = EntryKind::File;
+                member.size = target->size;
+                member.header = target->header;
+                member.damage = target->damage;
+            }
+        }
+        if (const auto found = byPath_.find(member.path); found != byPath_.end()) {
+            // A later header for the same path wins, as an unpacking would leave it; a
+            // folder keeps the members found below it.
+            ArchiveMember& earlier = members_[found->second];
+            member.children = std::move(earlier.children);
+            earlier = std::move(member);
+            byHeader_[header] = found->second;
+        } else {
+            byHeader_[header] = Add(std::move(member));
+        }
+        const uint32_t index = byHeader_[header];
+        const ArchiveMember& added = members_[index];
+        if (visitor != nullptr && added.kind == EntryKind::File && added.header == header) {
+            if (!visitor->Visit(reader, index, added) || !reader.CanGoOn()) {
+                // The data of this member cannot be read, nor anything after it (or the
+                // run that asked ended).
+                members_[index].damage = ERROR_FILE_CORRUPT;
+                cutCode_ = ERROR_FILE_CORRUPT;
+                cutText_ = reader.FailureText();
+                break;
+            }
+        } else if (const ErrorCode skipped = reader.Skip(); skipped != ERROR_SUCCESS) {
+            members_[index].damage = skipped;
+            if (reader.CanGoOn()) {
+                continue;
+            }
+            cutCode_ = skipped;
+            cutText_ = reader.FailureText();
+            break;
+        }
+    }
+    if (!reader.HoldsMembers() && reader.HeadersRead() == 0) {
+        return IndexOutcome::NotAnArchive;
+    }
+    return IndexOutcome::Built;
+}
+
+const ArchiveMember* ArchiveIndex::Find(std::string_view relative) const {
+    const auto found = byPath_.find(std::string(relative));
+    return found == byPath_.end() ? nullptr : &members_[found->second];
+}
+
+const ArchiveMember* ArchiveIndex::ByHeader(uint32_t header) const {
+    if (header >= byHeader_.size() || byHeader_[header] == ArchiveMember::kImplicit) {
+        return nullptr;
+    }
+    return &members_[byHeader_[header]];
+}
+
+}  // namespace qs
