@@ -54,8 +54,7 @@ inline constexpr const char* kUsageText =
     "  --archive                 a Source or Target file that holds an archive (tar,\n"
     "                            compressed tar, zip, 7z, cpio, ISO 9660) is compared as\n"
     "                            the folder it was made from, without unpacking it\n"
-    "    " --record = FILE store what the run verified as a new baseline in FILE\n
-    "
+    "  --record=FILE             store what the run verified as a new baseline in FILE\n"
     "                            (an SQLite file; earlier baselines are kept)\n"
     "  --baseline=FILE           with /S: and /T:: say of each contents, size or\n"
     "                            modification-time difference which side changed since\n"

@@ -431,7 +431,7 @@ QWidget* SettingsDialog::BuildCarefulPage() {
                                QStringLiteral("ignoreDstShift"));
     includeDotNames_ = AddCheck(ids::IncludeDotNames, tr("Compare &Names Beginning With A Dot"),
                                 QStringLiteral("includeDotNames"));
-    readArchives_ = AddCheck(ids::ReadArchives, tr("Read &Archives As Folders"),
+    readArchives_ = AddCheck(ids::ReadArchives, tr("Read Archi&ves As Folders"),
                              QStringLiteral("readArchives"));
     auto* excludeText = AddLabel(ids::ExcludeText, tr("E&xclude These Names (One A Line)"),
                                  QStringLiteral("excludeText"));
