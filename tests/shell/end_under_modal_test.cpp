@@ -2,14 +2,13 @@
 // Copyright the Quillstead developers
 // The window program asked to end by a signal (raised in this process, through the same
 // watch and connection the program makes) while one of its modal windows is open: the
-// settings dialog, the status window of a paused run, an error prompt of a run, the
-// summary, a delete question, the progress of a delete. Each time the main loop must end
-// by itself soon after, the window closed with the settings saved, a run that went on
-// stopped with its log saying so, and nothing done that the open question had not been
-// answered for.
+// settings dialog, the close's quit question, the status window of a paused run, its stop
+// question, an error prompt of a run, the summary, a delete and a replace question, the
+// progress of a long copy. Each time the main loop must end by itself soon after, the
+// window closed with the settings saved, a run that went on stopped with its log saying
+// so, a batch stopped, and nothing done that the open question had not been answered for.
 #include <QApplication>
 #include <QDialog>
-#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
