@@ -45,7 +45,8 @@ class DialogFileOperationUi final : public FileOperationUi {
     [[nodiscard]] bool ConfirmCreateFolders(const std::vector<std::string>& folders) override;
     [[nodiscard]] bool ConfirmDelete(const std::vector<DeleteItem>& items) override;
     void ShowProgress(const OperationProgress& progress) override;
-    [[nodiscard]] bool Cancelled() override { return cancelled_.load(); }
+    // The program's end stops a batch as Cancel does.
+    [[nodiscard]] bool Cancelled() override { return cancelled_.load() || context_.Ending(); }
     void ReportError(const OperationError& error) override;
     void Ended(const OperationProgress& progress, bool cancelled) override;
 

@@ -3,7 +3,7 @@
 // What the prompts need from the windows around them: the main window (the reference for
 // centring and the owner of the stay-on-top switch), the comparison status window when
 // one exists, and the minimised state. The shell implements it; tests give their own.
-// Called on the GUI thread only.
+// Called on the GUI thread only, but for Ending(), which any thread may ask.
 #pragma once
 
 class QWidget;
@@ -32,6 +32,11 @@ class PromptContext {
     virtual bool ShowHelpTopic(int /*context*/) { return false; }
     // Gives the controls of a dialog their What's This texts, by their control ids.
     virtual void ApplyControlHelp(QWidget* /*dialog*/) {}
+
+    // The program is ending (a signal, the session's end): a prompt asks nothing and gets
+    // the answer that starts nothing further, and a copy, move or delete stops as its
+    // Cancel stops it, so that nothing holds the end back.
+    [[nodiscard]] virtual bool Ending() const { return false; }
 };
 
 }  // namespace qs

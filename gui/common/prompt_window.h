@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
 
 #include "gui/common/prompt_context.h"
 
@@ -30,6 +31,11 @@ class PromptWindow : public QDialog {
     void SetHelpTopic(int context) { helpTopic_ = context; }
     [[nodiscard]] int HelpTopic() const { return helpTopic_; }
 
+    // The result a question gets when the program ends while it is open (EndOpenPrompts);
+    // a window without one (the default) is left until the event loop ends.
+    void SetEndingAnswer(int answer) { endingAnswer_ = answer; }
+    [[nodiscard]] std::optional<int> EndingAnswer() const { return endingAnswer_; }
+
   protected:
     // Dialog units of the dialog's font, the measure the layouts are made in.
     [[nodiscard]] int UnitsX(int units) const;
@@ -49,6 +55,7 @@ class PromptWindow : public QDialog {
     QAction* stayOnTop_;
     bool centred_ = false;
     int helpTopic_ = -1;
+    std::optional<int> endingAnswer_;
 };
 
 }  // namespace qs

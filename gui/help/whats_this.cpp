@@ -210,6 +210,14 @@ constexpr std::array kTexts{
     HelpText{2602,
              "Reports every folder whose last modification time differs between the "
              "Source and the Target."},
+    // The settings dialog: Files page, the comparison program.
+    HelpText{2721, "The command of the comparison program, below."},
+    HelpText{2722,
+             "The comparison program Compare With opens a differing pair in: the program and "
+             "its arguments as in a terminal, %s for the source path and %t for the target "
+             "path; without them the two paths come last. No shell runs it, and each path is "
+             "one whole argument. Empty: the first of meld, kdiff3, kompare and diffuse that "
+             "is installed."},
     // The file properties dialog.
     HelpText{7601, "The path of the source file or folder."},
     HelpText{7602, "The size of the source file."},

@@ -18,6 +18,7 @@
 #include <QWhatsThis>
 #include <QWindow>
 #include <algorithm>
+#include <atomic>
 
 #include "actions/action_paths.h"
 #include "actions/compare_command.h"
@@ -48,6 +49,7 @@
 #include "gui/list/message_list_view.h"
 #include "gui/list/message_model.h"
 #include "gui/prompts/confirm_quit.h"
+#include "gui/prompts/end_prompts.h"
 #include "gui/prompts/show_prompt.h"
 #include "gui/results/save_dialog.h"
 #include "gui/results/sort_dialog.h"
@@ -97,9 +99,13 @@ class MainWindow::WindowPrompts final : public PromptContext {
     void ToggleStayOnTop() override { window_.ToggleStayOnTop(); }
     bool ShowHelpTopic(int context) override { return window_.help_->ShowTopic(context); }
     void ApplyControlHelp(QWidget* dialog) override { ApplyWhatsThis(dialog); }
+    [[nodiscard]] bool Ending() const override { return ending_.load(); }
+    void End() { ending_.store(true); }
 
   private:
     qs::MainWindow& window_;
+    // Read by a copy's or delete's thread too.
+    std::atomic<bool> ending_{false};
 };
 
 // What the settings dialog has the window do beyond the settings record.
@@ -867,6 +873,10 @@ void MainWindow::MinimiseToTray() {
 }
 
 void MainWindow::EndSession() {
+    // Whatever waits for a person (a run's error prompt, a copy's question) gets its answer
+    // now, so that the close below is not held back by it.
+    prompts_->End();
+    EndOpenPrompts();
     sessionEnding_ = true;
     closeWanted_ = true;
     close();
@@ -895,7 +905,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     if (!closeWanted_) {
-        if (!ConfirmQuit(*prompts_, session_.settings, session_.switches)) {
+        // An end that comes while the question is open closes through here: its own close
+        // is dropped while this one runs.
+        if (!ConfirmQuit(*prompts_, session_.settings, session_.switches) && !sessionEnding_) {
             return;
         }
         closeWanted_ = true;

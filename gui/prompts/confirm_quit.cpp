@@ -12,6 +12,9 @@ namespace qs {
 namespace {
 
 bool AskYesNo(PromptContext& context, const QString& question) {
+    if (context.Ending()) {
+        return false;
+    }
     if (context.WindowMinimised()) {
         context.RestoreMainWindow();
     }
@@ -22,6 +25,7 @@ bool AskYesNo(PromptContext& context, const QString& question) {
     QWidget* status = context.StatusWindow();
     ConfirmDialog dialog(PromptBitmap::Question, question, context,
                          status != nullptr ? status : context.MainWindow());
+    dialog.SetEndingAnswer(ConfirmNo);
     return dialog.exec() == ConfirmYes;
 }
 

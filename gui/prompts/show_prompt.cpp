@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "engine/host.h"
+#include "gui/prompts/end_prompts.h"
 #include "gui/prompts/prompt_dialog.h"
 
 namespace qs {
@@ -64,6 +65,10 @@ QWidget* NoticeOwner(PromptContext& context) {
 
 int ShowPrompt(PromptContext& context, const std::string& text, const std::string* details,
                QWidget* owner, int buttons, const std::string& caption) {
+    const int ending = EndingAnswerFor(buttons);
+    if (context.Ending()) {
+        return ending;
+    }
     PromptRequest request;
     request.bitmap = PromptBitmap::Exclamation;
     request.text = MainText(text);
@@ -75,11 +80,15 @@ int ShowPrompt(PromptContext& context, const std::string& text, const std::strin
     RestoreMainWindow(context);
     BringForward(owner);
     PromptDialog dialog(PromptTemplate::Message, request, context, owner);
+    dialog.SetEndingAnswer(ending);
     return dialog.exec();
 }
 
 int ShowErrorPrompt(PromptContext& context, const std::string& text, const std::string& details,
                     bool offerSkip, QWidget* owner) {
+    if (context.Ending()) {
+        return PromptAbort;
+    }
     PromptRequest request;
     request.bitmap = PromptBitmap::Exclamation;
     request.text = MainText(text);
@@ -91,13 +100,14 @@ int ShowErrorPrompt(PromptContext& context, const std::string& text, const std::
     RestoreMainWindow(context);
     BringForward(context.MainWindow());
     PromptDialog dialog(PromptTemplate::ErrorMessage, request, context, owner);
+    dialog.SetEndingAnswer(PromptAbort);
     return dialog.exec();
 }
 
 void OneInstanceNotice::Refused(bool quietMode) {
     RestoreMainWindow(context_);
     BringForward(context_.MainWindow());
-    if (quietMode) {
+    if (quietMode || context_.Ending()) {
         return;
     }
     ++counted_;
@@ -111,6 +121,7 @@ void OneInstanceNotice::Refused(bool quietMode) {
     // On the heap: the status window that owns it during a run goes when the run ends,
     // perhaps while the notice is open, and takes the notice with it.
     open_ = new PromptDialog(PromptTemplate::OneInstance, request, context_, NoticeOwner(context_));
+    open_->SetEndingAnswer(NoticeOk);
     open_->exec();
     delete open_;
     counted_ = 0;

@@ -3,7 +3,8 @@
 // The program's questions and messages, each a modal prompt owned by the given window.
 // Before a prompt is shown, a minimised main window is restored and the owner comes to
 // the foreground, so that nothing is ever asked from a hidden window. Texts are UTF-8;
-// their "\r\n" line ends show as line breaks. Each returns the id of the button pressed.
+// their "\r\n" line ends show as line breaks. Each returns the id of the button pressed;
+// once the program ends, the answer of end_prompts.h instead.
 // GUI thread only: the engine's thread reaches them through the GUI host, which carries
 // the call over and waits.
 #pragma once

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -20,6 +21,7 @@
 #include "engine/host.h"
 #include "engine/session.h"
 #include "gui/common/control_id.h"
+#include "gui/help/whats_this.h"
 #include "gui/prompts/prompt_dialog.h"
 #include "gui/settings/settings_dialog.h"
 #include "platform/clock.h"
@@ -541,6 +543,29 @@ class SettingsDialogTest : public QObject {
                                         .arg(tabs->tabText(page), letters.value(letter), text)));
                 letters.insert(letter, text);
             }
+        }
+    }
+
+    // What's This mode explains every control of the Files page but its group boxes.
+    void filesPageControlsHaveWhatsThisTexts() {
+        auto session = NewSession();
+        qs::test::TestPromptContext context;
+        RecordingSteps steps(session->settings);
+        qs::SettingsDialog dialog(*session, context, steps, context.MainWindow());
+        qs::ApplyWhatsThis(&dialog);
+        auto* tabs = static_cast<QTabWidget*>(Control(&dialog, ids::Tabs));
+        QWidget* files = tabs->widget(2);
+        QList<int> explained;
+        for (QWidget* child : files->findChildren<QWidget*>()) {
+            const int id = qs::ControlIdOf(child);
+            if (id == 0 || qobject_cast<QGroupBox*>(child) != nullptr) {
+                continue;
+            }
+            QVERIFY2(!child->whatsThis().isEmpty(), qPrintable(child->objectName()));
+            explained << id;
+        }
+        for (int id : {ids::CompareCommandText, ids::CompareCommand, ids::LogPath, ids::IniPath}) {
+            QVERIFY2(explained.contains(id), qPrintable(QString::number(id)));
         }
     }
 };

@@ -15,6 +15,7 @@
 #include "gui/common/control_id.h"
 #include "gui/prompts/confirm_dialog.h"
 #include "gui/prompts/confirm_quit.h"
+#include "gui/prompts/end_prompts.h"
 #include "gui/prompts/prompt_dialog.h"
 #include "gui/prompts/prompt_picture.h"
 #include "gui/prompts/show_prompt.h"
@@ -108,6 +109,8 @@ class PromptsTest : public QObject {
     void textsShowAsPlainLines();
     void confirmQuit_data();
     void confirmQuit();
+    void theEndAnswersWhatStartsNothing_data();
+    void theEndAnswersWhatStartsNothing();
     void ownerAndRestoreBeforeShowing_data();
     void ownerAndRestoreBeforeShowing();
     void quietNoticeOnlyRestores();
@@ -383,6 +386,51 @@ void PromptsTest::confirmQuit() {
     QCOMPARE(answerer.Seen(), press != 0);
     if (press != 0) {
         QCOMPARE(text, QStringLiteral("Do you want to quit Quillstead?"));
+    }
+}
+
+void PromptsTest::theEndAnswersWhatStartsNothing_data() {
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("answer");
+    // A question is never taken for a yes; the confirmation's false is its No.
+    QTest::newRow("question") << Kind::Message << (PromptYes | PromptNo | PromptDetails)
+                              << PromptNo;
+    QTest::newRow("message") << Kind::Message << (PromptOk | PromptDetails) << PromptOk;
+    QTest::newRow("yes alone") << Kind::Message << PromptYes << PromptYes;
+    QTest::newRow("error") << Kind::Error << 0 << PromptAbort;
+    QTest::newRow("confirm") << Kind::Confirm << 0 << 0;
+}
+
+void PromptsTest::theEndAnswersWhatStartsNothing() {
+    QFETCH(Kind, kind);
+    QFETCH(int, buttons);
+    QFETCH(int, answer);
+    const std::string details = "d";
+    auto ask = [&](TestPromptContext& context) {
+        return kind == Kind::Message
+                   ? ShowPrompt(context, "text", &details, context.MainWindow(), buttons, "")
+                   : ShowKind(kind, context);
+    };
+    {
+        // Open when the end comes: the end answers it.
+        TestPromptContext context;
+        PromptAnswerer answerer([&context](QDialog*) {
+            context.ending = true;
+            EndOpenPrompts();
+        });
+        QCOMPARE(ask(context), answer);
+        QVERIFY(answerer.Seen());
+    }
+    {
+        // Asked once the program ends: nothing is shown.
+        TestPromptContext context;
+        context.ending = true;
+        context.SetMinimised(true);
+        PromptAnswerer answerer([](QDialog*) {});
+        QCOMPARE(ask(context), answer);
+        QVERIFY(!answerer.Seen());
+        QCOMPARE(context.restores, 0);
     }
 }
 

@@ -29,6 +29,7 @@ class TestPromptContext : public PromptContext {
         return true;
     }
     void ApplyControlHelp(QWidget*) override { ++controlHelpApplied; }
+    bool Ending() const override { return ending; }
 
     void SetMinimised(bool minimised) { minimised_ = minimised; }
     // Makes a status window over the main window (or drops it).
@@ -38,6 +39,7 @@ class TestPromptContext : public PromptContext {
     int toggles = 0;
     std::vector<int> helpTopics;  // every help context asked for, in order
     int controlHelpApplied = 0;
+    bool ending = false;  // the program is ending
 
   private:
     std::unique_ptr<QWidget> main_;

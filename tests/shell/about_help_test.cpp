@@ -251,13 +251,13 @@ void AboutHelpTest::everyControlWithHelpHasAText() {
         // settings: buttons and the four pages
         1093, 1088, 1124, 1125, 1030, 1017, 1015, 1016, 1033, 1034, 1035, 1014, 1018, 2600, 2601,
         2602, 1036, 1037, 1024, 1028, 1038, 1132, 1021, 1022, 1133, 1025, 1094, 1032, 1027, 1026,
-        1533, 1029, 1528, 1090, 9060, 1013, 1160, 1513, 1161, 1167, 1166};
+        1533, 1029, 1528, 2721, 2722, 1090, 9060, 1013, 1160, 1513, 1161, 1167, 1166};
     for (int id : withHelp) {
         QVERIFY2(!WhatsThisText(id).isEmpty(), qPrintable(QString::number(id)));
         QVERIFY(std::ranges::binary_search(WhatsThisContexts(), id));
     }
     // Group boxes, the separator, and the statics behind the properties pages have none.
-    for (int id : {1122, 1123, 1126, 1127, 1128, 1158, 1162, 1163, 1173, 1174, 1178, 2101}) {
+    for (int id : {1122, 1123, 1126, 1127, 1128, 1158, 1162, 1163, 1173, 1174, 1178, 2101, 2720}) {
         QVERIFY2(WhatsThisText(id).isEmpty(), qPrintable(QString::number(id)));
     }
 }
