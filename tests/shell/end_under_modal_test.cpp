@@ -223,7 +223,7 @@ void EndUnderModalTest::theQuitQuestionOfACloseIsLeft() {
     rig.CheckClosedAndSaved();
 }
 
-// The status window of a paused run is window-modal; the run waits in its pause.
+// The status window of a paused run blocks the main window; the run waits in its pause.
 void EndUnderModalTest::aPausedRunIsStoppedAndLogged() {
     EndRig rig;
     rig.AddLargePair();
@@ -246,11 +246,13 @@ void EndUnderModalTest::aPausedRunIsStoppedAndLogged() {
 void EndUnderModalTest::aStopQuestionOfARunIsLeft() {
     EndRig rig;
     rig.AddLargePair();
+    bool stopAsked = false;
     QVERIFY(rig.EndsWhile(
         [&rig] { rig.window.Compare(); },
-        [&rig] {
+        [&rig, &stopAsked] {
             StatusWindow* status = rig.window.RunWindow();
-            if (status != nullptr && status->isVisible() && OpenModal() == status) {
+            if (!stopAsked && status != nullptr && status->isVisible() && OpenModal() == nullptr) {
+                stopAsked = true;
                 QTimer::singleShot(0, status, [status] { status->Command(StatusWindow::kStop); });
             }
             return ModalNamed("CONFIRMEXITDIALOG");
