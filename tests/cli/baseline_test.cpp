@@ -3,7 +3,7 @@
 // Baselines through the console: a recorded pair judged later (which side changed), a
 // target verified against its baseline alone, the sha256sum lists both ways, the files
 // that are refused before anything is compared, a busy file, and a record killed
-// part-way, which leaves the earlier baselines as they were.
+// part-way or stopped by a full disk, which leaves the earlier baselines as they were.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -446,6 +446,46 @@ TEST_F(BaselinePair, AKilledRecordLeavesTheEarlierBaselineIntact) {
     EXPECT_EQ(entries.size(), 5u);  // a.txt, big.bin, keep.txt, sub, sub/b.txt
     std::filesystem::remove_all(Dst() + "/many");
     EXPECT_EQ(Cli({kCopyChecks, "--baseline=" + Base(), "/T:" + Dst()}).exitCode, 1);
+}
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The disk fills while the new baseline is written: the file may grow by less than the
+// new baseline needs, and every write past that fails with EFBIG as on a full disk.
+TEST_F(BaselinePair, ARecordThatOutgrowsTheDiskIsAnErrorAndKeepsTheEarlierBaseline) {
+    ASSERT_EQ(Record().exitCode, 1);
+    const std::string earlier = FileBytes(Base());
+    const uint64_t limit = earlier.size() + 128 * 1024;
+    // Long names make rows of a few hundred bytes each: a megabyte or more in all.
+    const std::string longName(150, 'n');
+    for (int i = 0; i < 5000; ++i) {
+        const std::string name = "/many/" + longName + std::to_string(i);
+        dir_.WriteFile("src" + name, "");
+        dir_.WriteFile("dst" + name, "");
+    }
+    const ProgramResult full = RunProgram(kCli, {"/D:FN", "--record=" + Base(), Src(), Dst()},
+                                          dir_.Path(), Output::Captured, limit);
+    EXPECT_EQ(full.exitCode, 255) << full.errors;
+    EXPECT_NE(full.errors.find("quillstead-cli: the baseline " + Base() + " could not be written"),
+              std::string::npos)
+        << full.errors;
+
+    BaselineReader reader;
+    ASSERT_TRUE(reader.Open(Base()).Ok());
+    BaselineInfo info;
+    std::vector<BaselineEntry> entries;
+    ASSERT_TRUE(reader.Latest(info, entries).Ok());
+    EXPECT_EQ(info.id, 1);
+    EXPECT_EQ(entries.size(), 5u);
+    EXPECT_EQ(FileBytes(Base()), earlier);
+    EXPECT_FALSE(std::filesystem::exists(Base() + "-journal"));
+
+    // Without the limit the same record is written, and is larger than the limit allowed.
+    ASSERT_EQ(Cli({"/D:FN", "--record=" + Base(), Src(), Dst()}).exitCode, 1);
+    EXPECT_GT(std::filesystem::file_size(Base()), limit);
 }
 
 // A tree with the names and sizes that trouble a list or a reader: every entry of a target

@@ -4,7 +4,9 @@
 #include "run_program.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,10 +30,36 @@ std::string ReadToEnd(int fd) {
     }
 }
 
+// posix_spawn sets no resource limit, so a limited child is forked; between the fork and
+// the exec it makes only system calls.
+pid_t ForkLimited(const std::string& program, char* const* argv, const std::string& directory,
+                  int outTarget, int errTarget, int closeOut, int closeErr, uint64_t limit) {
+    const rlimit fileSize{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    const pid_t pid = ::fork();
+    if (pid != 0) {
+        return pid;
+    }
+    if (::dup2(outTarget, STDOUT_FILENO) < 0 || ::dup2(errTarget, STDERR_FILENO) < 0 ||
+        ::chdir(directory.c_str()) != 0 || ::setrlimit(RLIMIT_FSIZE, &fileSize) != 0 ||
+        ::sigaction(SIGXFSZ, &ignore, nullptr) != 0) {
+        ::_exit(127);
+    }
+    for (const int fd : {outTarget, errTarget, closeOut, closeErr}) {
+        if (fd > STDERR_FILENO) {
+            ::close(fd);
+        }
+    }
+    ::execve(program.c_str(), argv, environ);
+    ::_exit(127);
+}
+
 }  // namespace
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& workingDirectory, Output output) {
+                         const std::string& workingDirectory, Output output,
+                         std::optional<uint64_t> fileSizeLimit) {
     int outFds[2];
     int errFds[2];
     if (::pipe(outFds) != 0 || ::pipe(errFds) != 0) {
@@ -65,7 +93,14 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     argv.push_back(nullptr);
 
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    int spawned = 0;
+    if (fileSizeLimit) {
+        pid = ForkLimited(program, argv.data(), workingDirectory, outTarget, errFds[1], outFds[0],
+                          errFds[0], *fileSizeLimit);
+        spawned = pid < 0 ? -1 : 0;
+    } else {
+        spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    }
     posix_spawn_file_actions_destroy(&actions);
     ::close(outFds[1]);
     ::close(errFds[1]);

@@ -4,6 +4,8 @@
 // exit code, its standard output (unless it goes elsewhere) and its standard error.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,10 @@ struct ProgramResult {
     std::string errors;
 };
 
+// `fileSizeLimit`: the largest file the program may write (RLIMIT_FSIZE), with SIGXFSZ
+// ignored, so that a write past it fails with EFBIG as a full disk's fails.
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& workingDirectory, Output output = Output::Captured);
+                         const std::string& workingDirectory, Output output = Output::Captured,
+                         std::optional<uint64_t> fileSizeLimit = std::nullopt);
 
 }  // namespace qs::test
