@@ -4,6 +4,9 @@
 // pressed in a path box, the run's end shown in the list and the status bar and written to
 // the log exactly as the console writes it; Compare again while a run goes on; closing
 // during a paused run; an error prompt answered from the test; the list's commands.
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -170,6 +173,7 @@ class MainWindowTest : public QObject {
     void anEmptySourceIsRefusedAndGetsTheFocus();
     void listCommandsClearSelectAndSwap();
     void aMissingSoundFileIsWrittenToTheErrorFile();
+    void aBaselineTheDiskCannotHoldIsSaidAndKeepsTheEarlierOne();
     void minimisingGoesIntoTheTrayAndADoubleClickBringsItBack();
     void withoutATrayTheWindowStaysOnTheTaskBar();
     void sortCommandsAndColumnClicksReorderTheList();
@@ -312,6 +316,84 @@ void MainWindowTest::aMissingSoundFileIsWrittenToTheErrorFile() {
     QVERIFY(rig.WaitForRun());
     const std::string errors = ReadFile(rig.tree / "start/qs_error.txt");
     QVERIFY2(errors.ends_with(" Unable to find sound file no-such.wav"), errors.c_str());
+}
+
+// While it lives, no file of this process may grow past `limit` bytes, and a write past it
+// fails with EFBIG (SIGXFSZ ignored) as a write to a full disk fails.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(uint64_t limit) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &ignore, &oldAction_);
+        const rlimit lowered{static_cast<rlim_t>(limit), old_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        ::sigaction(SIGXFSZ, &oldAction_, nullptr);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit old_{};
+    struct sigaction oldAction_ {};
+};
+
+// The window opens the baseline before the run and commits it after: a commit the disk
+// cannot hold is a prompt (none under /Q) and an entry of the error file, and the file
+// keeps the baseline it held.
+void MainWindowTest::aBaselineTheDiskCannotHoldIsSaidAndKeepsTheEarlierOne() {
+    WindowRig rig;
+    const std::string base = rig.tree / "start/copy.qsb";
+    rig.session.settings.careful.RecordBaseline = 1;
+    rig.session.settings.BaselinePath = base;
+    rig.window.Compare();
+    QVERIFY(rig.WaitForRun());
+    const std::string earlier = ReadFile(base);
+    QVERIFY(earlier.size() > 0 && earlier != "<missing>");
+    // Rows of a few hundred bytes each: far more than the limit lets the file grow.
+    const std::string longName(150, 'n');
+    for (int i = 0; i < 5000; ++i) {
+        for (const char* side : {"source/many/", "target/many/"}) {
+            rig.tree.WriteFile(side + longName + std::to_string(i), "");
+        }
+    }
+    for (const int quiet : {0, 1}) {
+        rig.session.switches.QuietMode = quiet;
+        QString said;
+        PromptAnswerer answer([&said](QDialog* dialog) {
+            for (const int id : {MessageTextId, ErrorTextId}) {
+                if (auto* label = qobject_cast<QLabel*>(FindControl(dialog, id))) {
+                    said += label->text() + "\n";
+                }
+            }
+            dialog->done(PromptOk);
+        });
+        {
+            const FileSizeLimit limit(earlier.size() + 128 * 1024);
+            rig.window.Compare();
+            QVERIFY(rig.WaitForRun());
+        }
+        QCOMPARE(answer.Seen(), quiet == 0);
+        if (quiet == 0) {
+            QVERIFY2(said.contains(QStringLiteral("The baseline was not recorded.")),
+                     qPrintable(said));
+        }
+        const std::string errors = ReadFile(rig.tree / "start/qs_error.txt");
+        const std::string entry =
+            " Baseline Not Recorded: the baseline " + base + " could not be written";
+        QVERIFY2(errors.find(entry) != std::string::npos, errors.c_str());
+        QCOMPARE(errors.find(entry) == errors.rfind(entry), quiet == 0);
+        QCOMPARE(ReadFile(base), earlier);
+        QVERIFY(!std::filesystem::exists(base + "-journal"));
+    }
+    // Without the limit the same run records its baseline.
+    rig.window.Compare();
+    QVERIFY(rig.WaitForRun());
+    QVERIFY(std::filesystem::file_size(base) > earlier.size() + 128 * 1024);
 }
 
 // The rows' paths below the compared roots, in list order.
