@@ -3,7 +3,8 @@
 // The main window put together, driven as a person drives it: the boxes filled, Ctrl+C
 // pressed in a path box, the run's end shown in the list and the status bar and written to
 // the log exactly as the console writes it; Compare again while a run goes on; closing
-// during a paused run; an error prompt answered from the test; the list's commands.
+// during a paused run; an error prompt answered from the test; a baseline the disk cannot
+// hold; the list's commands.
 #include <signal.h>
 #include <sys/resource.h>
 
