@@ -379,9 +379,6 @@ QWidget* SettingsDialog::BuildDisplayPage() {
         AddCheck(ids::PlaySound, tr("&Play Sound On Completion"), QStringLiteral("playSound"));
     notifyWhenDone_ = AddCheck(ids::NotifyWhenDone, tr("Desktop Noti&fication On Completion"),
                                QStringLiteral("notifyWhenDone"));
-    notifyWhenDone_->setWhatsThis(
-        tr("Shows a desktop notification with the number of messages when a comparison ends "
-           "while the window is in the tray or another window is in front."));
     soundPath_ =
         AddPathEdit(ids::SoundPath, QStringLiteral("soundPath"), QStringLiteral("Sound file path"));
     soundPath_->setMinimumWidth(UnitsX(138));

@@ -546,25 +546,30 @@ class SettingsDialogTest : public QObject {
         }
     }
 
-    // What's This mode explains every control of the Files page but its group boxes.
-    void filesPageControlsHaveWhatsThisTexts() {
+    // What's This mode explains every control of the Files, Display and Careful pages but
+    // their group boxes, each with its text from the help table.
+    void pageControlsHaveWhatsThisTexts() {
         auto session = NewSession();
         qs::test::TestPromptContext context;
         RecordingSteps steps(session->settings);
         qs::SettingsDialog dialog(*session, context, steps, context.MainWindow());
         qs::ApplyWhatsThis(&dialog);
         auto* tabs = static_cast<QTabWidget*>(Control(&dialog, ids::Tabs));
-        QWidget* files = tabs->widget(2);
         QList<int> explained;
-        for (QWidget* child : files->findChildren<QWidget*>()) {
-            const int id = qs::ControlIdOf(child);
-            if (id == 0 || qobject_cast<QGroupBox*>(child) != nullptr) {
-                continue;
+        for (int page : {2, 3, 4}) {
+            for (QWidget* child : tabs->widget(page)->findChildren<QWidget*>()) {
+                const int id = qs::ControlIdOf(child);
+                if (id == 0 || qobject_cast<QGroupBox*>(child) != nullptr) {
+                    continue;
+                }
+                QVERIFY2(!child->whatsThis().isEmpty(), qPrintable(child->objectName()));
+                QCOMPARE(child->whatsThis(), qs::WhatsThisText(id));
+                explained << id;
             }
-            QVERIFY2(!child->whatsThis().isEmpty(), qPrintable(child->objectName()));
-            explained << id;
         }
-        for (int id : {ids::CompareCommandText, ids::CompareCommand, ids::LogPath, ids::IniPath}) {
+        for (int id : {ids::CompareCommandText, ids::CompareCommand, ids::LogPath, ids::IniPath,
+                       ids::NotifyWhenDone, ids::ReadFromDisk, ids::TimeWindow, ids::Exclude,
+                       ids::RecordBaseline, ids::BaselinePath, ids::ReadArchives}) {
             QVERIFY2(explained.contains(id), qPrintable(QString::number(id)));
         }
     }
