@@ -124,9 +124,9 @@ SettingsDialog::SettingsDialog(Session& session, PromptContext& context, Setting
     tabs_->addTab(BuildFilesPage(), tr("Files"));
     tabs_->addTab(BuildDisplayPage(), tr("Display"));
     tabs_->addTab(BuildCarefulPage(), tr("Careful"));
-    // F1 opens the page of the tab in front; the careful switches are on the contents page.
+    // F1 opens the page of the tab in front.
     const auto followTab = [this](int index) {
-        constexpr int kPageTopics[] = {10003, 5602, 5604, 5605, 0};
+        constexpr int kPageTopics[] = {10003, 5602, 5604, 5605, 5606};
         SetHelpTopic(index >= 0 && index < 5 ? kPageTopics[index] : 0);
     };
     followTab(0);

@@ -21,6 +21,7 @@
 #include "engine/host.h"
 #include "engine/session.h"
 #include "gui/common/control_id.h"
+#include "gui/help/help_window.h"
 #include "gui/help/whats_this.h"
 #include "gui/prompts/prompt_dialog.h"
 #include "gui/settings/settings_dialog.h"
@@ -544,6 +545,24 @@ class SettingsDialogTest : public QObject {
                 letters.insert(letter, text);
             }
         }
+    }
+
+    // F1 opens the help page of the tab in front: each tab a page of its own.
+    void eachPageOpensItsOwnHelpPage() {
+        auto session = NewSession();
+        qs::test::TestPromptContext context;
+        RecordingSteps steps(session->settings);
+        qs::SettingsDialog dialog(*session, context, steps, context.MainWindow());
+        auto* tabs = static_cast<QTabWidget*>(Control(&dialog, ids::Tabs));
+        QStringList pages;
+        for (int page = 0; page < tabs->count(); ++page) {
+            tabs->setCurrentIndex(page);
+            const QString name = qs::HelpPageName(dialog.HelpTopic());
+            QVERIFY2(!name.isEmpty() && name != u"index.html" && !pages.contains(name),
+                     qPrintable(tabs->tabText(page) + u' ' + name));
+            pages << name;
+        }
+        QCOMPARE(pages.last(), QStringLiteral("settings-careful.html"));
     }
 
     // What's This mode explains every control of the Files, Display and Careful pages but
