@@ -149,20 +149,27 @@ for scale in 1 2; do
     kill "$pid"; wait "$pid" 2>/dev/null || true
 
     # The second run of a pair knows the size of the first, which ran to its end and kept it
-    # with the session state (so this one saves its settings, in a folder of its own).
+    # with the session state (so this one saves its settings, in a folder of its own). The
+    # pair is large enough for the second run still to go on once its estimate is given,
+    # a few seconds in, however fast holes are read here.
     overall=$work/overall-$scale
     rm -rf "$overall"
     mkdir -p "$overall/run" "$overall/source" "$overall/target"
     for side in source target; do
-        for n in 1 2 3 4; do
-            truncate -s 2G "$overall/$side/disk-$n.img"
+        for n in 1 2 3 4 5 6 7 8; do
+            truncate -s 16G "$overall/$side/disk-$n.img"
         done
     done
-    (cd "$overall/run" && exec "$program" "/S:$overall/source" "/T:$overall/target" /D:N /R /X /Q)
+    # Its exit code is the messages written + 1: 1 for this pair, which set -e must not take
+    # for a failure.
+    first=0
+    (cd "$overall/run" && exec "$program" "/S:$overall/source" "/T:$overall/target" /D:N /R /X /Q) ||
+        first=$?
+    [ "$first" -eq 1 ] || { echo "the first run of the pair ended with $first, not 1" >&2; exit 1; }
     (cd "$overall/run" && exec "$program" "/S:$overall/source" "/T:$overall/target" /D:N /R /Q) &
     pid=$!
     status=$(wait_window 'Quillstead - (Searching|Comparing)')
-    sleep 1.5
+    sleep 3.5
     press "$status" alt+p
     sleep 1
     shoot "$status" "$out/status-overall-${scale}x.png"
