@@ -71,9 +71,30 @@ wait_window() {
     return 1
 }
 
+# Waits until the window $1, titled $2, is no longer shown: the next window of the same title
+# is another one.
+wait_gone() {
+    local ids
+    for _ in $(seq 1 300); do
+        ids=$(xdotool search --onlyvisible --name "$2" 2>/dev/null || true)
+        grep -qx "$1" <<<"$ids" || return 0
+        sleep 0.1
+    done
+    echo "the window named '$2' stayed open" >&2
+    return 1
+}
+
+# Takes a window, or the whole display (root). Given a window that has closed, import falls
+# back to asking for a click on the window to take, holding the display meanwhile: with no
+# one to click it would wait for ever, so it is given a time and the script ends instead.
+grab() {  # window id or root, file
+    timeout 20 import -window "$1" "$2" ||
+        { echo "could not take $2: window $1 has closed" >&2; return 1; }
+}
+
 shoot() {  # window id, file
     sleep 0.5
-    import -window "$1" "$2"
+    grab "$1" "$2"
 }
 
 # The virtual display has no window manager: keys go to the window given the focus.
@@ -98,7 +119,7 @@ for scale in 1 2; do
     press "$main" Up
     press "$main" shift+F10
     sleep 0.5
-    import -window root "$out/context-menu-keys-${scale}x.png"
+    grab root "$out/context-menu-keys-${scale}x.png"
     press "$main" Escape
 
     # Find in the list ("/" where the list has the focus): a text in the path and a kind.
@@ -133,7 +154,7 @@ for scale in 1 2; do
     press "$settings" F1
     settingsHelp=$(wait_window '^Quillstead Help - Settings')
     sleep 0.5
-    import -window root "$out/help-over-settings-${scale}x.png"
+    grab root "$out/help-over-settings-${scale}x.png"
     press "$settingsHelp" Escape
     press "$settings" Escape
     kill "$pid"; wait "$pid" 2>/dev/null || true
@@ -149,20 +170,27 @@ for scale in 1 2; do
     kill "$pid"; wait "$pid" 2>/dev/null || true
 
     # The second run of a pair knows the size of the first, which ran to its end and kept it
-    # with the session state (so this one saves its settings, in a folder of its own).
+    # with the session state (so this one saves its settings, in a folder of its own). The
+    # pair is large enough for the second run still to go on once its estimate is given,
+    # a few seconds in, however fast holes are read here.
     overall=$work/overall-$scale
     rm -rf "$overall"
     mkdir -p "$overall/run" "$overall/source" "$overall/target"
     for side in source target; do
-        for n in 1 2 3 4; do
-            truncate -s 2G "$overall/$side/disk-$n.img"
+        for n in 1 2 3 4 5 6 7 8; do
+            truncate -s 16G "$overall/$side/disk-$n.img"
         done
     done
-    (cd "$overall/run" && exec "$program" "/S:$overall/source" "/T:$overall/target" /D:N /R /X /Q)
+    # Its exit code is the messages written + 1: 1 for this pair, which set -e must not take
+    # for a failure.
+    first=0
+    (cd "$overall/run" && exec "$program" "/S:$overall/source" "/T:$overall/target" /D:N /R /X /Q) ||
+        first=$?
+    [ "$first" -eq 1 ] || { echo "the first run of the pair ended with $first, not 1" >&2; exit 1; }
     (cd "$overall/run" && exec "$program" "/S:$overall/source" "/T:$overall/target" /D:N /R /Q) &
     pid=$!
     status=$(wait_window 'Quillstead - (Searching|Comparing)')
-    sleep 1.5
+    sleep 3.5
     press "$status" alt+p
     sleep 1
     shoot "$status" "$out/status-overall-${scale}x.png"
@@ -213,7 +241,8 @@ for scale in 1 2; do
     export DISPLAY=$display
 
     # Copy, move and delete from the list, on a copy of the demo pair whose source also
-    # holds a folder of 40,000 small files, so that copying them back takes a while:
+    # holds a folder of 100,000 small files, so that copying them back takes a while, long
+    # enough to be taken and cancelled however fast files are made here:
     #   delete-confirm-<scale>.png  Delete Target of every row, after the refusal question:
     #                               the confirmation with its details naming what goes
     #   replace-<scale>.png         Copy Source To Target of every row: the replace question
@@ -225,16 +254,16 @@ for scale in 1 2; do
 import os, sys
 folder = os.path.join(sys.argv[1], "source", "many")
 os.mkdir(folder)
-for index in range(40000):
+for index in range(100000):
     with open(os.path.join(folder, "file%05d.txt" % index), "wb") as out:
         out.write(b"x" * 1024)
 ' "$pair"
     "$program" "/S:$pair/source" "/T:$pair/target" /D:FDNZBLMUTI /A:0 /N /R &
     pid=$!
     main=$(wait_window '^Quillstead$')
-    # The run's 40,000 messages take a moment: the commands wait for its end.
+    # The run's 100,000 messages take a moment: the commands wait for its end.
     sleep 2
-    for _ in $(seq 1 150); do
+    for _ in $(seq 1 300); do
         xdotool search --onlyvisible --name 'Quillstead - (Searching|Comparing)' >/dev/null 2>&1 ||
             break
         sleep 0.2
@@ -246,7 +275,7 @@ for index in range(40000):
     press "$refusal" alt+d
     shoot "$refusal" "$out/refusal-details-${scale}x.png"
     press "$refusal" alt+y
-    sleep 1
+    wait_gone "$refusal" '^Quillstead - Delete$'
     confirm=$(wait_window '^Quillstead - Delete$')
     press "$confirm" alt+d
     shoot "$confirm" "$out/delete-confirm-${scale}x.png"
@@ -256,13 +285,13 @@ for index in range(40000):
     replace=$(wait_window '^Quillstead - Copy$')
     shoot "$replace" "$out/replace-${scale}x.png"
     press "$replace" alt+y
-    sleep 0.8
+    wait_gone "$replace" '^Quillstead - Copy$'
     progress=$(wait_window '^Quillstead - Copy$')
-    sleep 1
-    import -window "$progress" "$out/copy-progress-${scale}x.png"
+    sleep 0.5
+    grab "$progress" "$out/copy-progress-${scale}x.png"
     # Cancel (Escape): the copy stops and a notice says what was done and what was left.
     press "$progress" Escape
-    sleep 1
+    wait_gone "$progress" '^Quillstead - Copy$'
     cancelled=$(wait_window '^Quillstead - Copy$')
     shoot "$cancelled" "$out/copy-cancelled-${scale}x.png"
     press "$cancelled" Return

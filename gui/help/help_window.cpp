@@ -37,6 +37,7 @@ constexpr std::array kPages{
     TopicPage{helpcontext::kLimitsPage, "settings-limits.html"},
     TopicPage{helpcontext::kFilesPage, "settings-files.html"},
     TopicPage{helpcontext::kDisplayPage, "settings-display.html"},
+    TopicPage{helpcontext::kCarefulPage, "settings-careful.html"},
     TopicPage{helpcontext::kSummary, "summary.html"},
     TopicPage{helpcontext::kFileProperties, "file-properties.html"},
     TopicPage{helpcontext::kComparisonTab, "properties-comparison.html"},

@@ -32,6 +32,7 @@ inline constexpr int kContents = 0;
 inline constexpr int kLimitsPage = 5602;
 inline constexpr int kFilesPage = 5604;
 inline constexpr int kDisplayPage = 5605;
+inline constexpr int kCarefulPage = 5606;
 inline constexpr int kSummary = 5800;
 inline constexpr int kFileProperties = 7600;
 inline constexpr int kComparisonTab = 9020;

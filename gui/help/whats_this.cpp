@@ -176,6 +176,9 @@ constexpr std::array kTexts{
     HelpText{1161, "Plays the sound file below when a comparison ends."},
     HelpText{1166, "Browse for the sound file."},
     HelpText{1167, "The sound file played when a comparison ends."},
+    HelpText{1171,
+             "Shows a desktop notification with the number of messages when a comparison ends "
+             "while the window is in the tray or another window is in front."},
     HelpText{1172, "The file filter of the comparison."},
     HelpText{1512, "Writes the summary of the last comparison before the messages."},
     HelpText{1513, "Asks before the program closes."},
@@ -210,6 +213,42 @@ constexpr std::array kTexts{
     HelpText{2602,
              "Reports every folder whose last modification time differs between the "
              "Source and the Target."},
+    // The settings dialog: Careful page.
+    HelpText{2701,
+             "Reads file contents from the disk itself, not from the copy the system keeps in "
+             "memory, so that a copy the disk no longer holds intact cannot pass. Slower."},
+    HelpText{2702,
+             "Reports every file and folder of the Target that has no entry of the same name "
+             "in the Source."},
+    HelpText{2703, "The time window, beside."},
+    HelpText{2704,
+             "How many seconds apart two times may be and still count as equal, from 0 to "
+             "86400; 0 asks for the same time."},
+    HelpText{2705, "Raises or lowers the time window, from 0 to 86400 seconds."},
+    HelpText{2706, "The time window is given in seconds."},
+    HelpText{2707,
+             "Counts two times one hour apart, give or take the time window, as equal: the "
+             "shift a copy on a file system that keeps local time shows after a change of "
+             "daylight saving time."},
+    HelpText{2708,
+             "Compares files and folders whose names begin with a dot too. Unchecked, they "
+             "are passed over."},
+    HelpText{2709, "The names to pass over, below."},
+    HelpText{2710,
+             "Names to pass over, one a line: a file or a folder whose name matches one is "
+             "not compared, a folder with everything below it. * stands for any run of "
+             "characters, ? for one; capitals count."},
+    HelpText{2711,
+             "Records what each comparison verified as a baseline in the file below. When "
+             "the file already holds baselines, the run is judged against them and the "
+             "message list says which side changed since."},
+    HelpText{2712,
+             "The baseline file, which keeps every baseline recorded into it. It is made "
+             "when it does not exist."},
+    HelpText{2713,
+             "Compares a Source or Target that is an archive file (tar, compressed or not, "
+             "zip, 7z, cpio or ISO 9660) as the folder it was made from, without unpacking "
+             "it."},
     // The settings dialog: Files page, the comparison program.
     HelpText{2721, "The command of the comparison program, below."},
     HelpText{2722,

@@ -124,9 +124,9 @@ SettingsDialog::SettingsDialog(Session& session, PromptContext& context, Setting
     tabs_->addTab(BuildFilesPage(), tr("Files"));
     tabs_->addTab(BuildDisplayPage(), tr("Display"));
     tabs_->addTab(BuildCarefulPage(), tr("Careful"));
-    // F1 opens the page of the tab in front; the careful switches are on the contents page.
+    // F1 opens the page of the tab in front.
     const auto followTab = [this](int index) {
-        constexpr int kPageTopics[] = {10003, 5602, 5604, 5605, 0};
+        constexpr int kPageTopics[] = {10003, 5602, 5604, 5605, 5606};
         SetHelpTopic(index >= 0 && index < 5 ? kPageTopics[index] : 0);
     };
     followTab(0);
@@ -379,9 +379,6 @@ QWidget* SettingsDialog::BuildDisplayPage() {
         AddCheck(ids::PlaySound, tr("&Play Sound On Completion"), QStringLiteral("playSound"));
     notifyWhenDone_ = AddCheck(ids::NotifyWhenDone, tr("Desktop Noti&fication On Completion"),
                                QStringLiteral("notifyWhenDone"));
-    notifyWhenDone_->setWhatsThis(
-        tr("Shows a desktop notification with the number of messages when a comparison ends "
-           "while the window is in the tray or another window is in front."));
     soundPath_ =
         AddPathEdit(ids::SoundPath, QStringLiteral("soundPath"), QStringLiteral("Sound file path"));
     soundPath_->setMinimumWidth(UnitsX(138));

@@ -21,6 +21,7 @@
 #include "engine/host.h"
 #include "engine/session.h"
 #include "gui/common/control_id.h"
+#include "gui/help/help_window.h"
 #include "gui/help/whats_this.h"
 #include "gui/prompts/prompt_dialog.h"
 #include "gui/settings/settings_dialog.h"
@@ -546,25 +547,48 @@ class SettingsDialogTest : public QObject {
         }
     }
 
-    // What's This mode explains every control of the Files page but its group boxes.
-    void filesPageControlsHaveWhatsThisTexts() {
+    // F1 opens the help page of the tab in front: each tab a page of its own.
+    void eachPageOpensItsOwnHelpPage() {
+        auto session = NewSession();
+        qs::test::TestPromptContext context;
+        RecordingSteps steps(session->settings);
+        qs::SettingsDialog dialog(*session, context, steps, context.MainWindow());
+        auto* tabs = static_cast<QTabWidget*>(Control(&dialog, ids::Tabs));
+        QStringList pages;
+        for (int page = 0; page < tabs->count(); ++page) {
+            tabs->setCurrentIndex(page);
+            const QString name = qs::HelpPageName(dialog.HelpTopic());
+            QVERIFY2(!name.isEmpty() && name != u"index.html" && !pages.contains(name),
+                     qPrintable(tabs->tabText(page) + u' ' + name));
+            pages << name;
+        }
+        QCOMPARE(pages.last(), QStringLiteral("settings-careful.html"));
+    }
+
+    // What's This mode explains every control of the Files, Display and Careful pages but
+    // their group boxes, each with its text from the help table.
+    void pageControlsHaveWhatsThisTexts() {
         auto session = NewSession();
         qs::test::TestPromptContext context;
         RecordingSteps steps(session->settings);
         qs::SettingsDialog dialog(*session, context, steps, context.MainWindow());
         qs::ApplyWhatsThis(&dialog);
         auto* tabs = static_cast<QTabWidget*>(Control(&dialog, ids::Tabs));
-        QWidget* files = tabs->widget(2);
         QList<int> explained;
-        for (QWidget* child : files->findChildren<QWidget*>()) {
-            const int id = qs::ControlIdOf(child);
-            if (id == 0 || qobject_cast<QGroupBox*>(child) != nullptr) {
-                continue;
+        for (int page : {2, 3, 4}) {
+            for (QWidget* child : tabs->widget(page)->findChildren<QWidget*>()) {
+                const int id = qs::ControlIdOf(child);
+                if (id == 0 || qobject_cast<QGroupBox*>(child) != nullptr) {
+                    continue;
+                }
+                QVERIFY2(!child->whatsThis().isEmpty(), qPrintable(child->objectName()));
+                QCOMPARE(child->whatsThis(), qs::WhatsThisText(id));
+                explained << id;
             }
-            QVERIFY2(!child->whatsThis().isEmpty(), qPrintable(child->objectName()));
-            explained << id;
         }
-        for (int id : {ids::CompareCommandText, ids::CompareCommand, ids::LogPath, ids::IniPath}) {
+        for (int id : {ids::CompareCommandText, ids::CompareCommand, ids::LogPath, ids::IniPath,
+                       ids::NotifyWhenDone, ids::ReadFromDisk, ids::TimeWindow, ids::Exclude,
+                       ids::RecordBaseline, ids::BaselinePath, ids::ReadArchives}) {
             QVERIFY2(explained.contains(id), qPrintable(QString::number(id)));
         }
     }

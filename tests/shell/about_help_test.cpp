@@ -248,16 +248,18 @@ void AboutHelpTest::everyControlWithHelpHasAText() {
         9020, 9050, 7620, 7621, 7622, 10001, 7601, 7602, 7603, 7604, 7605, 7606, 7610, 7611, 7612,
         7613, 7615, 7617, 7631, 7632, 7633, 7634, 7635, 7636, 7637, 7638, 7641, 7642, 7643, 7644,
         7645, 7646, 7647, 7648, 7702, 7703, 7704, 7705, 7711, 7712, 7713, 7717,
-        // settings: buttons and the four pages
+        // settings: buttons and the five pages
         1093, 1088, 1124, 1125, 1030, 1017, 1015, 1016, 1033, 1034, 1035, 1014, 1018, 2600, 2601,
         2602, 1036, 1037, 1024, 1028, 1038, 1132, 1021, 1022, 1133, 1025, 1094, 1032, 1027, 1026,
-        1533, 1029, 1528, 2721, 2722, 1090, 9060, 1013, 1160, 1513, 1161, 1167, 1166};
+        1533, 1029, 1528, 2721, 2722, 1090, 9060, 1013, 1160, 1513, 1161, 1167, 1166, 1171, 2701,
+        2702, 2703, 2704, 2705, 2706, 2707, 2708, 2709, 2710, 2711, 2712, 2713};
     for (int id : withHelp) {
         QVERIFY2(!WhatsThisText(id).isEmpty(), qPrintable(QString::number(id)));
         QVERIFY(std::ranges::binary_search(WhatsThisContexts(), id));
     }
     // Group boxes, the separator, and the statics behind the properties pages have none.
-    for (int id : {1122, 1123, 1126, 1127, 1128, 1158, 1162, 1163, 1173, 1174, 1178, 2101, 2720}) {
+    for (int id :
+         {1122, 1123, 1126, 1127, 1128, 1158, 1162, 1163, 1173, 1174, 1178, 2101, 2700, 2720}) {
         QVERIFY2(WhatsThisText(id).isEmpty(), qPrintable(QString::number(id)));
     }
 }
