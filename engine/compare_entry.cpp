@@ -293,7 +293,7 @@ bool TakeKnownContents(EntryContext& ctx, EntryWork& work, const KnownContents& 
     }
     work.contentsRead = true;
     finalPosition = sourceSize;
-    ctx.stats.bytesCompared += static_cast<uint32_t>(compared);
+    ctx.stats.bytesCompared += compared;
     ctx.status.AddBytesCompared(compared);
     return true;
 }
@@ -629,7 +629,7 @@ ExaminedEntry ExamineEntry(EntryContext& workerCtx, ContentsComparer& comparer,
     } forget{work};
     ComparisonStats& stats = workerCtx.stats;
     examined.pausesAtStart_ = workerCtx.flags.PauseCount();
-    const uint32_t bytesBefore = stats.bytesCompared;
+    const uint64_t bytesBefore = stats.bytesCompared;
     stats.directReadsRefused = 0;
     if (!BeginEntry(workerCtx, work)) {
         return examined;

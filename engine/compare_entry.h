@@ -69,7 +69,7 @@ class ExaminedEntry {
     friend std::optional<EntryOutcome> ApplyExamined(ComparisonContext&, ExaminedEntry&);
 
     std::unique_ptr<EntryWork> work_;
-    uint32_t bytesCompared_ = 0;            // the delta of ComparisonStats::bytesCompared
+    uint64_t bytesCompared_ = 0;            // the delta of ComparisonStats::bytesCompared
     uint64_t bytesRead_ = 0;                // the same without wrapping, for the status
     unsigned long long pausesAtStart_ = 0;  // the run's pause count as the work began
     bool directReadsRefused_ = false;

@@ -45,7 +45,7 @@ struct ComparisonStats {
     int dirAccessTimeDifferent = 0;
     int dirModTimeDifferent = 0;
     int dirCreationTimeDifferent = 0;
-    uint32_t bytesCompared = 0;  // wraps past 4 GiB
+    uint64_t bytesCompared = 0;
     uint32_t durationMs = 0;
 
     // The switches for careful users as the run began, and what they counted.

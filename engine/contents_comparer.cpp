@@ -512,7 +512,7 @@ ContentsResult ContentsComparer::Impl::CompareWithRecorded(EntryContext& ctx,
         if (retryPending) {
             // The digest covers the whole file: a Retry reads it again from its start, and
             // what was counted of it is counted again.
-            ctx.stats.bytesCompared -= static_cast<uint32_t>(total);
+            ctx.stats.bytesCompared -= total;
             total = 0;
             code = target_.Restart(&targetHash_);
         }
@@ -538,7 +538,7 @@ ContentsResult ContentsComparer::Impl::CompareWithRecorded(EntryContext& ctx,
         if (showCheckedBytes) {
             ctx.status.SetCheckedBytes(static_cast<int64_t>(total));
         }
-        ctx.stats.bytesCompared += static_cast<uint32_t>(count);
+        ctx.stats.bytesCompared += count;
         if (count == 0) {
             if (total < pair.targetSize) {
                 return FileError(kUnexpectedEndOfTarget, pair.targetPath);
@@ -603,7 +603,7 @@ ContentsResult ContentsComparer::Impl::CompareBlocks(EntryContext& ctx, const Co
             ctx.status.SetCheckedBytes(static_cast<int64_t>(sourceTotal));
         }
         targetTotal += targetCount;
-        ctx.stats.bytesCompared += static_cast<uint32_t>(sourceCount);
+        ctx.stats.bytesCompared += sourceCount;
         if (sourceCount > 0) {
             ctx.status.AddBytesCompared(sourceCount);
         }

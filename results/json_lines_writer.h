@@ -47,7 +47,7 @@ struct MachineOutputInput {
     const std::string& commandLine;
     const std::vector<GivenOption>& options;
     CalendarTime startTime;
-    uint64_t bytesCompared = 0;  // the run's total, without the record's 32-bit wrap
+    uint64_t bytesCompared = 0;  // the run's total
     bool listLimited = false;    // the run stopped at the message limit
     bool endedEarly = false;     // the run did not reach its end (limit, error, refusal)
     // The run was given a baseline: each message says what it made of it ("baseline").

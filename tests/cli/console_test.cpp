@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -230,6 +231,24 @@ TEST_F(ConsoleRun, IdenticalTreesExitWithOne) {
         Run({"/S:" + tree / "a/same.txt", "/T:" + tree / "b/same.txt", "/D:FDNZ", "/N"});
     EXPECT_EQ(result.exitCode, 1) << result.output;
     EXPECT_NE(result.output.find("No Messages\n\n"), std::string::npos);
+}
+
+// The run's count of bytes compared goes on past 4 GiB (two sparse files that cost no
+// disk): a total that wrapped would say that almost nothing was read.
+TEST_F(ConsoleRun, TheBytesComparedGoOnPastFourGib) {
+    for (const std::string side : {"big/a", "big/b"}) {
+        work.WriteFile(side + "/three", "");
+        work.WriteFile(side + "/one", "");
+        std::filesystem::resize_file(work / (side + "/three"), 3ULL << 30);
+        std::filesystem::resize_file(work / (side + "/one"), (1ULL << 30) + 4096);
+    }
+    const ProgramResult result =
+        Run({"/S:" + work / "big/a", "/T:" + work / "big/b", "/D:N", "/N"});
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_NE(result.output.find("Total Bytes Compared:                                       "
+                                 "4,294,971,392\n"),
+              std::string::npos)
+        << result.output;
 }
 
 TEST_F(ConsoleRun, OneArgumentWithSpacesIsOnePath) {

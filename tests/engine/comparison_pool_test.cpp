@@ -347,7 +347,7 @@ Observed RunScenario(const TempDir& tree, const Scenario& scenario, Mode mode, i
                          s.dirAccessTimeDifferent,
                          s.dirModTimeDifferent,
                          s.dirCreationTimeDifferent,
-                         s.bytesCompared,
+                         static_cast<int64_t>(s.bytesCompared),
                          s.sourceDirsNotFound,
                          s.sourceFilesNotFound,
                          s.dotNamesPassedOver,
@@ -636,7 +636,7 @@ Observed RunBusy(const TempDir& tree, int workers,
     }
     observed.counters = {f.stats.messagesWritten,     static_cast<int64_t>(f.store.Count()),
                          f.stats.sourceFilesFound,    f.stats.contentsDifferent,
-                         f.stats.targetFilesNotFound, f.stats.bytesCompared};
+                         f.stats.targetFilesNotFound, static_cast<int64_t>(f.stats.bytesCompared)};
     return observed;
 }
 

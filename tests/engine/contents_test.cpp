@@ -633,8 +633,8 @@ TEST(ThreadContentsStop, StopFromAReadAheadRecordsNothing) {
     StopDuringContents(Ahead(16384), true);
 }
 
-// SLOW: reads 16 GiB of zeros from two sparse files of 4 GiB + 10 bytes. Sizes, totals and
-// positions are 64-bit; bytesCompared wraps past 4 GiB.
+// SLOW: reads 16 GiB of zeros from two sparse files of 4 GiB + 10 bytes. Sizes, totals,
+// positions and the run's count of bytes compared are 64-bit: none of them wraps at 4 GiB.
 TEST(ThreadLargeFiles, SLOW_SparseFilesPastFourGibEqualThenDifferingInTheLastByte) {
     const uint64_t size = (uint64_t{1} << 32) + 10;
     TempDir source;
@@ -650,7 +650,7 @@ TEST(ThreadLargeFiles, SLOW_SparseFilesPastFourGibEqualThenDifferingInTheLastByt
         EXPECT_EQ(CompareOne(fixture, *comparer, source.Path(), target.Path(), "big"),
                   EntryOutcome::Continue);
         EXPECT_EQ(fixture.store.Count(), 0u);
-        EXPECT_EQ(fixture.stats.bytesCompared, 10u);
+        EXPECT_EQ(fixture.stats.bytesCompared, size);
     }
     {
         const int fd = ::open((target / "big").c_str(), O_WRONLY);
@@ -663,7 +663,7 @@ TEST(ThreadLargeFiles, SLOW_SparseFilesPastFourGibEqualThenDifferingInTheLastByt
                   EntryOutcome::Continue);
         ASSERT_EQ(fixture.store.Count(), 1u);
         EXPECT_EQ(fixture.Message(0).message, " Contents Different");
-        EXPECT_EQ(fixture.stats.bytesCompared, 10u);
+        EXPECT_EQ(fixture.stats.bytesCompared, size);
         EXPECT_EQ(fixture.Message(0).source.size, size);
     }
 }
