@@ -46,6 +46,7 @@ ArchiveReader::~ArchiveReader() {
 ErrorCode ArchiveReader::Fail(ErrorCode code) {
     const char* text = reader_ != nullptr ? archive_error_string(reader_) : nullptr;
     failure_ = text != nullptr ? text : "The archive cannot be read.";
+    ++failures_;
     return code;
 }
 

@@ -43,6 +43,9 @@ class ArchiveReader {
     // Whether the archive can be read past the last failure (a zip member with a bad
     // checksum can be; a cut stream cannot).
     [[nodiscard]] bool CanGoOn() const { return !fatal_; }
+    // How many failures there were so far, so that a caller can tell whether a step failed
+    // though the archive goes on.
+    [[nodiscard]] uint32_t Failures() const { return failures_; }
     // How many headers were read so far.
     [[nodiscard]] uint32_t HeadersRead() const { return headers_; }
 
@@ -52,6 +55,7 @@ class ArchiveReader {
     struct archive* reader_ = nullptr;
     std::string failure_;
     uint32_t headers_ = 0;
+    uint32_t failures_ = 0;
     bool fatal_ = false;
 };
 
