@@ -8,8 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "platform/archive_stream.h"
 #include "platform/error_codes.h"
 
 struct archive;
@@ -26,7 +28,8 @@ class ArchiveReader {
     ArchiveReader(const ArchiveReader&) = delete;
     ArchiveReader& operator=(const ArchiveReader&) = delete;
 
-    // Opens `path` for reading; the format is known at the first header.
+    // Opens `path` for reading; the format is known at the first header. A compressed file
+    // is decompressed on a thread of its own (ArchiveStream).
     [[nodiscard]] ErrorCode Open(const std::string& path);
     // Moves to the next member's header; `member` is valid until the next call.
     [[nodiscard]] HeaderStep Next(archive_entry*& member);
@@ -52,6 +55,8 @@ class ArchiveReader {
   private:
     ErrorCode Fail(ErrorCode code);
 
+    // Declared first, so that it outlives the reader that takes its bytes.
+    std::unique_ptr<ArchiveStream> stream_;
     struct archive* reader_ = nullptr;
     std::string failure_;
     uint32_t headers_ = 0;
