@@ -11,7 +11,7 @@ int AskAboutFailure(EntryContext& ctx, ErrorCode code, const std::string* path) 
     if (ctx.host == nullptr) {
         return PromptNotShown;
     }
-    return PromptSystemError(*ctx.host, *ctx.switches, ctx.stats, code, path, true,
+    return PromptSystemError(*ctx.host, *ctx.switches, ctx.stats, ctx.fs, code, path, true,
                              PromptOwner::StatusWindow);
 }
 

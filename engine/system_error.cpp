@@ -33,6 +33,17 @@ std::string SystemTextOf(ErrorCode code) {
     return text;
 }
 
+std::string SystemTextOf(const FileSystem& fs, ErrorCode code, const std::string* path) {
+    std::string text = SystemTextOf(code);
+    if (path != nullptr) {
+        if (const std::string details = fs.ErrorDetails(*path, code); !details.empty()) {
+            text += details;
+            text += "\r\n";
+        }
+    }
+    return text;
+}
+
 std::string SqueezeControlChars(const std::string& text) {
     std::string squeezed;
     squeezed.reserve(text.size());
@@ -47,7 +58,8 @@ std::string SqueezeControlChars(const std::string& text) {
 }
 
 int PromptSystemError(Host& host, const RunSwitches& switches, ComparisonStats& stats,
-                      ErrorCode code, const std::string* path, bool offerSkip, PromptOwner owner) {
+                      const FileSystem& fs, ErrorCode code, const std::string* path, bool offerSkip,
+                      PromptOwner owner) {
     if (switches.QuietMode != 0) {
         if (offerSkip && switches.SkipOnError != 0) {
             ++stats.systemErrors;
@@ -56,7 +68,7 @@ int PromptSystemError(Host& host, const RunSwitches& switches, ComparisonStats& 
         }
         return PromptNotShown;
     }
-    const std::string systemText = SystemTextOf(code);
+    const std::string systemText = SystemTextOf(fs, code, path);
     const std::string text = "System Error " + CodeNumber(code) + ":\r\n" + systemText;
     std::string details = systemText;
     if (path != nullptr && !path->empty()) {
@@ -75,13 +87,14 @@ int PromptSystemError(Host& host, const RunSwitches& switches, ComparisonStats& 
 
 int PromptSystemError(ComparisonContext& ctx, ErrorCode code, const std::string* path,
                       bool offerSkip, PromptOwner owner) {
-    return PromptSystemError(ctx.host, ctx.switches, ctx.stats, code, path, offerSkip, owner);
+    return PromptSystemError(ctx.host, ctx.switches, ctx.stats, ctx.fs, code, path, offerSkip,
+                             owner);
 }
 
 int RecordSystemError(ComparisonContext& ctx, ErrorCode code, const std::string& path,
                       bool isFolder, bool skipped) {
-    const std::string message =
-        kSystemErrorPrefix + CodeNumber(code) + ": " + SqueezeControlChars(SystemTextOf(code));
+    const std::string message = kSystemErrorPrefix + CodeNumber(code) + ": " +
+                                SqueezeControlChars(SystemTextOf(ctx.fs, code, &path));
     const uint32_t flags = skipped ? (EF_SYSTEM_ERROR | EF_SKIPPED) : EF_SYSTEM_ERROR;
     return AddMessage(ctx, path, message, isFolder, flags);
 }

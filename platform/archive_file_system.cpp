@@ -312,6 +312,27 @@ uint64_t ArchiveFileSystem::TimeTicks() const {
     return ticks;
 }
 
+std::string ArchiveFileSystem::ErrorDetails(const std::string& path, ErrorCode code) const {
+    const Place place = Locate(path);
+    if (place.archive == nullptr) {
+        return inner_.ErrorDetails(path, code);
+    }
+    const ArchiveIndex& index = place.archive->index;
+    if (const ArchiveMember* member = index.Find(place.relative); member != nullptr) {
+        if (code != member->damage && code != index.CutCode()) {
+            return {};
+        }
+        std::string text = index.DamageText(static_cast<uint32_t>(member - &index.At(0)));
+        // A hard link shares the damage of the member whose data it names.
+        if (const ArchiveMember* holder = index.ByHeader(member->header);
+            text.empty() && holder != nullptr) {
+            text = index.DamageText(static_cast<uint32_t>(holder - &index.At(0)));
+        }
+        return text.empty() && code == index.CutCode() ? index.CutText() : text;
+    }
+    return code == index.CutCode() ? index.CutText() : std::string();
+}
+
 ErrorCode ArchiveFileSystem::OpenForWriting(const std::string& path, WriteMode mode,
                                             LinkOwner links, std::unique_ptr<OutputFile>& file) {
     if (InArchive(path)) {

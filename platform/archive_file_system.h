@@ -64,6 +64,9 @@ class ArchiveFileSystem final : public FileSystem {
     bool ContentsKnown(const std::string& sourcePath, const std::string& targetPath,
                        KnownContents& known) override;
     [[nodiscard]] uint64_t TimeTicks() const override;
+    // In an archive: the library's text for a member it could not decode, or for where it
+    // could read the archive no further.
+    [[nodiscard]] std::string ErrorDetails(const std::string& path, ErrorCode code) const override;
     using FileSystem::OpenForWriting;
     ErrorCode OpenForWriting(const std::string& path, WriteMode mode, LinkOwner links,
                              std::unique_ptr<OutputFile>& file) override;

@@ -149,6 +149,7 @@ IndexOutcome ArchiveIndex::Build(const std::string& path, ErrorCode& code,
     members_.clear();
     byPath_.clear();
     byHeader_.clear();
+    damageTexts_.clear();
     ArchiveReader reader;
     code = reader.Open(path);
     if (code != ERROR_SUCCESS) {
@@ -214,6 +215,15 @@ IndexOutcome ArchiveIndex::Build(const std::string& path, ErrorCode& code,
         }
         const uint32_t index = byHeader_[header];
         const ArchiveMember& added = members_[index];
+        const uint32_t failures = reader.Failures();
+        if (added.damage != ERROR_SUCCESS && added.kind == EntryKind::File &&
+            added.header == header) {
+            // Known from the header alone (an encrypted member): a first read gets the
+            // library's words for it.
+            char probe = 0;
+            std::size_t got = 0;
+            static_cast<void>(reader.Read(&probe, 1, got));
+        }
         if (visitor != nullptr && added.kind == EntryKind::File && added.header == header) {
             if (!visitor->Visit(reader, index, added) || !reader.CanGoOn()) {
                 // The data of this member cannot be read, nor anything after it (or the
@@ -226,11 +236,15 @@ IndexOutcome ArchiveIndex::Build(const std::string& path, ErrorCode& code,
         } else if (const ErrorCode skipped = reader.Skip(); skipped != ERROR_SUCCESS) {
             members_[index].damage = skipped;
             if (reader.CanGoOn()) {
+                damageTexts_[index] = reader.FailureText();
                 continue;
             }
             cutCode_ = skipped;
             cutText_ = reader.FailureText();
             break;
+        }
+        if (reader.Failures() != failures) {
+            damageTexts_[index] = reader.FailureText();
         }
     }
     if (!reader.HoldsMembers() && reader.HeadersRead() == 0) {
@@ -242,6 +256,11 @@ IndexOutcome ArchiveIndex::Build(const std::string& path, ErrorCode& code,
 const ArchiveMember* ArchiveIndex::Find(std::string_view relative) const {
     const auto found = byPath_.find(std::string(relative));
     return found == byPath_.end() ? nullptr : &members_[found->second];
+}
+
+std::string ArchiveIndex::DamageText(uint32_t member) const {
+    const auto found = damageTexts_.find(member);
+    return found == damageTexts_.end() ? std::string() : found->second;
 }
 
 const ArchiveMember* ArchiveIndex::ByHeader(uint32_t header) const {

@@ -72,6 +72,9 @@ class ArchiveIndex {
     // Where the archive could not be read further: 0 when it was read to its end.
     [[nodiscard]] ErrorCode CutCode() const { return cutCode_; }
     [[nodiscard]] const std::string& CutText() const { return cutText_; }
+    // The library's text for why the data of the member at index `member` could not be
+    // read; empty when it was read, or the library gave no words.
+    [[nodiscard]] std::string DamageText(uint32_t member) const;
     // The step of the modification times the format records, in 100 ns ticks.
     [[nodiscard]] uint64_t TimeTicks() const { return timeTicks_; }
 
@@ -84,6 +87,8 @@ class ArchiveIndex {
     std::vector<uint32_t> byHeader_;  // member index per header
     ErrorCode cutCode_ = ERROR_SUCCESS;
     std::string cutText_;
+    // Only the few damaged members have a text.
+    std::unordered_map<uint32_t, std::string> damageTexts_;
     uint64_t timeTicks_ = 1;
 };
 

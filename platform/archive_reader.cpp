@@ -13,6 +13,9 @@ namespace {
 
 constexpr std::size_t kBlockSize = 256 * 1024;
 constexpr uint64_t kTicksPerSecond = 10'000'000;
+// The number the library gives a failure of its own (not the system's), as its own
+// decompressors do.
+constexpr int kLibraryFailure = -1;
 
 // The errno values of a file that cannot be reached or read, as opposed to the library's
 // own numbers for data it does not recognise.
@@ -35,6 +38,20 @@ bool IsSystemFailure(int number) {
     }
 }
 
+// The reader's source of bytes when a stream decompresses them: the stream's failure is
+// the reader's, with the decompressor's own words.
+la_ssize_t ReadStream(struct archive* reader, void* data, const void** bytes) {
+    auto& stream = *static_cast<ArchiveStream*>(data);
+    const long count = stream.Next(*bytes);
+    if (count < 0) {
+        archive_set_error(reader,
+                          stream.FailureNumber() != 0 ? stream.FailureNumber() : kLibraryFailure,
+                          "%s", stream.FailureText().c_str());
+        return ARCHIVE_FATAL;
+    }
+    return count;
+}
+
 }  // namespace
 
 ArchiveReader::~ArchiveReader() {
@@ -46,6 +63,7 @@ ArchiveReader::~ArchiveReader() {
 ErrorCode ArchiveReader::Fail(ErrorCode code) {
     const char* text = reader_ != nullptr ? archive_error_string(reader_) : nullptr;
     failure_ = text != nullptr ? text : "The archive cannot be read.";
+    ++failures_;
     return code;
 }
 
@@ -54,7 +72,11 @@ ErrorCode ArchiveReader::Open(const std::string& path) {
     if (reader_ == nullptr) {
         return ERROR_NOT_ENOUGH_MEMORY;
     }
-    archive_read_support_filter_all(reader_);
+    // A compressed file's filters run in the stream; the reader here parses its bytes.
+    const bool streamed = ArchiveStream::Start(path, stream_) == ArchiveStream::Opening::Started;
+    if (!streamed) {
+        archive_read_support_filter_all(reader_);
+    }
     // Every format of members with their data; not the manifest format, which would take
     // any text file for one, nor the raw and empty ones, which would take any file.
     archive_read_support_format_7zip(reader_);
@@ -69,7 +91,10 @@ ErrorCode ArchiveReader::Open(const std::string& path) {
     archive_read_support_format_warc(reader_);
     archive_read_support_format_xar(reader_);
     archive_read_support_format_zip(reader_);
-    if (archive_read_open_filename(reader_, path.c_str(), kBlockSize) != ARCHIVE_OK) {
+    const int opened = streamed
+                           ? archive_read_open(reader_, stream_.get(), nullptr, ReadStream, nullptr)
+                           : archive_read_open_filename(reader_, path.c_str(), kBlockSize);
+    if (opened != ARCHIVE_OK) {
         const int number = archive_errno(reader_);
         // A system failure (a missing file, no permission) keeps its own code.
         return Fail(IsSystemFailure(number) ? ErrorCodeFromErrno(number) : ERROR_FILE_CORRUPT);

@@ -8,8 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "platform/archive_stream.h"
 #include "platform/error_codes.h"
 
 struct archive;
@@ -26,7 +28,8 @@ class ArchiveReader {
     ArchiveReader(const ArchiveReader&) = delete;
     ArchiveReader& operator=(const ArchiveReader&) = delete;
 
-    // Opens `path` for reading; the format is known at the first header.
+    // Opens `path` for reading; the format is known at the first header. A compressed file
+    // is decompressed on a thread of its own (ArchiveStream).
     [[nodiscard]] ErrorCode Open(const std::string& path);
     // Moves to the next member's header; `member` is valid until the next call.
     [[nodiscard]] HeaderStep Next(archive_entry*& member);
@@ -43,15 +46,21 @@ class ArchiveReader {
     // Whether the archive can be read past the last failure (a zip member with a bad
     // checksum can be; a cut stream cannot).
     [[nodiscard]] bool CanGoOn() const { return !fatal_; }
+    // How many failures there were so far, so that a caller can tell whether a step failed
+    // though the archive goes on.
+    [[nodiscard]] uint32_t Failures() const { return failures_; }
     // How many headers were read so far.
     [[nodiscard]] uint32_t HeadersRead() const { return headers_; }
 
   private:
     ErrorCode Fail(ErrorCode code);
 
+    // Declared first, so that it outlives the reader that takes its bytes.
+    std::unique_ptr<ArchiveStream> stream_;
     struct archive* reader_ = nullptr;
     std::string failure_;
     uint32_t headers_ = 0;
+    uint32_t failures_ = 0;
     bool fatal_ = false;
 };
 

@@ -377,6 +377,15 @@ class FileSystem {
     // second, and times are compared at that step.
     [[nodiscard]] virtual uint64_t TimeTicks() const { return 1; }
 
+    // The file system's own words for why `code` was met at `path` (the library's text for
+    // an archive it cannot decode), shown beside the system's text of the code; empty when
+    // it has none, as the system's text says all there is.
+    [[nodiscard]] virtual std::string ErrorDetails(const std::string& path, ErrorCode code) const {
+        static_cast<void>(path);
+        static_cast<void>(code);
+        return {};
+    }
+
     // Opens (creating when missing) a regular file for exclusive writing. Anything else
     // standing at `path` (a FIFO, socket, device or folder) is refused with
     // ERROR_ACCESS_DENIED without waiting for a peer, and so is a link that `links` does

@@ -275,6 +275,47 @@ TEST(ArchiveAsFolder, AnEncryptedMemberIsAFailureNotASameFile) {
     EXPECT_NE(outcome.exitCode, 1);
 }
 
+// The library's own words for what it could not decode follow the system's text, in the
+// console's report and in the JSON record's message and error text alike.
+TEST(ArchiveAsFolder, TheLibrarysTextIsInTheDetailsOfAFailure) {
+    TempDir dir;
+    const std::vector<Member> members = NoiseMembers(400);
+    WriteSourceOf(dir, members);
+    ASSERT_TRUE(WriteArchive(dir / "cut.tar.gz", {"pax", "gzip", true}, members));
+    ASSERT_EQ(::truncate((dir / "cut.tar.gz").c_str(), fs::file_size(dir / "cut.tar.gz") / 2), 0);
+    // A source of its own, so that the messages of the cut one leave room for these.
+    const std::vector<Member> locked = NoiseMembers(2);
+    for (const Member& member : locked) {
+        dir.WriteFile("pair/" + member.path, member.contents);
+    }
+    ASSERT_TRUE(WriteArchive(dir / "locked.zip", {"zip", "none", false}, locked,
+                             "zip:encryption=zipcrypt", "secret"));
+    const std::string fixed =
+        " System Error 1392: The file or directory is corrupted and unreadable. ";
+    for (const auto& [source, archive, words] :
+         {std::tuple<std::string, std::string, std::string>{"source", "cut.tar.gz",
+                                                            "truncated gzip input"},
+          {"pair", "locked.zip", "Passphrase required for this entry"}}) {
+        SCOPED_TRACE(archive);
+        const ProgramResult json = RunProgram(
+            kCli, {"--format=json", "--on-error=skip", "--archive", kChecks, source, archive},
+            dir.Path());
+        int errors = 0;
+        for (const nlohmann::json& line : JsonLines(json.output)) {
+            if (line["type"] == "message" && line["error"].is_object()) {
+                ++errors;
+                EXPECT_EQ(std::string(line["message"]), fixed + words + " ") << line.dump();
+                EXPECT_EQ(std::string(line["error"]["text"]),
+                          "The file or directory is corrupted and unreadable. " + words);
+            }
+        }
+        EXPECT_GT(errors, 0);
+        const ProgramResult report = RunProgram(
+            kCli, {"--on-error=skip", "--archive", kChecks, source, archive}, dir.Path());
+        EXPECT_NE(report.output.find(fixed + words + " "), std::string::npos) << report.output;
+    }
+}
+
 // Folders that the archive leaves implicit (a member "a/b/c.txt" and no "a/" or "a/b/") are
 // folders like any other; the times they do not record are no difference.
 TEST(ArchiveAsFolder, FoldersTheArchiveLeavesImplicitAreFolders) {
