@@ -117,8 +117,9 @@ class DirectoryWalk {
             return;
         }
         const bool contents = ctx_.stats.report.CheckFilesDifferent != 0;
-        folders_ = FolderPool::Create(ctx_, workers, kFoldersPerWorker * workers, filter_,
-                                      contents ? kLargeFile : 0);
+        folders_ =
+            FolderPool::Create(ctx_, workers, kFoldersPerWorker * workers,
+                               kHeldEntriesPerWorker * workers, filter_, contents ? kLargeFile : 0);
         if (contents) {
             pool_ = ComparisonPool::Create(ctx_, workers, kWindowPerWorker * workers);
             listedAhead_ = 2 * kWindowPerWorker * workers;
@@ -192,7 +193,8 @@ class DirectoryWalk {
     bool walkShares_ = false;
     bool keepNext_ = false;
     static constexpr std::size_t kWindowPerWorker = 4;
-    static constexpr std::size_t kFoldersPerWorker = 4;
+    static constexpr std::size_t kFoldersPerWorker = 32;
+    static constexpr std::size_t kHeldEntriesPerWorker = 1024;
     static constexpr uint64_t kLargeFile = 1 << 20;
     std::unique_ptr<FolderPool> folders_;
     std::size_t listedAhead_ = 0;  // the most entries read ahead: twice the window
