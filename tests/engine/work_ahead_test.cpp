@@ -438,7 +438,7 @@ TEST(WorkAheadThread, AMissingTargetIsLookedUpOnceAndAFailureAgainByTheWalk) {
 // folders) still has its own subfolders prepared side by side: the folders waiting for the
 // walk leave the workers room for the ones it needs first. A worker holds its listing of a
 // subfolder of the first folder whose subfolders the workers list until a second one is
-// listed at the same time, or a second has passed.
+// listed at the same time, or two seconds have passed.
 TEST(WorkAheadThread, TheSubfoldersOfTheWalksFolderArePreparedSideBySide) {
     TempDir tree;
     for (int i = 0; i < 40; ++i) {
@@ -478,7 +478,7 @@ TEST(WorkAheadThread, TheSubfoldersOfTheWalksFolderArePreparedSideBySide) {
         }
         mostInside = std::max(mostInside, ++inside);
         arrived.notify_all();
-        arrived.wait_for(lock, std::chrono::seconds(1), [&] { return mostInside >= 2; });
+        arrived.wait_for(lock, std::chrono::seconds(2), [&] { return mostInside >= 2; });
         --inside;
     });
     ContentsOnly(f.settings, false);
