@@ -134,6 +134,27 @@ bool FolderPool::Take(uint64_t id, PreparedFolder& folder) {
     }
 }
 
+uint64_t FolderPool::Displace(const std::vector<uint32_t>& place) {
+    std::lock_guard lock(lock_);
+    auto latest = slots_.end();
+    for (auto slot = slots_.begin(); slot != slots_.end(); ++slot) {
+        if (latest == slots_.end() || latest->second.job.place < slot->second.job.place) {
+            latest = slot;
+        }
+    }
+    if (latest == slots_.end() || !(place < latest->second.job.place)) {
+        return 0;
+    }
+    if (latest->second.state == SlotState::Queued) {
+        --queued_;
+    } else if (latest->second.state == SlotState::Ready) {
+        held_ -= Held(latest->second.result);
+    }
+    const uint64_t id = latest->first;
+    slots_.erase(latest);
+    return id;
+}
+
 void FolderPool::Clear() {
     std::map<uint64_t, Slot> dropped;
     {

@@ -92,8 +92,12 @@ class FolderPool {
     // Hands in a folder; returns its id (never 0).
     uint64_t Hand(FolderJob job);
     // Waits for the folder `id` and moves its results out; false when it is no longer
-    // held (Clear dropped it).
+    // held (Clear or Displace dropped it).
     bool Take(uint64_t id, PreparedFolder& folder);
+    // Makes room for a folder the walk reaches before some of those handed in: drops the
+    // one handed in that the walk reaches last, if it comes after `place` (work under way
+    // on it is thrown away when it ends). Returns its id, or 0 when none comes after.
+    uint64_t Displace(const std::vector<uint32_t>& place);
     // Drops everything handed in.
     void Clear();
 
