@@ -117,8 +117,9 @@ class DirectoryWalk {
             return;
         }
         const bool contents = ctx_.stats.report.CheckFilesDifferent != 0;
-        folders_ = FolderPool::Create(ctx_, workers, kFoldersPerWorker * workers, filter_,
-                                      contents ? kLargeFile : 0);
+        folders_ =
+            FolderPool::Create(ctx_, workers, kFoldersPerWorker * workers,
+                               kHeldEntriesPerWorker * workers, filter_, contents ? kLargeFile : 0);
         if (contents) {
             pool_ = ComparisonPool::Create(ctx_, workers, kWindowPerWorker * workers);
             listedAhead_ = 2 * kWindowPerWorker * workers;
@@ -157,7 +158,8 @@ class DirectoryWalk {
     void ForgetLookAhead();
     void ForgetAllAhead();
     void TakePrepared();
-    void HandFolders();
+    void HandFolders(bool displace = false);
+    void ForgetJob(uint64_t id);
     [[nodiscard]] FolderJob JobFor(const WalkLevel& level, std::size_t subfolder) const;
     [[nodiscard]] ExaminedEntry* PreparedExamined(std::size_t index);
     EntryOutcome CompareCurrent();
@@ -192,7 +194,8 @@ class DirectoryWalk {
     bool walkShares_ = false;
     bool keepNext_ = false;
     static constexpr std::size_t kWindowPerWorker = 4;
-    static constexpr std::size_t kFoldersPerWorker = 4;
+    static constexpr std::size_t kFoldersPerWorker = 32;
+    static constexpr std::size_t kHeldEntriesPerWorker = 1024;
     static constexpr uint64_t kLargeFile = 1 << 20;
     std::unique_ptr<FolderPool> folders_;
     std::size_t listedAhead_ = 0;  // the most entries read ahead: twice the window
@@ -540,7 +543,7 @@ void DirectoryWalk::TakePrepared() {
     level.childJobs.assign(prepared->subfoldersListed ? prepared->subfolders.size() : 0, 0);
     level.handedUpTo = 0;
     level.prepared = std::move(prepared);
-    HandFolders();
+    HandFolders(true);
 }
 
 // The folder job of the prepared subfolder `subfolder` of `level`.
@@ -554,13 +557,16 @@ FolderJob DirectoryWalk::JobFor(const WalkLevel& level, std::size_t subfolder) c
 
 // Hands the folder workers the subfolders the walk reaches next, while they have room:
 // those of the current folder first, then the later ones of each folder above, which is
-// the order the walk reaches them in.
-void DirectoryWalk::HandFolders() {
+// the order the walk reaches them in. With `displace` (a folder was just taken, so its
+// subfolders are new), a subfolder without room displaces a folder handed in that the walk
+// reaches after it, which is handed again once there is room.
+void DirectoryWalk::HandFolders(bool displace) {
     if (!folders_) {
         return;
     }
     std::size_t room = folders_->Room();
-    for (WalkLevel* level = current_.get(); level != nullptr && room > 0;
+    bool displacing = displace;
+    for (WalkLevel* level = current_.get(); level != nullptr && (room > 0 || displacing);
          level = level->parent.get()) {
         if (!level->prepared) {
             continue;
@@ -569,14 +575,37 @@ void DirectoryWalk::HandFolders() {
         if (level != current_.get() && level->subfoldersGiven > level->handedUpTo) {
             level->handedUpTo = level->subfoldersGiven;
         }
-        for (; level->handedUpTo < level->childJobs.size() && room > 0; ++level->handedUpTo) {
+        for (; level->handedUpTo < level->childJobs.size() && (room > 0 || displacing);
+             ++level->handedUpTo) {
             const std::size_t i = level->handedUpTo;
             if (level->childJobs[i] != 0 ||
                 rules_.Judge(level->prepared->subfolders[i].name) != NameVerdict::Compare) {
                 continue;
             }
-            level->childJobs[i] = folders_->Hand(JobFor(*level, i));
-            --room;
+            FolderJob job = JobFor(*level, i);
+            if (room > 0) {
+                --room;
+            } else if (const uint64_t displaced = folders_->Displace(job.place); displaced != 0) {
+                ForgetJob(displaced);
+            } else {
+                // Everything handed in comes before this one, and so before all after it.
+                displacing = false;
+                break;
+            }
+            level->childJobs[i] = folders_->Hand(std::move(job));
+        }
+    }
+}
+
+// A subfolder's job that the folder workers dropped is to be handed again.
+void DirectoryWalk::ForgetJob(uint64_t id) {
+    for (WalkLevel* level = current_.get(); level != nullptr; level = level->parent.get()) {
+        const auto job = std::find(level->childJobs.begin(), level->childJobs.end(), id);
+        if (job != level->childJobs.end()) {
+            *job = 0;
+            level->handedUpTo = std::min<std::size_t>(
+                level->handedUpTo, static_cast<std::size_t>(job - level->childJobs.begin()));
+            return;
         }
     }
 }

@@ -14,6 +14,15 @@
 
 namespace qs {
 
+namespace {
+
+// The entries a prepared folder holds, which is what its memory grows with.
+std::size_t Held(const PreparedFolder& folder) {
+    return folder.entries.size() + folder.subfolders.size();
+}
+
+}  // namespace
+
 // A worker's own copy of the run's record, its progress and its read buffers; it shares
 // only the run's flags and file system.
 struct FolderPool::Worker {
@@ -27,21 +36,22 @@ struct FolderPool::Worker {
     EntryContext ctx;
 };
 
-FolderPool::FolderPool(ComparisonContext& ctx, std::size_t window, const std::string& filter,
-                       uint64_t largeFile)
+FolderPool::FolderPool(ComparisonContext& ctx, std::size_t window, std::size_t heldEntries,
+                       const std::string& filter, uint64_t largeFile)
     : ctx_(ctx),
       window_(window),
+      heldEntries_(heldEntries),
       filter_(filter),
       filterTakesAll_(filter == "*" || filter == "*.*"),
       largeFile_(largeFile),
       rules_(ctx.stats.careful.IncludeDotNames != 0, ctx.stats.careful.Exclude) {}
 
 std::unique_ptr<FolderPool> FolderPool::Create(ComparisonContext& ctx, std::size_t workers,
-                                               std::size_t window, const std::string& filter,
-                                               uint64_t largeFile) {
+                                               std::size_t window, std::size_t heldEntries,
+                                               const std::string& filter, uint64_t largeFile) {
     try {
         std::unique_ptr<FolderPool> pool(
-            new FolderPool(ctx, std::max<std::size_t>(window, 1), filter, largeFile));
+            new FolderPool(ctx, std::max<std::size_t>(window, 1), heldEntries, filter, largeFile));
         // Stop from the window thread writes the record's cancelled under runLock.
         ComparisonStats record;
         {
@@ -79,6 +89,7 @@ FolderPool::~FolderPool() {
         quit_ = true;
         slots_.clear();
         queued_ = 0;
+        held_ = 0;
     }
     wake_.notify_all();
     for (std::thread& thread : threads_) {
@@ -88,6 +99,9 @@ FolderPool::~FolderPool() {
 
 std::size_t FolderPool::Room() const {
     std::lock_guard lock(lock_);
+    if (held_ >= heldEntries_) {
+        return 0;
+    }
     return window_ > slots_.size() ? window_ - slots_.size() : 0;
 }
 
@@ -111,6 +125,7 @@ bool FolderPool::Take(uint64_t id, PreparedFolder& folder) {
             return false;
         }
         if (slot->second.state == SlotState::Ready) {
+            held_ -= Held(slot->second.result);
             folder = std::move(slot->second.result);
             slots_.erase(slot);
             return true;
@@ -119,12 +134,34 @@ bool FolderPool::Take(uint64_t id, PreparedFolder& folder) {
     }
 }
 
+uint64_t FolderPool::Displace(const std::vector<uint32_t>& place) {
+    std::lock_guard lock(lock_);
+    auto latest = slots_.end();
+    for (auto slot = slots_.begin(); slot != slots_.end(); ++slot) {
+        if (latest == slots_.end() || latest->second.job.place < slot->second.job.place) {
+            latest = slot;
+        }
+    }
+    if (latest == slots_.end() || !(place < latest->second.job.place)) {
+        return 0;
+    }
+    if (latest->second.state == SlotState::Queued) {
+        --queued_;
+    } else if (latest->second.state == SlotState::Ready) {
+        held_ -= Held(latest->second.result);
+    }
+    const uint64_t id = latest->first;
+    slots_.erase(latest);
+    return id;
+}
+
 void FolderPool::Clear() {
     std::map<uint64_t, Slot> dropped;
     {
         std::lock_guard lock(lock_);
         dropped.swap(slots_);
         queued_ = 0;
+        held_ = 0;
     }
     done_.notify_all();
 }
@@ -155,6 +192,7 @@ void FolderPool::Run(Worker& worker) {
 
         lock.lock();
         if (const auto slot = slots_.find(id); slot != slots_.end()) {
+            held_ += Held(result);
             slot->second.result = std::move(result);
             slot->second.state = SlotState::Ready;
             done_.notify_all();

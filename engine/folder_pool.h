@@ -14,11 +14,14 @@
 // from the root, compared element by element), and a waiting worker takes the earliest
 // folder handed, so the folders the walk reaches next are ready first.
 //
-// Bounds: at most the window's folders are handed and not yet taken, and a folder is
-// prepared only up to kMaxPreparedEntries entries (a larger one the walk lists itself),
-// so the memory held does not grow with the tree. Clear drops everything handed (work
-// under way is thrown away when it ends), and so does the destructor, which joins the
-// workers.
+// Bounds: at most the window's folders are handed and not yet taken, the folders prepared
+// and not yet taken hold at most `heldEntries` entries between them (counting both
+// listings), and a folder is prepared only up to kMaxPreparedEntries entries (a larger one
+// the walk lists itself), so the memory held does not grow with the tree. The window is
+// wide so that folders prepared far ahead (the later subfolders of a folder above, quick to
+// list) leave room for the subfolders of the folder the walk is in, which it needs first. Clear
+// drops everything handed (work under way is thrown away when it ends), and so does the destructor,
+// which joins the workers.
 //
 // Errors: Create returns nullptr when the threads or buffers cannot be had; the walk then
 // works alone. Threads: every member is called by the comparison thread only. Each worker
@@ -73,12 +76,13 @@ class FolderPool {
     // A folder of more entries than this is listed by the walk itself.
     static constexpr std::size_t kMaxPreparedEntries = 4096;
 
-    // `workers` threads (at least 1) and a window of `window` folders. In a run that reads
+    // `workers` threads (at least 1), a window of `window` folders and at most `heldEntries`
+    // entries held in the folders prepared and not yet taken. In a run that reads
     // contents a file of at least `largeFile` bytes is left to the walk, which hands it to
     // the per-entry workers, so that several large files of one folder are read at once.
     static std::unique_ptr<FolderPool> Create(ComparisonContext& ctx, std::size_t workers,
-                                              std::size_t window, const std::string& filter,
-                                              uint64_t largeFile);
+                                              std::size_t window, std::size_t heldEntries,
+                                              const std::string& filter, uint64_t largeFile);
     ~FolderPool();
     FolderPool(const FolderPool&) = delete;
     FolderPool& operator=(const FolderPool&) = delete;
@@ -88,8 +92,12 @@ class FolderPool {
     // Hands in a folder; returns its id (never 0).
     uint64_t Hand(FolderJob job);
     // Waits for the folder `id` and moves its results out; false when it is no longer
-    // held (Clear dropped it).
+    // held (Clear or Displace dropped it).
     bool Take(uint64_t id, PreparedFolder& folder);
+    // Makes room for a folder the walk reaches before some of those handed in: drops the
+    // one handed in that the walk reaches last, if it comes after `place` (work under way
+    // on it is thrown away when it ends). Returns its id, or 0 when none comes after.
+    uint64_t Displace(const std::vector<uint32_t>& place);
     // Drops everything handed in.
     void Clear();
 
@@ -102,8 +110,8 @@ class FolderPool {
         PreparedFolder result;
     };
 
-    FolderPool(ComparisonContext& ctx, std::size_t window, const std::string& filter,
-               uint64_t largeFile);
+    FolderPool(ComparisonContext& ctx, std::size_t window, std::size_t heldEntries,
+               const std::string& filter, uint64_t largeFile);
     void Run(Worker& worker);
     void Prepare(Worker& worker, const FolderJob& job, PreparedFolder& folder) const;
     bool ListWhole(Worker& worker, const FolderJob& job, PreparedFolder& folder) const;
@@ -111,6 +119,7 @@ class FolderPool {
 
     ComparisonContext& ctx_;
     const std::size_t window_;
+    const std::size_t heldEntries_;
     const std::string filter_;
     const bool filterTakesAll_;  // the filter matches every name
     const uint64_t largeFile_;   // 0: every file is compared by the worker
@@ -121,6 +130,7 @@ class FolderPool {
     // Guarded by lock_.
     std::map<uint64_t, Slot> slots_;
     std::size_t queued_ = 0;
+    std::size_t held_ = 0;  // the entries of the folders that are ready
     uint64_t nextId_ = 1;
     bool quit_ = false;
     std::vector<std::unique_ptr<Worker>> workers_;

@@ -5,8 +5,10 @@
 // target missing for every second file give the run of a walk without work ahead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -429,6 +431,65 @@ TEST(WorkAheadThread, AMissingTargetIsLookedUpOnceAndAFailureAgainByTheWalk) {
             EXPECT_LE(lookedUpAgain, 16) << "only the window past the prompt";
             EXPECT_EQ(aheadLookups[denied].walk, 1) << "the failure asked about is the walk's own";
         }
+    }
+}
+
+// A folder whose later siblings were all prepared ahead (each quick to list, holding only
+// folders) still has its own subfolders prepared side by side: the folders waiting for the
+// walk leave the workers room for the ones it needs first, or make way for them when they
+// fill the window (two workers take 64 folders). A worker holds its listing of a subfolder
+// of the first folder whose subfolders the workers list until a second one is listed at the
+// same time, or two seconds have passed.
+TEST(WorkAheadThread, TheSubfoldersOfTheWalksFolderArePreparedSideBySide) {
+    for (const int siblings : {40, 70}) {
+        SCOPED_TRACE(std::to_string(siblings) + " folders");
+        TempDir tree;
+        for (int i = 0; i < siblings; ++i) {
+            for (int j = 0; j < 4; ++j) {
+                const std::string name =
+                    "d" + std::to_string(100 + i) + "/c" + std::to_string(j) + "/f";
+                tree.WriteFile("src/" + name, "same");
+                tree.WriteFile("dst/" + name, "same");
+            }
+        }
+        EngineFixture f(test::FileSystemKind::Faulty);
+        f.settings.careful.Workers = 2;
+        f.faultFs.AllowSpeculation(true);
+        const std::thread::id walkThread = std::this_thread::get_id();
+        const std::string source = tree / "src/";
+        std::mutex mutex;
+        std::condition_variable arrived;
+        std::string held;  // the folder whose subfolders are held
+        int inside = 0;
+        int mostInside = 0;
+        f.faultFs.OnCall([&](FsOp op, const std::string& path) {
+            if (op != FsOp::FindFirst || std::this_thread::get_id() == walkThread ||
+                path.rfind(source, 0) != 0) {
+                return;
+            }
+            const std::size_t slash = path.find('/', source.size());
+            if (slash == std::string::npos) {
+                return;
+            }
+            std::unique_lock lock(mutex);
+            const std::string parent = path.substr(0, slash);
+            if (held.empty()) {
+                held = parent;
+            }
+            if (parent != held) {
+                return;
+            }
+            mostInside = std::max(mostInside, ++inside);
+            arrived.notify_all();
+            arrived.wait_for(lock, std::chrono::seconds(2), [&] { return mostInside >= 2; });
+            --inside;
+        });
+        ContentsOnly(f.settings, false);
+        f.SetBoxes(tree / "src", tree / "dst", "*.*");
+        RunComparison(f.ctx);
+        EXPECT_EQ(f.store.Count(), 0u);
+        EXPECT_EQ(f.stats.sourceFilesFound, 4 * siblings);
+        EXPECT_EQ(mostInside, 2) << "two subfolders of " << held << " listed at once";
     }
 }
 
