@@ -72,9 +72,9 @@ void CompareTwoFiles(ComparisonContext& ctx) {
 }
 
 // With ReadArchives, a side that names a file holding an archive becomes the folder the
-// archive was made from; false for any other file, which stays a file. Against a folder,
-// and when the run compares contents, the one read of the archive compares its members
-// with that folder's files too.
+// archive was made from; false for any other file, which stays a file. Against a folder or
+// an archive opened before, and when the run compares contents, the one read of the
+// archive compares its members with the other side's files too.
 bool OpenAsArchive(ComparisonContext& ctx, ArchiveFileSystem& archives, const std::string& path,
                    PathKind kind, const std::string& other, PathKind otherKind, bool isSource) {
     if (ctx.stats.careful.ReadArchives == 0 || kind != PathKind::File) {
@@ -84,11 +84,14 @@ bool OpenAsArchive(ComparisonContext& ctx, ArchiveFileSystem& archives, const st
     if (ctx.fs.FullPath(path, full) != ERROR_SUCCESS) {
         return false;
     }
-    const ArchiveFileSystem::Pairing pairing{other, isSource,
-                                             [&ctx] { return ctx.flags.RunCheck(); }};
-    const bool compare = otherKind == PathKind::Folder &&
-                         ctx.stats.report.CheckFilesDifferent != 0 &&
-                         ctx.stats.careful.ReadFromDisk == 0;
+    const bool contents =
+        ctx.stats.report.CheckFilesDifferent != 0 && ctx.stats.careful.ReadFromDisk == 0;
+    // The source is opened first: where the target may be an archive too, the source's read
+    // keeps its members' digests for the target's read.
+    ArchiveFileSystem::Pairing pairing{other, isSource, [&ctx] { return ctx.flags.RunCheck(); }};
+    pairing.digestsOnly = isSource && otherKind == PathKind::File;
+    const bool compare = contents && (otherKind == PathKind::Folder || archives.InArchive(other) ||
+                                      pairing.digestsOnly);
     // A file that cannot be read stays a file; its comparison reports why.
     ErrorCode code = ERROR_SUCCESS;
     return archives.Open(path, full, code, compare ? &pairing : nullptr) == ArchiveOpening::Opened;

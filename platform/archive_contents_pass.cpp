@@ -54,11 +54,13 @@ ErrorCode ReadFull(ArchiveReader& reader, char* buffer, std::size_t size, std::s
 }  // namespace
 
 ArchiveContentsPass::ArchiveContentsPass(FileSystem& files, std::string otherRoot,
-                                         bool archiveIsSource, std::function<bool()> keepGoing)
+                                         bool archiveIsSource, std::function<bool()> keepGoing,
+                                         ArchivePeer* peer)
     : files_(files),
       otherRoot_(std::move(otherRoot)),
       archiveIsSource_(archiveIsSource),
       keepGoing_(std::move(keepGoing)),
+      peer_(peer),
       onDisk_(kPieceSize) {
     try {
         thread_ = std::thread([this] { Run(); });
@@ -190,6 +192,26 @@ void ArchiveContentsPass::Decide(const Finding& finding) {
     decided_.store(current_.visit);
 }
 
+// Adds one piece of a member to its digest. Equal digests and lengths are the verdict
+// Equal; anything else is left to the walk, which reads both to find where they differ.
+void ArchiveContentsPass::ConsumeHashing(const Piece& piece) {
+    hash_.Add(piece.bytes.get(), piece.size);
+    current_.offset += piece.size;
+    if (current_.offset > current_.wantedSize) {
+        Decide({});
+        return;
+    }
+    if (piece.last) {
+        Sha256Digest digest{};
+        if (hash_.Finish(digest) && digest == current_.wanted &&
+            current_.offset == current_.wantedSize) {
+            Decide({State::Known, KnownContents::Kind::Equal, ERROR_SUCCESS, 0});
+        } else {
+            Decide({});
+        }
+    }
+}
+
 // Compares one piece of a member with the same bytes of the other side's file.
 void ArchiveContentsPass::Consume(Piece& piece) {
     if (piece.first) {
@@ -197,9 +219,17 @@ void ArchiveContentsPass::Consume(Piece& piece) {
         current_.visit = piece.visit;
         current_.member = piece.member;
         current_.decided = false;
-        // A file that cannot be opened gets no verdict: the walk opens it and reports why.
-        if (piece.error == ERROR_SUCCESS &&
-            files_.OpenForReading(otherRoot_ + "/" + piece.path, current_.other) != ERROR_SUCCESS) {
+        if (piece.error == ERROR_SUCCESS && peer_ != nullptr && !peer_->OpensAhead(piece.path)) {
+            current_.hashing = true;
+            hash_.Reset();
+            if (!peer_->Digest(piece.path, current_.wanted, current_.wantedSize)) {
+                Decide({});
+                return;
+            }
+        } else if (piece.error == ERROR_SUCCESS &&
+                   files_.OpenForReading(otherRoot_ + "/" + piece.path, current_.other) !=
+                       ERROR_SUCCESS) {
+            // A file that cannot be opened gets no verdict: the walk opens it and reports why.
             Decide({});
             return;
         }
@@ -209,6 +239,10 @@ void ArchiveContentsPass::Consume(Piece& piece) {
     }
     if (piece.error != ERROR_SUCCESS) {
         Decide({State::Known, KnownContents::Kind::ReadError, piece.error, 0});
+        return;
+    }
+    if (current_.hashing) {
+        ConsumeHashing(piece);
         return;
     }
     const std::size_t archiveCount = piece.size;

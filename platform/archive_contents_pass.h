@@ -27,15 +27,31 @@
 
 #include "platform/archive_index.h"
 #include "platform/file_system.h"
+#include "platform/sha256.h"
 
 namespace qs {
+
+// The other side when it is an archive read before this one: what that read left of its
+// members, by their paths below it.
+class ArchivePeer {
+  public:
+    virtual ~ArchivePeer() = default;
+    // Whether the member at `relative` opens without reading its archive again from the
+    // start (its read has not passed it yet).
+    [[nodiscard]] virtual bool OpensAhead(const std::string& relative) = 0;
+    // The SHA-256 and length of the data of the member at `relative`; false when unknown.
+    [[nodiscard]] virtual bool Digest(const std::string& relative, Sha256Digest& digest,
+                                      uint64_t& size) = 0;
+};
 
 class ArchiveContentsPass final : public ArchiveDataVisitor {
   public:
     // `otherRoot` is the folder the archive is compared with; `archiveIsSource` tells which
     // side the archive is; `keepGoing` is asked before each member (false: the run ended).
+    // With a `peer` the other side is an archive: a member its read has passed is judged by
+    // the digests (equal, or no verdict), never by reading that archive again.
     ArchiveContentsPass(FileSystem& files, std::string otherRoot, bool archiveIsSource,
-                        std::function<bool()> keepGoing);
+                        std::function<bool()> keepGoing, ArchivePeer* peer = nullptr);
     ~ArchiveContentsPass() override;
     ArchiveContentsPass(const ArchiveContentsPass&) = delete;
     ArchiveContentsPass& operator=(const ArchiveContentsPass&) = delete;
@@ -82,17 +98,23 @@ class ArchiveContentsPass final : public ArchiveDataVisitor {
         uint64_t offset = 0;
         std::unique_ptr<InputFile> other;
         Finding finding;
+        // Judged by digest: the other side's, and the length of its data.
+        bool hashing = false;
+        Sha256Digest wanted{};
+        uint64_t wantedSize = 0;
     };
 
     void Hand(Piece piece);
     void Consume(Piece& piece);
     void Decide(const Finding& finding);
+    void ConsumeHashing(const Piece& piece);
     void Run();
 
     FileSystem& files_;
     const std::string otherRoot_;
     const bool archiveIsSource_;
     const std::function<bool()> keepGoing_;
+    ArchivePeer* const peer_;
 
     std::mutex lock_;
     std::condition_variable changed_;
@@ -104,6 +126,7 @@ class ArchiveContentsPass final : public ArchiveDataVisitor {
     std::vector<Finding> findings_;     // by member index
     Current current_;                   // the comparing thread's own
     std::vector<char> onDisk_;          // the comparing thread's own
+    Sha256 hash_;                       // the comparing thread's own
     std::thread thread_;
 };
 

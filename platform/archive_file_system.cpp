@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/archive_digests.h"
 #include "platform/archive_member_file.h"
 #include "platform/wildcard.h"
 
@@ -100,18 +101,72 @@ const ArchiveMember* Followed(const ArchiveIndex& index, const ArchiveMember* me
 
 }  // namespace
 
-ArchiveFileSystem::~ArchiveFileSystem() = default;
+// The archive opened before, as the later one's read sees it.
+class ArchiveFileSystem::Peer final : public ArchivePeer {
+  public:
+    explicit Peer(const Archive& other) : other_(other) {}
+
+    bool OpensAhead(const std::string& relative) override {
+        const ArchiveMember* member = other_.index.Find(relative);
+        // Whatever is not a file's data opens (or fails) without a read of the archive.
+        if (member == nullptr || member->kind != EntryKind::File ||
+            member->header == ArchiveMember::kImplicit) {
+            return true;
+        }
+        return other_.park->OpensAhead(member->header);
+    }
+
+    bool Digest(const std::string& relative, Sha256Digest& digest, uint64_t& size) override {
+        const ArchiveMember* member = other_.index.Find(relative);
+        if (other_.digests == nullptr || member == nullptr || member->kind != EntryKind::File) {
+            return false;
+        }
+        // A hard link's data is that of the member its header holds.
+        const ArchiveMember* holder = other_.index.ByHeader(member->header);
+        return holder != nullptr &&
+               other_.digests->Of(static_cast<uint32_t>(holder - &other_.index.At(0)), digest,
+                                  size);
+    }
+
+  private:
+    const Archive& other_;
+};
+
+ArchiveFileSystem::Archive::Archive() : park(std::make_shared<ReaderPark>()) {}
+ArchiveFileSystem::Archive::~Archive() = default;
+
+ArchiveFileSystem::~ArchiveFileSystem() {
+    // A later archive's peer looks at the ones before it.
+    while (!archives_.empty()) {
+        archives_.pop_back();
+    }
+}
 
 ArchiveOpening ArchiveFileSystem::Open(const std::string& path, const std::string& file,
                                        ErrorCode& code, const Pairing* pairing) {
     auto archive = std::make_unique<Archive>();
     archive->path = Trimmed(path);
     archive->file = file;
-    if (pairing != nullptr) {
+    ArchiveDataVisitor* visitor = nullptr;
+    if (pairing != nullptr && pairing->digestsOnly) {
+        archive->digests = std::make_unique<ArchiveDigests>(pairing->keepGoing);
+        visitor = archive->digests.get();
+    } else if (pairing != nullptr) {
+        // Against an archive opened before, its members are read through this file system
+        // in this archive's order, from the reader its last member left, so that it too is
+        // read once where the two orders agree; a member out of that order is judged by
+        // its digest.
+        const Place other = Locate(pairing->otherRoot);
+        if (other.archive != nullptr && other.relative.empty()) {
+            archive->peer = std::make_unique<Peer>(*other.archive);
+        }
+        FileSystem& files = other.archive != nullptr ? static_cast<FileSystem&>(*this) : inner_;
         archive->pass = std::make_unique<ArchiveContentsPass>(
-            inner_, Trimmed(pairing->otherRoot), pairing->archiveIsSource, pairing->keepGoing);
+            files, Trimmed(pairing->otherRoot), pairing->archiveIsSource, pairing->keepGoing,
+            archive->peer.get());
+        visitor = archive->pass.get();
     }
-    const IndexOutcome outcome = archive->index.Build(archive->file, code, archive->pass.get());
+    const IndexOutcome outcome = archive->index.Build(archive->file, code, visitor);
     if (archive->pass != nullptr) {
         archive->pass->Finish();
     }
@@ -130,6 +185,11 @@ ArchiveOpening ArchiveFileSystem::Open(const std::string& path, const std::strin
 
 bool ArchiveFileSystem::InArchive(const std::string& path) const {
     return Locate(path).archive != nullptr;
+}
+
+uint32_t ArchiveFileSystem::ReadsFromTheTop(const std::string& path) const {
+    const Place place = Locate(path);
+    return place.archive != nullptr ? place.archive->park->Starts() : 0;
 }
 
 ArchiveFileSystem::Place ArchiveFileSystem::Locate(const std::string& path) const {
@@ -269,7 +329,7 @@ ErrorCode ArchiveFileSystem::OpenForReading(const std::string& path,
     if (member->damage != ERROR_SUCCESS) {
         return member->damage;
     }
-    return ArchiveMemberFile::Open(place.archive->file, member->header, file);
+    return ArchiveMemberFile::Open(place.archive->file, member->header, place.archive->park, file);
 }
 
 ErrorCode ArchiveFileSystem::OpenForReadingFromDisk(const std::string& path,
@@ -284,11 +344,14 @@ bool ArchiveFileSystem::ContentsKnown(const std::string& sourcePath, const std::
                                       KnownContents& known) {
     const Place source = Locate(sourcePath);
     const Place target = Locate(targetPath);
-    if ((source.archive == nullptr) == (target.archive == nullptr)) {
+    if (source.archive == nullptr && target.archive == nullptr) {
         return false;
     }
-    const Place& member = source.archive != nullptr ? source : target;
-    const std::string& other = source.archive != nullptr ? targetPath : sourcePath;
+    // Of two archives, the one opened later read its members against the other's.
+    const bool bySource =
+        target.archive == nullptr || (source.archive != nullptr && source.archive->pass != nullptr);
+    const Place& member = bySource ? source : target;
+    const std::string& other = bySource ? targetPath : sourcePath;
     ArchiveContentsPass* pass = member.archive->pass.get();
     if (pass == nullptr || !pass->Pairs(member.relative, Trimmed(other))) {
         return false;
@@ -300,7 +363,7 @@ bool ArchiveFileSystem::ContentsKnown(const std::string& sourcePath, const std::
     if (!pass->Verdict(static_cast<uint32_t>(found - &member.archive->index.At(0)), known)) {
         return false;
     }
-    known.errorPath = source.archive != nullptr ? sourcePath : targetPath;
+    known.errorPath = bySource ? sourcePath : targetPath;
     return true;
 }
 

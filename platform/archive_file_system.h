@@ -26,6 +26,9 @@ namespace qs {
 
 enum class ArchiveOpening { Opened, NotAnArchive, Failed };
 
+class ArchiveDigests;
+class ReaderPark;
+
 class ArchiveFileSystem final : public FileSystem {
   public:
     explicit ArchiveFileSystem(FileSystem& inner) : inner_(inner) {}
@@ -34,11 +37,15 @@ class ArchiveFileSystem final : public FileSystem {
     ArchiveFileSystem& operator=(const ArchiveFileSystem&) = delete;
 
     // With whom the archive's contents are compared while it is read: the folder of the
-    // other side, whether the archive is the source, and what tells that the run goes on.
+    // other side (or an archive opened here before), whether the archive is the source,
+    // and what tells that the run goes on.
     struct Pairing {
         std::string otherRoot;
         bool archiveIsSource = false;
         std::function<bool()> keepGoing;
+        // The other side is not open yet: only each member's digest is kept, for an archive
+        // opened later to be compared with this one.
+        bool digestsOnly = false;
     };
     // Reads the regular file at the full path `file` once: its headers and, with a
     // `pairing`, its members' contents against the other side's files. From then on `path`
@@ -48,6 +55,9 @@ class ArchiveFileSystem final : public FileSystem {
                                       ErrorCode& code, const Pairing* pairing = nullptr);
     // Whether `path` is an archive opened here or lies in one.
     [[nodiscard]] bool InArchive(const std::string& path) const;
+    // How many times the archive opened as `path` was read from its top for its members'
+    // data since it was opened.
+    [[nodiscard]] uint32_t ReadsFromTheTop(const std::string& path) const;
 
     [[nodiscard]] bool AllowsSpeculation() const override { return inner_.AllowsSpeculation(); }
     ErrorCode FindFirst(const std::string& folder, const std::string& pattern, FindData& first,
@@ -88,10 +98,20 @@ class ArchiveFileSystem final : public FileSystem {
     ErrorCode StatusOf(const std::string& path, EntryStatus& status) override;
 
   private:
+    class Peer;
     struct Archive {
+        Archive();
+        ~Archive();
+        Archive(const Archive&) = delete;
+        Archive& operator=(const Archive&) = delete;
+
         std::string path;
         std::string file;
         ArchiveIndex index;
+        std::shared_ptr<ReaderPark> park;
+        std::unique_ptr<ArchiveDigests> digests;
+        // Declared before the pass, which uses it until it ends.
+        std::unique_ptr<ArchivePeer> peer;
         std::unique_ptr<ArchiveContentsPass> pass;
     };
     // Where a path leads in an archive.

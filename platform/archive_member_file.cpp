@@ -8,9 +8,41 @@
 
 namespace qs {
 
+std::unique_ptr<ArchiveReader> ReaderPark::TakeUpTo(uint32_t header) {
+    const std::lock_guard guard(lock_);
+    if (reader_ == nullptr || reader_->HeadersRead() > header) {
+        return nullptr;
+    }
+    return std::move(reader_);
+}
+
+void ReaderPark::Leave(std::unique_ptr<ArchiveReader> reader) {
+    const std::lock_guard guard(lock_);
+    reader_ = std::move(reader);
+}
+
+void ReaderPark::Started() {
+    const std::lock_guard guard(lock_);
+    ++starts_;
+}
+
+bool ReaderPark::OpensAhead(uint32_t header) {
+    const std::lock_guard guard(lock_);
+    return starts_ == 0 || (reader_ != nullptr && reader_->HeadersRead() <= header);
+}
+
+uint32_t ReaderPark::Starts() {
+    const std::lock_guard guard(lock_);
+    return starts_;
+}
+
 ErrorCode ArchiveMemberFile::Open(const std::string& path, uint32_t header,
+                                  std::shared_ptr<ReaderPark> park,
                                   std::unique_ptr<InputFile>& file) {
-    std::unique_ptr<ArchiveMemberFile> member(new ArchiveMemberFile(path, header));
+    std::unique_ptr<ArchiveMemberFile> member(new ArchiveMemberFile(path, header, park));
+    if (park != nullptr) {
+        member->reader_ = park->TakeUpTo(header);
+    }
     if (const ErrorCode code = member->Reach(); code != ERROR_SUCCESS) {
         return code;
     }
@@ -18,16 +50,29 @@ ErrorCode ArchiveMemberFile::Open(const std::string& path, uint32_t header,
     return ERROR_SUCCESS;
 }
 
-// A new reader at the start of the member's data.
+ArchiveMemberFile::~ArchiveMemberFile() {
+    // A reader that met a failure is not trusted for the members after it.
+    if (park_ != nullptr && reader_ != nullptr && reader_->Failures() == 0) {
+        park_->Leave(std::move(reader_));
+    }
+}
+
 ErrorCode ArchiveMemberFile::Reach() {
-    reader_ = std::make_unique<ArchiveReader>();
     position_ = 0;
-    if (const ErrorCode code = reader_->Open(path_); code != ERROR_SUCCESS) {
-        return code;
+    if (reader_ == nullptr) {
+        if (park_ != nullptr) {
+            park_->Started();
+        }
+        reader_ = std::make_unique<ArchiveReader>();
+        if (const ErrorCode code = reader_->Open(path_); code != ERROR_SUCCESS) {
+            reader_.reset();
+            return code;
+        }
     }
     for (;;) {
         archive_entry* entry = nullptr;
         if (reader_->Next(entry) != HeaderStep::Member) {
+            reader_.reset();
             return ERROR_FILE_CORRUPT;
         }
         if (reader_->HeadersRead() == header_ + 1) {
@@ -49,6 +94,7 @@ ErrorCode ArchiveMemberFile::Tell(uint64_t& position) {
 
 ErrorCode ArchiveMemberFile::Seek(uint64_t position) {
     if (position < position_) {
+        reader_.reset();
         if (const ErrorCode code = Reach(); code != ERROR_SUCCESS) {
             return code;
         }

@@ -193,6 +193,37 @@ TEST(ArchiveAsFolder, AnArchiveGivesTheMessagesOfTheTreeItWasMadeFrom) {
     }
 }
 
+// Two archives give the messages of the two trees they were made from, every planted
+// difference included, whether their members come in the same order or not.
+TEST(ArchiveAsFolder, TwoArchivesGiveTheMessagesOfTheirTrees) {
+    TempDir dir;
+    BuildTrees(dir);
+    const Outcome trees = Compare(dir, {}, "source", "tree", "", "");
+    ASSERT_GT(trees.messages.size(), 5u);
+    std::string problem;
+    ASSERT_TRUE(
+        ArchiveTree(dir / "source", dir / "source.tar.zst", {"pax", "zstd", true}, &problem))
+        << problem;
+    std::vector<MadeArchive> targets = MakeArchives(dir);
+    if (RunProgram("/bin/sh", {"-c", "command -v tar"}, dir.Path()).exitCode == 0) {
+        // The same tree with its members in the other order.
+        const std::string command =
+            "cd tree && find . -mindepth 1 | sort -r | "
+            "tar --format=posix --no-recursion -T - -cf ../reversed.tar";
+        ASSERT_EQ(RunProgram("/bin/sh", {"-c", command}, dir.Path()).exitCode, 0);
+        targets.push_back({"tar in the other order", "reversed.tar"});
+    }
+    for (const MadeArchive& target : targets) {
+        SCOPED_TRACE(target.what);
+        const Outcome archives =
+            Compare(dir, {"--archive"}, "source.tar.zst", target.name, target.name, "tree");
+        EXPECT_EQ(archives.messages, trees.messages);
+        EXPECT_EQ(archives.exitCode, trees.exitCode);
+        EXPECT_EQ(archives.summary["contentsDifferent"], trees.summary["contentsDifferent"]);
+        EXPECT_EQ(archives.summary["sourceFilesFound"], trees.summary["sourceFilesFound"]);
+    }
+}
+
 // Files of noise, so that a cut or a changed byte falls where the test puts it.
 std::vector<Member> NoiseMembers(int count) {
     std::vector<Member> members;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -239,6 +240,65 @@ TEST(ArchiveFileSystem, TheContentsPassGivesThePlainComparisonsVerdicts) {
             EXPECT_FALSE(files.ContentsKnown(other, member, known));
             // A pair the pass did not compare is read as any other.
             EXPECT_FALSE(files.ContentsKnown(dir / "elsewhere/f", member, known));
+        }
+    }
+}
+
+// Two archives: the later one's read takes the earlier one's members from one reader that
+// only goes forward, so the earlier archive is read again once at most, in the same order
+// or in any other; a member out of that order is judged by its digest (equal, or left to
+// the walk, which reads both), never by a read from the top for each.
+TEST(ArchiveFileSystem, TheSecondOfTwoArchivesReadsTheFirstOnceInAnyOrder) {
+    std::vector<Member> sourceMembers;
+    for (int i = 0; i < 40; ++i) {
+        sourceMembers.push_back(
+            FileMember("f" + std::to_string(i), std::string(700 + i, 'a' + i % 26)));
+    }
+    std::vector<Member> targetMembers = sourceMembers;
+    targetMembers[10].contents[5] = '!';
+    targetMembers[20].contents += "more";
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "the target in the other order" : "both in the same order");
+        TempDir dir;
+        const std::string source = dir / "s.tar.zst";
+        const std::string target = dir / "t.zip";
+        std::vector<Member> written = targetMembers;
+        if (reversed) {
+            std::reverse(written.begin(), written.end());
+        }
+        ASSERT_TRUE(WriteArchive(source, {"pax", "zstd", true}, sourceMembers));
+        ASSERT_TRUE(WriteArchive(target, {"zip", "none", false}, written));
+        RealFileSystem real;
+        ArchiveFileSystem files(real);
+        ErrorCode code = ERROR_SUCCESS;
+        ArchiveFileSystem::Pairing first{target, true, [] { return true; }};
+        first.digestsOnly = true;
+        ASSERT_EQ(files.Open(source, source, code, &first), ArchiveOpening::Opened);
+        const ArchiveFileSystem::Pairing second{source, false, [] { return true; }};
+        ASSERT_EQ(files.Open(target, target, code, &second), ArchiveOpening::Opened);
+        EXPECT_LE(files.ReadsFromTheTop(source), 1u);
+        for (int i = 0; i < 40; ++i) {
+            SCOPED_TRACE(i);
+            const std::string name = "/f" + std::to_string(i);
+            KnownContents known;
+            const bool judged = files.ContentsKnown(source + name, target + name, known);
+            if (i != 10 && i != 20) {
+                ASSERT_TRUE(judged);
+                EXPECT_EQ(known.kind, KnownContents::Kind::Equal);
+            } else if (!reversed) {
+                ASSERT_TRUE(judged);
+                EXPECT_EQ(known.kind, i == 10 ? KnownContents::Kind::Differs
+                                              : KnownContents::Kind::TargetRunsOn);
+                EXPECT_EQ(known.offset, i == 10 ? 5u : 720u);
+            } else {
+                // Out of order and not equal: the walk reads the two members.
+                EXPECT_FALSE(judged);
+                std::unique_ptr<InputFile> file;
+                ASSERT_EQ(files.OpenForReading(source + name, file), ERROR_SUCCESS);
+                EXPECT_EQ(ReadAll(*file), sourceMembers[i].contents);
+                ASSERT_EQ(files.OpenForReading(target + name, file), ERROR_SUCCESS);
+                EXPECT_EQ(ReadAll(*file), targetMembers[i].contents);
+            }
         }
     }
 }
