@@ -9,6 +9,7 @@
 
 #include "baseline/sums_file.h"
 #include "engine/compare_entry.h"
+#include "platform/archive_reader.h"
 #include "platform/visible_name.h"
 
 namespace qs {
@@ -39,6 +40,12 @@ std::string FitProblem(FileSystem& fs, const std::string& file, const BaselineIn
         return {};  // the run reports a target it cannot find as it always does
     }
     const bool isFolder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    // A file that holds an archive is the folder it was made from (with --archive; without
+    // it the run refuses a folder against a file as always). Its members are known only
+    // once it is read, so it fits by its kind alone.
+    if (!isFolder && info.rootIsFolder && HoldsArchive(target)) {
+        return {};
+    }
     const std::string recorded = "the baseline " + Shown(file) + " was recorded for " +
                                  Shown(info.targetRoot.empty() ? info.sourceRoot : info.targetRoot);
     if (isFolder != info.rootIsFolder) {

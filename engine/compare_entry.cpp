@@ -291,6 +291,12 @@ bool TakeKnownContents(EntryContext& ctx, EntryWork& work, const KnownContents& 
     if (work.damage.kind != DamageKind::None) {
         work.flags |= EF_CONTENTS;
     }
+    if (known.digestsKnown) {
+        work.sourceDigest = known.sourceDigest;
+        work.sourceDigestKnown = ctx.stats.hashContents != 0;
+        work.targetDigest = known.targetDigest;
+        work.targetDigestKnown = ctx.stats.hashContents > 1;
+    }
     work.contentsRead = true;
     finalPosition = sourceSize;
     ctx.stats.bytesCompared += compared;

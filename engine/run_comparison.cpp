@@ -90,6 +90,8 @@ bool OpenAsArchive(ComparisonContext& ctx, ArchiveFileSystem& archives, const st
     // keeps its members' digests for the target's read.
     ArchiveFileSystem::Pairing pairing{other, isSource, [&ctx] { return ctx.flags.RunCheck(); }};
     pairing.digestsOnly = isSource && otherKind == PathKind::File;
+    // A baseline being recorded or judged takes the digests the one read makes.
+    pairing.digests = ctx.stats.hashContents != 0;
     const bool compare = contents && (otherKind == PathKind::Folder || archives.InArchive(other) ||
                                       pairing.digestsOnly);
     // A file that cannot be read stays a file; its comparison reports why.
@@ -170,7 +172,7 @@ void RunComparison(ComparisonContext& ctx) {
         ctx.stats.targetIsArchive = 1;
     }
     ComparisonContext archiveCtx{ctx.settings, ctx.switches, ctx.stats, ctx.flags, ctx.store,
-                                 ctx.status,   ctx.host,     archives,  ctx.clock};
+                                 ctx.status,   ctx.host,     archives,  ctx.clock, ctx.observer};
     CompareValidPaths(archiveCtx, source, target, sourceArchive ? PathKind::Folder : sourceKind,
                       targetArchive ? PathKind::Folder : targetKind);
 }

@@ -55,12 +55,13 @@ ErrorCode ReadFull(ArchiveReader& reader, char* buffer, std::size_t size, std::s
 
 ArchiveContentsPass::ArchiveContentsPass(FileSystem& files, std::string otherRoot,
                                          bool archiveIsSource, std::function<bool()> keepGoing,
-                                         ArchivePeer* peer)
+                                         ArchivePeer* peer, bool digests)
     : files_(files),
       otherRoot_(std::move(otherRoot)),
       archiveIsSource_(archiveIsSource),
       keepGoing_(std::move(keepGoing)),
       peer_(peer),
+      digests_(digests),
       onDisk_(kPieceSize) {
     try {
         thread_ = std::thread([this] { Run(); });
@@ -94,6 +95,12 @@ bool ArchiveContentsPass::Verdict(uint32_t member, KnownContents& known) {
     known.kind = finding.kind;
     known.offset = finding.offset;
     known.code = finding.code;
+    known.digestsKnown = digests_ && finding.kind != KnownContents::Kind::ReadError;
+    if (known.digestsKnown) {
+        const Digests& both = digestsOf_[member];
+        known.sourceDigest = archiveIsSource_ ? both.archive : both.other;
+        known.targetDigest = archiveIsSource_ ? both.other : both.archive;
+    }
     return true;
 }
 
@@ -179,7 +186,7 @@ void ArchiveContentsPass::Run() {
     }
 }
 
-void ArchiveContentsPass::Decide(const Finding& finding) {
+void ArchiveContentsPass::Decide(const Finding& finding, const Digests* digests) {
     current_.decided = true;
     current_.other.reset();
     {
@@ -188,6 +195,15 @@ void ArchiveContentsPass::Decide(const Finding& finding) {
             findings_.resize(current_.member + 1);
         }
         findings_[current_.member] = finding;
+        // A verdict that was asked for with digests and has none is no verdict.
+        if (digests_ && digests == nullptr && finding.kind != KnownContents::Kind::ReadError) {
+            findings_[current_.member].state = State::None;
+        } else if (digests_) {
+            if (digestsOf_.size() <= current_.member) {
+                digestsOf_.resize(current_.member + 1);
+            }
+            digestsOf_[current_.member] = *digests;
+        }
     }
     decided_.store(current_.visit);
 }
@@ -197,19 +213,53 @@ void ArchiveContentsPass::Decide(const Finding& finding) {
 void ArchiveContentsPass::ConsumeHashing(const Piece& piece) {
     hash_.Add(piece.bytes.get(), piece.size);
     current_.offset += piece.size;
-    if (current_.offset > current_.wantedSize) {
+    if (!current_.anySize && current_.offset > current_.wantedSize) {
         Decide({});
         return;
     }
     if (piece.last) {
         Sha256Digest digest{};
         if (hash_.Finish(digest) && digest == current_.wanted &&
-            current_.offset == current_.wantedSize) {
-            Decide({State::Known, KnownContents::Kind::Equal, ERROR_SUCCESS, 0});
+            (current_.anySize || current_.offset == current_.wantedSize)) {
+            const Digests both{digest, digest};
+            Decide({State::Known, KnownContents::Kind::Equal, ERROR_SUCCESS, 0}, &both);
         } else {
             Decide({});
         }
     }
+}
+
+// The verdict, once found: without digests at once; with them when both sides are read to
+// their ends.
+void ArchiveContentsPass::Settle(const Finding& finding, bool last) {
+    if (!digests_) {
+        Decide(finding);
+        return;
+    }
+    current_.pending = true;
+    current_.settled = finding;
+    if (last) {
+        FinishDigests();
+    }
+}
+
+// Reads the rest of the other side's file into its digest and gives the verdict found.
+void ArchiveContentsPass::FinishDigests() {
+    while (!current_.otherAtEnd) {
+        std::size_t got = 0;
+        if (ReadFull(*current_.other, onDisk_.data(), onDisk_.size(), got) != ERROR_SUCCESS) {
+            Decide({});
+            return;
+        }
+        otherHash_.Add(onDisk_.data(), got);
+        current_.otherAtEnd = got < onDisk_.size();
+    }
+    Digests both;
+    if (!hash_.Finish(both.archive) || !otherHash_.Finish(both.other)) {
+        Decide({});
+        return;
+    }
+    Decide(current_.settled, &both);
 }
 
 // Compares one piece of a member with the same bytes of the other side's file.
@@ -232,7 +282,14 @@ void ArchiveContentsPass::Consume(Piece& piece) {
             // A file that cannot be opened gets no verdict: the walk opens it and reports why.
             Decide({});
             return;
+        } else if (current_.other != nullptr && current_.other->RecordedDigest() != nullptr) {
+            // A file known by its digest alone (a baseline's) is compared by digest.
+            current_.hashing = true;
+            current_.anySize = true;
+            current_.wanted = *current_.other->RecordedDigest();
         }
+        hash_.Reset();
+        otherHash_.Reset();
     }
     if (current_.decided || piece.visit != current_.visit) {
         return;
@@ -246,26 +303,42 @@ void ArchiveContentsPass::Consume(Piece& piece) {
         return;
     }
     const std::size_t archiveCount = piece.size;
+    const char* inArchive = piece.bytes.get();
     std::size_t diskCount = 0;
-    if (ReadFull(*current_.other, onDisk_.data(), archiveCount, diskCount) != ERROR_SUCCESS) {
-        Decide({});
+    if (!current_.otherAtEnd) {
+        if (ReadFull(*current_.other, onDisk_.data(), archiveCount, diskCount) != ERROR_SUCCESS) {
+            Decide({});
+            return;
+        }
+        current_.otherAtEnd = diskCount < archiveCount;
+    }
+    if (digests_) {
+        hash_.Add(inArchive, archiveCount);
+        otherHash_.Add(onDisk_.data(), diskCount);
+    }
+    if (current_.pending) {
+        // Found before; both sides are read on only for their digests.
+        if (piece.last) {
+            FinishDigests();
+        }
         return;
     }
     const std::size_t common = std::min(archiveCount, diskCount);
-    const char* inArchive = piece.bytes.get();
     if (std::memcmp(inArchive, onDisk_.data(), common) != 0) {
         const auto mismatch = std::mismatch(inArchive, inArchive + common, onDisk_.begin());
         const auto at = static_cast<uint64_t>(mismatch.first - inArchive);
-        Decide({State::Known, KnownContents::Kind::Differs, ERROR_SUCCESS, current_.offset + at});
+        Settle({State::Known, KnownContents::Kind::Differs, ERROR_SUCCESS, current_.offset + at},
+               piece.last);
         return;
     }
     // The side that ends first is the target or the source.
     const auto ends = [&](bool archiveEnds, uint64_t at) {
         const bool targetEnds = archiveEnds != archiveIsSource_;
-        Decide(
+        Settle(
             {State::Known,
              targetEnds ? KnownContents::Kind::TargetEndsEarly : KnownContents::Kind::TargetRunsOn,
-             ERROR_SUCCESS, at});
+             ERROR_SUCCESS, at},
+            piece.last);
     };
     if (diskCount < archiveCount) {
         ends(false, current_.offset + diskCount);
@@ -275,12 +348,18 @@ void ArchiveContentsPass::Consume(Piece& piece) {
     if (piece.last) {
         char probe = 0;
         std::size_t more = 0;
-        if (ReadFull(*current_.other, &probe, 1, more) != ERROR_SUCCESS) {
+        if (current_.otherAtEnd) {
+            Settle({State::Known, KnownContents::Kind::Equal, ERROR_SUCCESS, 0}, true);
+        } else if (ReadFull(*current_.other, &probe, 1, more) != ERROR_SUCCESS) {
             Decide({});
-        } else if (more > 0) {
-            ends(true, current_.offset);
         } else {
-            Decide({State::Known, KnownContents::Kind::Equal, ERROR_SUCCESS, 0});
+            otherHash_.Add(&probe, more);
+            current_.otherAtEnd = more == 0;
+            if (more > 0) {
+                ends(true, current_.offset);
+            } else {
+                Settle({State::Known, KnownContents::Kind::Equal, ERROR_SUCCESS, 0}, true);
+            }
         }
     }
 }

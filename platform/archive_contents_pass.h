@@ -49,9 +49,12 @@ class ArchiveContentsPass final : public ArchiveDataVisitor {
     // `otherRoot` is the folder the archive is compared with; `archiveIsSource` tells which
     // side the archive is; `keepGoing` is asked before each member (false: the run ended).
     // With a `peer` the other side is an archive: a member its read has passed is judged by
-    // the digests (equal, or no verdict), never by reading that archive again.
+    // the digests (equal, or no verdict), never by reading that archive again. With
+    // `digests` both sides are read to their ends and each verdict has their SHA-256 (for
+    // a baseline), a difference still found where it lies.
     ArchiveContentsPass(FileSystem& files, std::string otherRoot, bool archiveIsSource,
-                        std::function<bool()> keepGoing, ArchivePeer* peer = nullptr);
+                        std::function<bool()> keepGoing, ArchivePeer* peer = nullptr,
+                        bool digests = false);
     ~ArchiveContentsPass() override;
     ArchiveContentsPass(const ArchiveContentsPass&) = delete;
     ArchiveContentsPass& operator=(const ArchiveContentsPass&) = delete;
@@ -78,6 +81,10 @@ class ArchiveContentsPass final : public ArchiveDataVisitor {
         ErrorCode code = ERROR_SUCCESS;
         uint64_t offset = 0;
     };
+    struct Digests {
+        Sha256Digest archive{};
+        Sha256Digest other{};
+    };
 
     // A piece of one member's data on its way to the comparing thread.
     struct Piece {
@@ -102,11 +109,19 @@ class ArchiveContentsPass final : public ArchiveDataVisitor {
         bool hashing = false;
         Sha256Digest wanted{};
         uint64_t wantedSize = 0;
+        bool anySize = false;  // the digest alone decides (one a baseline recorded)
+        // With digests: the verdict found before the ends, and whether the other side's
+        // file was read to its end.
+        bool pending = false;
+        Finding settled;
+        bool otherAtEnd = false;
     };
 
     void Hand(Piece piece);
     void Consume(Piece& piece);
-    void Decide(const Finding& finding);
+    void Decide(const Finding& finding, const Digests* digests = nullptr);
+    void Settle(const Finding& finding, bool last);
+    void FinishDigests();
     void ConsumeHashing(const Piece& piece);
     void Run();
 
@@ -115,6 +130,7 @@ class ArchiveContentsPass final : public ArchiveDataVisitor {
     const bool archiveIsSource_;
     const std::function<bool()> keepGoing_;
     ArchivePeer* const peer_;
+    const bool digests_;
 
     std::mutex lock_;
     std::condition_variable changed_;
@@ -124,9 +140,11 @@ class ArchiveContentsPass final : public ArchiveDataVisitor {
     uint64_t visits_ = 0;               // the reading thread's own
     std::atomic<uint64_t> decided_{0};  // the last visit with its verdict
     std::vector<Finding> findings_;     // by member index
+    std::vector<Digests> digestsOf_;    // by member index, with digests_
     Current current_;                   // the comparing thread's own
     std::vector<char> onDisk_;          // the comparing thread's own
     Sha256 hash_;                       // the comparing thread's own
+    Sha256 otherHash_;                  // the comparing thread's own
     std::thread thread_;
 };
 

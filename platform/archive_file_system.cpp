@@ -163,7 +163,7 @@ ArchiveOpening ArchiveFileSystem::Open(const std::string& path, const std::strin
         FileSystem& files = other.archive != nullptr ? static_cast<FileSystem&>(*this) : inner_;
         archive->pass = std::make_unique<ArchiveContentsPass>(
             files, Trimmed(pairing->otherRoot), pairing->archiveIsSource, pairing->keepGoing,
-            archive->peer.get());
+            archive->peer.get(), pairing->digests);
         visitor = archive->pass.get();
     }
     const IndexOutcome outcome = archive->index.Build(archive->file, code, visitor);

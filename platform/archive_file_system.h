@@ -46,6 +46,8 @@ class ArchiveFileSystem final : public FileSystem {
         // The other side is not open yet: only each member's digest is kept, for an archive
         // opened later to be compared with this one.
         bool digestsOnly = false;
+        // Each verdict comes with the SHA-256 of both sides, each read to its end.
+        bool digests = false;
     };
     // Reads the regular file at the full path `file` once: its headers and, with a
     // `pairing`, its members' contents against the other side's files. From then on `path`

@@ -54,6 +54,16 @@ la_ssize_t ReadStream(struct archive* reader, void* data, const void** bytes) {
 
 }  // namespace
 
+bool HoldsArchive(const std::string& path) {
+    ArchiveReader reader;
+    if (reader.Open(path) != ERROR_SUCCESS) {
+        return false;
+    }
+    archive_entry* entry = nullptr;
+    const HeaderStep step = reader.Next(entry);
+    return step == HeaderStep::Member || (step == HeaderStep::End && reader.HoldsMembers());
+}
+
 ArchiveReader::~ArchiveReader() {
     if (reader_ != nullptr) {
         archive_read_free(reader_);

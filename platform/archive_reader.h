@@ -21,6 +21,10 @@ namespace qs {
 
 enum class HeaderStep { Member, End, Failed };
 
+// Whether the file at `path` holds an archive the library can read (its first header, or
+// an empty archive), not a plain file.
+[[nodiscard]] bool HoldsArchive(const std::string& path);
+
 class ArchiveReader {
   public:
     ArchiveReader() = default;

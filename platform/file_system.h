@@ -284,6 +284,10 @@ struct KnownContents {
     uint64_t offset = 0;
     ErrorCode code = ERROR_SUCCESS;
     std::string errorPath;
+    // Where asked for, the SHA-256 of both files, each read to its end.
+    bool digestsKnown = false;
+    Sha256Digest sourceDigest{};
+    Sha256Digest targetDigest{};
 };
 
 class FileSystem {

@@ -224,6 +224,11 @@ TEST(ArchiveAsFolder, TwoArchivesGiveTheMessagesOfTheirTrees) {
     }
 }
 
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
 // Files of noise, so that a cut or a changed byte falls where the test puts it.
 std::vector<Member> NoiseMembers(int count) {
     std::vector<Member> members;
@@ -382,6 +387,58 @@ TEST(ArchiveAsFolder, WithoutTheSwitchAnArchiveIsAFile) {
     const Outcome opened = Compare(dir, {"--archive", "/D:FDN"}, "source", "a.tar", "", "");
     EXPECT_TRUE(opened.messages.empty()) << ::testing::PrintToString(opened.messages);
     EXPECT_EQ(opened.exitCode, 1);
+}
+
+// A baseline recorded with an archive on either side holds every file with the digest of
+// its contents, as one recorded between the unpacked folders does; judged against it, a
+// member changed in the archive since is "targetChanged".
+TEST(ArchiveAsFolder, ABaselineRecordedWithAnArchiveHoldsEveryFileAndItsDigest) {
+    TempDir dir;
+    const std::vector<Member> members = NoiseMembers(30);
+    WriteSourceOf(dir, members);
+    for (const Member& member : members) {
+        dir.WriteFile("copy/" + member.path, member.contents);
+    }
+    ASSERT_TRUE(WriteArchive(dir / "a.tar.zst", {"pax", "zstd", true}, members));
+    std::vector<Member> damaged = members;
+    damaged[7].contents[100] = static_cast<char>(damaged[7].contents[100] ^ 1);
+    ASSERT_TRUE(WriteArchive(dir / "damaged.tar.zst", {"pax", "zstd", true}, damaged));
+    const auto sums = [&](const std::vector<std::string>& run, const std::string& name) {
+        std::vector<std::string> arguments = {"--record=" + name, "/D:FDN"};
+        arguments.insert(arguments.end(), run.begin(), run.end());
+        EXPECT_EQ(RunProgram(kCli, arguments, dir.Path()).exitCode, 1) << name;
+        EXPECT_EQ(
+            RunProgram(kCli, {"--baseline=" + name, "--export-sums=" + name + ".sums"}, dir.Path())
+                .exitCode,
+            0);
+        return ReadText(dir / (name + ".sums"));
+    };
+    const std::string plain = sums({"source", "copy"}, "plain.qsb");
+    ASSERT_EQ(std::count(plain.begin(), plain.end(), '\n'), 30);
+    EXPECT_EQ(sums({"--archive", "source", "a.tar.zst"}, "target.qsb"), plain);
+    EXPECT_EQ(sums({"--archive", "a.tar.zst", "source"}, "source.qsb"), plain);
+    EXPECT_EQ(sums({"--archive", "a.tar.zst", "a.tar.zst"}, "both.qsb"), plain);
+
+    // Judged with the source, and verified against the baseline alone.
+    const auto judged = [&](const std::vector<std::string>& paths) {
+        std::vector<std::string> arguments = {"--format=json", "--archive", "--baseline=target.qsb",
+                                              "/D:FDN"};
+        arguments.insert(arguments.end(), paths.begin(), paths.end());
+        const ProgramResult result = RunProgram(kCli, arguments, dir.Path());
+        std::vector<std::string> messages;
+        for (const json& line : JsonLines(result.output)) {
+            if (line["type"] == "message") {
+                messages.push_back(std::string(line["path"]) + "|" + line["baseline"].dump());
+            }
+        }
+        return messages;
+    };
+    const std::vector<std::string> none;
+    const std::vector<std::string> damage = {"damaged.tar.zst/f7|\"targetChanged\""};
+    EXPECT_EQ(judged({"source", "a.tar.zst"}), none);
+    EXPECT_EQ(judged({"source", "damaged.tar.zst"}), damage);
+    EXPECT_EQ(judged({"/T:a.tar.zst"}), none);
+    EXPECT_EQ(judged({"/T:damaged.tar.zst"}), damage);
 }
 
 }  // namespace
