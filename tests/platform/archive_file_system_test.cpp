@@ -248,7 +248,7 @@ TEST(ArchiveFileSystem, TheContentsPassGivesThePlainComparisonsVerdicts) {
 // only goes forward, so the earlier archive is read again once at most, in the same order
 // or in any other; a member out of that order is judged by its digest (equal, or left to
 // the walk, which reads both), never by a read from the top for each.
-TEST(ArchiveFileSystem, TheSecondOfTwoArchivesReadsTheFirstOnceInAnyOrder) {
+TEST(ArchivePairThread, TheSecondOfTwoArchivesReadsTheFirstOnceInAnyOrder) {
     std::vector<Member> sourceMembers;
     for (int i = 0; i < 40; ++i) {
         sourceMembers.push_back(
