@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <system_error>
 
 #include "platform/archive_reader.h"
@@ -14,9 +15,16 @@ namespace qs {
 namespace {
 
 constexpr std::size_t kPieceSize = 256 * 1024;
-// Pieces handed over at once, and the most that wait: at most 4 MiB between the threads.
+// Pieces handed over at once, and the most that wait for one worker: at most 4 MiB between
+// the reading thread and each comparing thread.
 constexpr std::size_t kBatch = 8;
 constexpr std::size_t kMostPieces = 2 * kBatch;
+// Comparing threads: enough that reading the other side's files keeps up with the
+// decompression and the parsing of the archive, each on a thread of its own.
+constexpr std::size_t kWorkers = 2;
+// Folders of the other side kept open: the depth of the folders an archive goes through
+// before it comes back to one, and few descriptors.
+constexpr std::size_t kOpenFolders = 8;
 
 // Fills `buffer` as far as the file goes; fewer bytes only at its end.
 ErrorCode ReadFull(InputFile& file, char* buffer, std::size_t size, std::size_t& filled) {
@@ -58,12 +66,21 @@ ArchiveContentsPass::ArchiveContentsPass(FileSystem& files, std::string otherRoo
     : files_(files),
       otherRoot_(std::move(otherRoot)),
       archiveIsSource_(archiveIsSource),
-      keepGoing_(std::move(keepGoing)),
-      onDisk_(kPieceSize) {
-    try {
-        thread_ = std::thread([this] { Run(); });
-    } catch (const std::system_error&) {
-        // At the process's thread limit the comparisons are made on the reading thread.
+      keepGoing_(std::move(keepGoing)) {
+    for (std::size_t i = 0; i < kWorkers; ++i) {
+        auto worker = std::make_unique<Worker>();
+        worker->onDisk.resize(kPieceSize);
+        try {
+            worker->thread = std::thread([this, self = worker.get()] { Run(*self); });
+        } catch (const std::system_error&) {
+            // At the process's thread limit the workers started do it all; with none, the
+            // comparisons are made on the reading thread.
+            if (workers_.empty()) {
+                workers_.push_back(std::move(worker));
+            }
+            break;
+        }
+        workers_.push_back(std::move(worker));
     }
 }
 
@@ -76,19 +93,23 @@ void ArchiveContentsPass::Finish() {
         std::lock_guard guard(lock_);
         finishing_ = true;
     }
-    changed_.notify_all();
-    if (thread_.joinable()) {
-        thread_.join();
+    for (const auto& worker : workers_) {
+        worker->piecesCame.notify_all();
+    }
+    for (const auto& worker : workers_) {
+        if (worker->thread.joinable()) {
+            worker->thread.join();
+        }
     }
 }
 
 bool ArchiveContentsPass::Verdict(uint32_t member, KnownContents& known) {
-    std::lock_guard guard(lock_);
-    if (member >= findings_.size() || findings_[member].state != State::Known) {
+    // The findings no longer change once the pass has finished, but for a verdict given.
+    if (member >= findings_.size() ||
+        std::atomic_ref<State>(findings_[member].state).exchange(State::None) != State::Known) {
         return false;
     }
-    Finding& finding = findings_[member];
-    finding.state = State::None;
+    const Finding& finding = findings_[member];
     known.kind = finding.kind;
     known.offset = finding.offset;
     known.code = finding.code;
@@ -96,16 +117,17 @@ bool ArchiveContentsPass::Verdict(uint32_t member, KnownContents& known) {
 }
 
 void ArchiveContentsPass::Hand(Piece piece) {
-    if (!thread_.joinable()) {
-        Consume(piece);
+    Worker& worker = *workers_[piece.visit % workers_.size()];
+    if (!worker.thread.joinable()) {
+        Consume(worker, piece);
         return;
     }
     std::unique_lock guard(lock_);
-    changed_.wait(guard, [&] { return pieces_.size() < kMostPieces; });
-    pieces_.push_back(std::move(piece));
-    // The comparing thread is woken for a batch; the end of the read wakes it for the rest.
-    if (pieces_.size() == kBatch) {
-        changed_.notify_all();
+    roomMade_.wait(guard, [&] { return worker.pieces.size() < kMostPieces; });
+    worker.pieces.push_back(std::move(piece));
+    // The worker is woken for a batch; the end of the read wakes it for the rest.
+    if (worker.pieces.size() == kBatch) {
+        worker.piecesCame.notify_one();
     }
 }
 
@@ -140,19 +162,19 @@ bool ArchiveContentsPass::Visit(ArchiveReader& reader, uint32_t member, const Ar
         std::size_t count = 0;
         if (const ErrorCode code = ReadFull(reader, bytes.get(), kPieceSize, count);
             code != ERROR_SUCCESS) {
-            Hand({visit, member, first, true, code, {}, 0, first ? data.path : std::string{}});
+            Hand({visit, member, first, true, code, {}, 0, first ? data.path : std::string_view{}});
             return reader.CanGoOn();
         }
         const bool last = count < kPieceSize;
         Hand({visit, member, first, last, ERROR_SUCCESS, std::move(bytes), count,
-              first ? data.path : std::string{}});
+              first ? data.path : std::string_view{}});
         if (last) {
             return true;
         }
     }
 }
 
-void ArchiveContentsPass::Run() {
+void ArchiveContentsPass::Run(Worker& worker) {
     std::deque<Piece> taken;
     for (;;) {
         {
@@ -163,90 +185,125 @@ void ArchiveContentsPass::Run() {
                 }
             }
             taken.clear();
-            changed_.wait(guard, [&] { return finishing_ || pieces_.size() >= kBatch; });
-            if (pieces_.empty()) {
+            worker.piecesCame.wait(guard,
+                                   [&] { return finishing_ || worker.pieces.size() >= kBatch; });
+            if (worker.pieces.empty()) {
                 return;
             }
             // All that waits is taken at once: one hand-over per batch, not per piece.
-            taken.swap(pieces_);
+            taken.swap(worker.pieces);
         }
-        changed_.notify_all();
+        roomMade_.notify_all();
         for (Piece& piece : taken) {
-            Consume(piece);
+            Consume(worker, piece);
         }
     }
 }
 
-void ArchiveContentsPass::Decide(const Finding& finding) {
-    current_.decided = true;
-    current_.other.reset();
+void ArchiveContentsPass::Decide(Worker& worker, const Finding& finding) {
+    Current& current = worker.current;
+    current.decided = true;
+    current.other.reset();
     {
         std::lock_guard guard(lock_);
-        if (findings_.size() <= current_.member) {
-            findings_.resize(current_.member + 1);
+        if (findings_.size() <= current.member) {
+            findings_.resize(current.member + 1);
         }
-        findings_[current_.member] = finding;
+        findings_[current.member] = finding;
     }
-    decided_.store(current_.visit);
+    // Another worker may have stored an earlier visit since this one was handed out.
+    uint64_t latest = decided_.load();
+    while (latest < current.visit && !decided_.compare_exchange_weak(latest, current.visit)) {
+    }
+}
+
+ErrorCode ArchiveContentsPass::OpenOther(Worker& worker, std::string_view relative,
+                                         std::unique_ptr<InputFile>& file) {
+    std::vector<OpenFolder>& folders = worker.folders;
+    const std::size_t slash = relative.rfind('/');
+    const std::string_view parent =
+        slash == std::string_view::npos ? std::string_view{} : relative.substr(0, slash);
+    worker.name.assign(slash == std::string_view::npos ? relative : relative.substr(slash + 1));
+    auto found = std::find_if(folders.begin(), folders.end(),
+                              [&](const OpenFolder& open) { return open.relative == parent; });
+    if (found == folders.end()) {
+        OpenFolder opened{std::string(parent), nullptr};
+        const std::string path = parent.empty() ? otherRoot_ : otherRoot_ + "/" + opened.relative;
+        if (const ErrorCode code = files_.OpenLookupFolder(path, opened.folder);
+            code != ERROR_SUCCESS) {
+            return code;
+        }
+        if (folders.size() == kOpenFolders) {
+            folders.pop_back();
+        }
+        folders.insert(folders.begin(), std::move(opened));
+        found = folders.begin();
+    } else if (found != folders.begin()) {
+        std::rotate(folders.begin(), found, found + 1);
+        found = folders.begin();
+    }
+    return found->folder->OpenForReading(worker.name, false, file);
 }
 
 // Compares one piece of a member with the same bytes of the other side's file.
-void ArchiveContentsPass::Consume(Piece& piece) {
+void ArchiveContentsPass::Consume(Worker& worker, Piece& piece) {
+    Current& current = worker.current;
     if (piece.first) {
-        current_ = Current{};
-        current_.visit = piece.visit;
-        current_.member = piece.member;
-        current_.decided = false;
+        current = Current{};
+        current.visit = piece.visit;
+        current.member = piece.member;
+        current.decided = false;
         // A file that cannot be opened gets no verdict: the walk opens it and reports why.
         if (piece.error == ERROR_SUCCESS &&
-            files_.OpenForReading(otherRoot_ + "/" + piece.path, current_.other) != ERROR_SUCCESS) {
-            Decide({});
+            OpenOther(worker, piece.path, current.other) != ERROR_SUCCESS) {
+            Decide(worker, {});
             return;
         }
     }
-    if (current_.decided || piece.visit != current_.visit) {
+    if (current.decided || piece.visit != current.visit) {
         return;
     }
     if (piece.error != ERROR_SUCCESS) {
-        Decide({State::Known, KnownContents::Kind::ReadError, piece.error, 0});
+        Decide(worker, {State::Known, KnownContents::Kind::ReadError, piece.error, 0});
         return;
     }
     const std::size_t archiveCount = piece.size;
     std::size_t diskCount = 0;
-    if (ReadFull(*current_.other, onDisk_.data(), archiveCount, diskCount) != ERROR_SUCCESS) {
-        Decide({});
+    if (ReadFull(*current.other, worker.onDisk.data(), archiveCount, diskCount) != ERROR_SUCCESS) {
+        Decide(worker, {});
         return;
     }
     const std::size_t common = std::min(archiveCount, diskCount);
     const char* inArchive = piece.bytes.get();
-    if (std::memcmp(inArchive, onDisk_.data(), common) != 0) {
-        const auto mismatch = std::mismatch(inArchive, inArchive + common, onDisk_.begin());
+    if (std::memcmp(inArchive, worker.onDisk.data(), common) != 0) {
+        const auto mismatch = std::mismatch(inArchive, inArchive + common, worker.onDisk.begin());
         const auto at = static_cast<uint64_t>(mismatch.first - inArchive);
-        Decide({State::Known, KnownContents::Kind::Differs, ERROR_SUCCESS, current_.offset + at});
+        Decide(worker,
+               {State::Known, KnownContents::Kind::Differs, ERROR_SUCCESS, current.offset + at});
         return;
     }
     // The side that ends first is the target or the source.
     const auto ends = [&](bool archiveEnds, uint64_t at) {
         const bool targetEnds = archiveEnds != archiveIsSource_;
-        Decide(
-            {State::Known,
-             targetEnds ? KnownContents::Kind::TargetEndsEarly : KnownContents::Kind::TargetRunsOn,
-             ERROR_SUCCESS, at});
+        Decide(worker, {State::Known,
+                        targetEnds ? KnownContents::Kind::TargetEndsEarly
+                                   : KnownContents::Kind::TargetRunsOn,
+                        ERROR_SUCCESS, at});
     };
     if (diskCount < archiveCount) {
-        ends(false, current_.offset + diskCount);
+        ends(false, current.offset + diskCount);
         return;
     }
-    current_.offset += archiveCount;
+    current.offset += archiveCount;
     if (piece.last) {
         char probe = 0;
         std::size_t more = 0;
-        if (ReadFull(*current_.other, &probe, 1, more) != ERROR_SUCCESS) {
-            Decide({});
+        if (ReadFull(*current.other, &probe, 1, more) != ERROR_SUCCESS) {
+            Decide(worker, {});
         } else if (more > 0) {
-            ends(true, current_.offset);
+            ends(true, current.offset);
         } else {
-            Decide({State::Known, KnownContents::Kind::Equal, ERROR_SUCCESS, 0});
+            Decide(worker, {State::Known, KnownContents::Kind::Equal, ERROR_SUCCESS, 0});
         }
     }
 }

@@ -9,10 +9,12 @@
 // link) has no verdict, and the walk reads it as it reads any file.
 //
 // Threads: the thread that builds the index reads the archive and hands the members' data
-// to a thread of the pass, which reads the other side's files and compares, so that the
-// two reads go on at once (a few pieces of 256 KiB between them, never a whole member);
-// where no thread can be had, the comparison is made on the reading thread. Finish waits
-// for the last verdict; Verdict then from any thread.
+// to the comparing threads of the pass, which read the other side's files and compare, so
+// that the reads go on at once (a few pieces of 256 KiB between them, never a whole
+// member). The members are dealt out in turn, each member's pieces to one thread, so that
+// the files of the other side are read by several threads at once while each file is read
+// from its start to its end. Where no thread can be had, the comparisons are made on the
+// reading thread. Finish waits for the last verdict; Verdict then from any thread.
 #pragma once
 
 #include <atomic>
@@ -22,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -47,11 +50,13 @@ class ArchiveContentsPass final : public ArchiveDataVisitor {
     void Finish();
 
     // Whether the pass compares the member at `relative` with the file at `otherPath`.
-    [[nodiscard]] bool Pairs(const std::string& relative, const std::string& otherPath) const {
-        return otherPath == otherRoot_ + "/" + relative;
+    [[nodiscard]] bool Pairs(std::string_view relative, std::string_view otherPath) const {
+        return otherPath.size() == otherRoot_.size() + 1 + relative.size() &&
+               otherPath.starts_with(otherRoot_) && otherPath[otherRoot_.size()] == '/' &&
+               otherPath.ends_with(relative);
     }
     // The verdict for the member at index `member`; false when the pass has none. Given
-    // once: a Retry after a failure reads the member itself.
+    // once: a Retry after a failure reads the member itself. Only after Finish.
     [[nodiscard]] bool Verdict(uint32_t member, KnownContents& known);
 
   private:
@@ -72,7 +77,7 @@ class ArchiveContentsPass final : public ArchiveDataVisitor {
         ErrorCode error = ERROR_SUCCESS;  // the member's data could not be read
         std::unique_ptr<char[]> bytes;    // kPieceSize bytes, `size` of them used
         std::size_t size = 0;
-        std::string path;  // the member's, on its first piece
+        std::string_view path;  // the member's, on its first piece (the index holds it)
     };
     // The comparison of the member whose pieces arrive.
     struct Current {
@@ -84,10 +89,31 @@ class ArchiveContentsPass final : public ArchiveDataVisitor {
         Finding finding;
     };
 
+    // The other side's folders last opened for the members' files: an archive holds a
+    // folder's files together, with its subfolders' in between, so that a few of them serve
+    // almost every member without a lookup of the whole path.
+    struct OpenFolder {
+        std::string relative;  // below the other root, "" the root itself
+        std::unique_ptr<LookupFolder> folder;
+    };
+    // One comparing thread and what it alone uses, but for its pieces, which lock_ guards.
+    struct Worker {
+        std::condition_variable piecesCame;
+        std::deque<Piece> pieces;
+        Current current;
+        std::vector<char> onDisk;
+        std::vector<OpenFolder> folders;  // the one used last first
+        std::string name;                 // the last file's name, kept for its room
+        std::thread thread;
+    };
+
     void Hand(Piece piece);
-    void Consume(Piece& piece);
-    void Decide(const Finding& finding);
-    void Run();
+    // Opens the other side's file for the member at `relative`, relative to its folder.
+    ErrorCode OpenOther(Worker& worker, std::string_view relative,
+                        std::unique_ptr<InputFile>& file);
+    void Consume(Worker& worker, Piece& piece);
+    void Decide(Worker& worker, const Finding& finding);
+    void Run(Worker& worker);
 
     FileSystem& files_;
     const std::string otherRoot_;
@@ -95,16 +121,16 @@ class ArchiveContentsPass final : public ArchiveDataVisitor {
     const std::function<bool()> keepGoing_;
 
     std::mutex lock_;
-    std::condition_variable changed_;
-    std::deque<Piece> pieces_;
+    std::condition_variable roomMade_;            // a worker took its pieces
     std::vector<std::unique_ptr<char[]>> spare_;  // buffers that came back
     bool finishing_ = false;
-    uint64_t visits_ = 0;               // the reading thread's own
-    std::atomic<uint64_t> decided_{0};  // the last visit with its verdict
-    std::vector<Finding> findings_;     // by member index
-    Current current_;                   // the comparing thread's own
-    std::vector<char> onDisk_;          // the comparing thread's own
-    std::thread thread_;
+    uint64_t visits_ = 0;  // the reading thread's own
+    // The latest visit with its verdict: the reading thread is at the latest visit, and only
+    // its worker decides it.
+    std::atomic<uint64_t> decided_{0};
+    std::vector<Finding> findings_;  // by member index
+    // At least one; without a thread of its own the first is the reading thread's.
+    std::vector<std::unique_ptr<Worker>> workers_;
 };
 
 }  // namespace qs

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/archive_contents_pass.h"
@@ -55,6 +56,10 @@ class ArchiveFileSystem final : public FileSystem {
     ErrorCode FindFirstFolder(const std::string& folder, FindData& first,
                               std::unique_ptr<Listing>& listing) override;
     ErrorCode Lookup(const std::string& path, FindData& entry) override;
+    // In an archive, a folder whose plain names are looked up in the index straight away;
+    // elsewhere, the file system beneath looks them up.
+    ErrorCode OpenLookupFolder(const std::string& folder,
+                               std::unique_ptr<LookupFolder>& opened) override;
     ErrorCode GetAttributes(const std::string& path, uint32_t& attributes) override;
     ErrorCode FindNames(const std::string& folder, const std::string& pattern,
                         std::vector<std::string>& names) override;
@@ -99,7 +104,7 @@ class ArchiveFileSystem final : public FileSystem {
         Archive* archive = nullptr;  // null: not in an archive
         std::string relative;
     };
-    [[nodiscard]] Place Locate(const std::string& path) const;
+    [[nodiscard]] Place Locate(std::string_view path) const;
     // The member at `place`, or the code a lookup of it gives.
     ErrorCode MemberAt(const Place& place, const ArchiveMember*& member) const;
     ErrorCode List(const std::string& folder, const std::string* pattern, FindData& first,
