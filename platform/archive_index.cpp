@@ -109,6 +109,10 @@ ArchiveMember MemberOf(archive_entry* entry, uint32_t header) {
 EntryData ArchiveMember::Data() const {
     EntryData data;
     data.attributes = AttributeWord(TypeBits(kind) | mode, NameOf(path));
+    // No header names the folder: its mode is the usual one, not the one it had.
+    if (header == kImplicit) {
+        data.attributes |= FILE_ATTRIBUTE_MODE_UNKNOWN;
+    }
     data.creationTime = created;
     data.accessTime = accessed;
     data.writeTime = modified;

@@ -2,7 +2,8 @@
 // Copyright the Quillstead developers
 // The members of one archive, from one pass over its headers: for each its kind, size,
 // mode, times, link text and place in the archive, never its contents. Folders that the
-// archive leaves implicit (a member "a/b/c" without "a/b/") are added. Where the archive
+// archive leaves implicit (a member "a/b/c" without "a/b/") are added, with no times and a
+// mode that their data says is not recorded. Where the archive
 // cannot be read further, the index keeps what came before and says where and why.
 // Built once, then read from any thread.
 #pragma once
@@ -25,7 +26,7 @@ struct ArchiveMember {
     // as long as it lives.
     std::string_view path;
     EntryKind kind = EntryKind::Folder;
-    uint32_t mode = 0755;  // permission bits
+    uint32_t mode = 0755;  // permission bits; assumed for a folder no header names
     uint64_t size = 0;
     FileTime modified = 0;
     FileTime accessed = 0;  // 0: not recorded
