@@ -352,7 +352,11 @@ bool ArchiveFileSystem::ContentsKnown(const std::string& sourcePath, const std::
                                       KnownContents& known) {
     const Place source = Locate(sourcePath);
     const Place target = Locate(targetPath);
-    if ((source.archive == nullptr) == (target.archive == nullptr)) {
+    if (source.archive == nullptr && target.archive == nullptr) {
+        return inner_.ContentsKnown(sourcePath, targetPath, known);
+    }
+    // No read compares the members of two archives.
+    if (source.archive != nullptr && target.archive != nullptr) {
         return false;
     }
     const Place& member = source.archive != nullptr ? source : target;

@@ -21,15 +21,15 @@
 
 #include "platform/archive_contents_pass.h"
 #include "platform/archive_index.h"
-#include "platform/file_system.h"
+#include "platform/forwarding_file_system.h"
 
 namespace qs {
 
 enum class ArchiveOpening { Opened, NotAnArchive, Failed };
 
-class ArchiveFileSystem final : public FileSystem {
+class ArchiveFileSystem final : public ForwardingFileSystem {
   public:
-    explicit ArchiveFileSystem(FileSystem& inner) : inner_(inner) {}
+    explicit ArchiveFileSystem(FileSystem& inner) : ForwardingFileSystem(inner) {}
     ~ArchiveFileSystem() override;
     ArchiveFileSystem(const ArchiveFileSystem&) = delete;
     ArchiveFileSystem& operator=(const ArchiveFileSystem&) = delete;
@@ -50,7 +50,6 @@ class ArchiveFileSystem final : public FileSystem {
     // Whether `path` is an archive opened here or lies in one.
     [[nodiscard]] bool InArchive(const std::string& path) const;
 
-    [[nodiscard]] bool AllowsSpeculation() const override { return inner_.AllowsSpeculation(); }
     ErrorCode FindFirst(const std::string& folder, const std::string& pattern, FindData& first,
                         std::unique_ptr<Listing>& listing) override;
     ErrorCode FindFirstFolder(const std::string& folder, FindData& first,
@@ -81,14 +80,7 @@ class ArchiveFileSystem final : public FileSystem {
     ErrorCode ReplaceFile(const std::string& path, const std::string& contents) override;
     bool CanOpenForReading(const std::string& path) override;
     ErrorCode MakeWritable(const std::string& path) override;
-    ErrorCode GetCurrentDirectory(std::string& path) override {
-        return inner_.GetCurrentDirectory(path);
-    }
-    ErrorCode FullPath(const std::string& path, std::string& full) override {
-        return inner_.FullPath(path, full);
-    }
     ErrorCode ResolveLinks(const std::string& path, std::string& resolved) override;
-    std::vector<std::string> OpticalDiscRoots() override { return inner_.OpticalDiscRoots(); }
     ErrorCode OpenFolder(const std::string& path, std::unique_ptr<FolderHandle>& folder) override;
     ErrorCode StatusOf(const std::string& path, EntryStatus& status) override;
 
@@ -110,7 +102,6 @@ class ArchiveFileSystem final : public FileSystem {
     ErrorCode List(const std::string& folder, const std::string* pattern, FindData& first,
                    std::unique_ptr<Listing>& listing);
 
-    FileSystem& inner_;
     std::vector<std::unique_ptr<Archive>> archives_;
 };
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -238,6 +239,12 @@ TEST(ArchiveFileSystem, LookupsByNameAreThoseOfTheJoinedPath) {
             }
         }
     }
+    // Beside the archive, the real file system's open folder: found where it was opened.
+    std::unique_ptr<LookupFolder> beside;
+    ASSERT_EQ(files.OpenLookupFolder(dir / "beside", beside), ERROR_SUCCESS);
+    ASSERT_EQ(std::rename((dir / "beside").c_str(), (dir / "moved").c_str()), 0);
+    FindData entry;
+    EXPECT_EQ(beside->Lookup("file", entry), ERROR_SUCCESS);
 }
 
 // The one read of the archive judges each member against the other side's file as a
