@@ -185,7 +185,7 @@ ErrorCode BaselineFileSystem::OpenLookupFolder(const std::string& folder,
     bool own = false;
     // A name in a folder that holds the root may lead below it, as the root's own name does.
     if (Below(folder, relative, own) || root_.starts_with(folder)) {
-        return FileSystem::OpenLookupFolder(folder, opened);
+        return JoinedPathLookups(folder, opened);
     }
     return inner_.OpenLookupFolder(folder, opened);
 }
@@ -211,7 +211,7 @@ ErrorCode BaselineFileSystem::FindNames(const std::string& folder, const std::st
     if (!Below(folder, relative, own)) {
         return inner_.FindNames(folder, pattern, names);
     }
-    return FileSystem::FindNames(folder, pattern, names);
+    return NamesFromListing(folder, pattern, names);
 }
 
 ErrorCode BaselineFileSystem::OpenForReading(const std::string& path,

@@ -255,7 +255,7 @@ ErrorCode ArchiveFileSystem::FindNames(const std::string& folder, const std::str
     if (!InArchive(folder)) {
         return inner_.FindNames(folder, pattern, names);
     }
-    return FileSystem::FindNames(folder, pattern, names);
+    return NamesFromListing(folder, pattern, names);
 }
 
 ErrorCode ArchiveFileSystem::Lookup(const std::string& path, FindData& entry) {
@@ -292,7 +292,7 @@ ErrorCode ArchiveFileSystem::OpenLookupFolder(const std::string& folder,
     const std::string_view trimmed = TrimmedView(folder);
     for (const auto& archive : archives_) {
         if (std::string_view(archive->path).starts_with(trimmed)) {
-            return FileSystem::OpenLookupFolder(folder, opened);
+            return JoinedPathLookups(folder, opened);
         }
     }
     return inner_.OpenLookupFolder(folder, opened);

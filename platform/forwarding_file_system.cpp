@@ -111,4 +111,15 @@ ErrorCode ForwardingFileSystem::StatusOf(const std::string& path, EntryStatus& s
     return inner_.StatusOf(path, status);
 }
 
+ErrorCode ForwardingFileSystem::JoinedPathLookups(const std::string& folder,
+                                                  std::unique_ptr<LookupFolder>& opened) {
+    return FileSystem::OpenLookupFolder(folder, opened);
+}
+
+ErrorCode ForwardingFileSystem::NamesFromListing(const std::string& folder,
+                                                 const std::string& pattern,
+                                                 std::vector<std::string>& names) {
+    return FileSystem::FindNames(folder, pattern, names);
+}
+
 }  // namespace qs

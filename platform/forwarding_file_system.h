@@ -60,6 +60,16 @@ class ForwardingFileSystem : public FileSystem {
     [[nodiscard]] ErrorCode StatusOf(const std::string& path, EntryStatus& status) override;
 
   protected:
+    // As the plain file system answers them, through this object's own calls rather than
+    // the inner file system's: for the paths only this one knows (below an archive or a
+    // baseline), where the one beneath could not answer.
+    // Lookups by name made as this object's lookups of the joined paths.
+    [[nodiscard]] ErrorCode JoinedPathLookups(const std::string& folder,
+                                              std::unique_ptr<LookupFolder>& opened);
+    // The names from this object's own listing.
+    [[nodiscard]] ErrorCode NamesFromListing(const std::string& folder, const std::string& pattern,
+                                             std::vector<std::string>& names);
+
     FileSystem& inner_;
 };
 

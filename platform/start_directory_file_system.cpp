@@ -44,7 +44,7 @@ ErrorCode StartDirectoryFileSystem::OpenLookupFolder(const std::string& folder,
                                                      std::unique_ptr<LookupFolder>& opened) {
     // An empty folder names no folder here: its entries are looked up by their joined paths.
     if (folder.empty()) {
-        return FileSystem::OpenLookupFolder(folder, opened);
+        return JoinedPathLookups(folder, opened);
     }
     return inner_.OpenLookupFolder(Resolve(folder), opened);
 }

@@ -27,20 +27,23 @@ class ForwardingFileSystem : public qs::ForwardingFileSystem {
 
     [[nodiscard]] ErrorCode OpenLookupFolder(const std::string& folder,
                                              std::unique_ptr<LookupFolder>& opened) override {
-        return FileSystem::OpenLookupFolder(folder, opened);
+        return JoinedPathLookups(folder, opened);
     }
     [[nodiscard]] ErrorCode FindNames(const std::string& folder, const std::string& pattern,
                                       std::vector<std::string>& names) override {
-        return FileSystem::FindNames(folder, pattern, names);
+        return NamesFromListing(folder, pattern, names);
     }
     [[nodiscard]] ErrorCode OpenForReadingFromDisk(const std::string& path,
                                                    std::unique_ptr<InputFile>& file) override {
-        return FileSystem::OpenForReadingFromDisk(path, file);
+        return OpenForReading(path, file);
     }
     // What a test's own answers would have the comparison read, it reads.
     [[nodiscard]] bool ContentsKnown(const std::string& sourcePath, const std::string& targetPath,
                                      KnownContents& known) override {
-        return FileSystem::ContentsKnown(sourcePath, targetPath, known);
+        static_cast<void>(sourcePath);
+        static_cast<void>(targetPath);
+        static_cast<void>(known);
+        return false;
     }
 
   private:
