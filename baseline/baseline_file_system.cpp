@@ -68,7 +68,7 @@ class RecordedFile final : public InputFile {
 
 BaselineFileSystem::BaselineFileSystem(FileSystem& inner, std::string root,
                                        const std::vector<BaselineEntry>& entries)
-    : inner_(inner), root_(std::move(root)) {
+    : ForwardingFileSystem(inner), root_(std::move(root)) {
     folders_[""];
     for (const BaselineEntry& entry : entries) {
         entries_.emplace(entry.path, entry);
@@ -179,6 +179,17 @@ ErrorCode BaselineFileSystem::Lookup(const std::string& path, FindData& entry) {
     return ERROR_SUCCESS;
 }
 
+ErrorCode BaselineFileSystem::OpenLookupFolder(const std::string& folder,
+                                               std::unique_ptr<LookupFolder>& opened) {
+    std::string relative;
+    bool own = false;
+    // A name in a folder that holds the root may lead below it, as the root's own name does.
+    if (Below(folder, relative, own) || root_.starts_with(folder)) {
+        return JoinedPathLookups(folder, opened);
+    }
+    return inner_.OpenLookupFolder(folder, opened);
+}
+
 ErrorCode BaselineFileSystem::GetAttributes(const std::string& path, uint32_t& attributes) {
     std::string relative;
     bool own = false;
@@ -200,7 +211,7 @@ ErrorCode BaselineFileSystem::FindNames(const std::string& folder, const std::st
     if (!Below(folder, relative, own)) {
         return inner_.FindNames(folder, pattern, names);
     }
-    return FileSystem::FindNames(folder, pattern, names);
+    return NamesFromListing(folder, pattern, names);
 }
 
 ErrorCode BaselineFileSystem::OpenForReading(const std::string& path,
@@ -243,15 +254,6 @@ ErrorCode BaselineFileSystem::OpenForWriting(const std::string& path, WriteMode 
     return inner_.OpenForWriting(path, mode, links, file);
 }
 
-ErrorCode BaselineFileSystem::ReadWholeFile(const std::string& path, std::string& contents) {
-    return inner_.ReadWholeFile(path, contents);
-}
-
-ErrorCode BaselineFileSystem::ReadOwnFile(const std::string& path, std::size_t maxBytes,
-                                          std::string& contents, FileTrust& trust) {
-    return inner_.ReadOwnFile(path, maxBytes, contents, trust);
-}
-
 ErrorCode BaselineFileSystem::ReplaceFile(const std::string& path, const std::string& contents) {
     std::string relative;
     bool own = false;
@@ -278,14 +280,6 @@ ErrorCode BaselineFileSystem::MakeWritable(const std::string& path) {
         return ERROR_ACCESS_DENIED;
     }
     return inner_.MakeWritable(path);
-}
-
-ErrorCode BaselineFileSystem::GetCurrentDirectory(std::string& path) {
-    return inner_.GetCurrentDirectory(path);
-}
-
-ErrorCode BaselineFileSystem::FullPath(const std::string& path, std::string& full) {
-    return inner_.FullPath(path, full);
 }
 
 ErrorCode BaselineFileSystem::ResolveLinks(const std::string& path, std::string& resolved) {

@@ -16,21 +16,24 @@
 #include <vector>
 
 #include "baseline/baseline_store.h"
-#include "platform/file_system.h"
+#include "platform/forwarding_file_system.h"
 
 namespace qs {
 
-class BaselineFileSystem final : public FileSystem {
+class BaselineFileSystem final : public ForwardingFileSystem {
   public:
     BaselineFileSystem(FileSystem& inner, std::string root,
                        const std::vector<BaselineEntry>& entries);
 
-    [[nodiscard]] bool AllowsSpeculation() const override { return inner_.AllowsSpeculation(); }
     ErrorCode FindFirst(const std::string& folder, const std::string& pattern, FindData& first,
                         std::unique_ptr<Listing>& listing) override;
     ErrorCode FindFirstFolder(const std::string& folder, FindData& first,
                               std::unique_ptr<Listing>& listing) override;
     ErrorCode Lookup(const std::string& path, FindData& entry) override;
+    // Below the root (or above it), lookups by name go by the joined paths, which the
+    // baseline answers; elsewhere the file system beneath looks them up in its open folder.
+    ErrorCode OpenLookupFolder(const std::string& folder,
+                               std::unique_ptr<LookupFolder>& opened) override;
     ErrorCode GetAttributes(const std::string& path, uint32_t& attributes) override;
     ErrorCode FindNames(const std::string& folder, const std::string& pattern,
                         std::vector<std::string>& names) override;
@@ -40,16 +43,10 @@ class BaselineFileSystem final : public FileSystem {
     using FileSystem::OpenForWriting;
     ErrorCode OpenForWriting(const std::string& path, WriteMode mode, LinkOwner links,
                              std::unique_ptr<OutputFile>& file) override;
-    ErrorCode ReadWholeFile(const std::string& path, std::string& contents) override;
-    ErrorCode ReadOwnFile(const std::string& path, std::size_t maxBytes, std::string& contents,
-                          FileTrust& trust) override;
     ErrorCode ReplaceFile(const std::string& path, const std::string& contents) override;
     bool CanOpenForReading(const std::string& path) override;
     ErrorCode MakeWritable(const std::string& path) override;
-    ErrorCode GetCurrentDirectory(std::string& path) override;
-    ErrorCode FullPath(const std::string& path, std::string& full) override;
     ErrorCode ResolveLinks(const std::string& path, std::string& resolved) override;
-    std::vector<std::string> OpticalDiscRoots() override { return inner_.OpticalDiscRoots(); }
     ErrorCode OpenFolder(const std::string& path, std::unique_ptr<FolderHandle>& folder) override;
     ErrorCode StatusOf(const std::string& path, EntryStatus& status) override;
 
@@ -62,7 +59,6 @@ class BaselineFileSystem final : public FileSystem {
     ErrorCode List(const std::string& folder, const std::string* pattern, FindData& first,
                    std::unique_ptr<Listing>& listing);
 
-    FileSystem& inner_;
     const std::string root_;
     std::map<std::string, BaselineEntry> entries_;
     // The entries of each folder (by its path below the root), in path order.

@@ -72,6 +72,17 @@ bool AccessTimesDiffer(const TimeRule& rule, const EntryData& source, const Entr
            !rule.Equal(source.accessTime, target.accessTime);
 }
 
+// A mode that one side does not record (a folder an archive leaves implicit) is no
+// difference: then only what the attribute word tells besides the mode is compared.
+bool AttributesDiffer(uint32_t source, uint32_t target) {
+    if (((source | target) & FILE_ATTRIBUTE_MODE_UNKNOWN) == 0) {
+        return source != target;
+    }
+    constexpr uint32_t kFromMode =
+        FILE_ATTRIBUTE_MODE_UNKNOWN | FILE_ATTRIBUTE_READONLY | (07777u << PERMISSION_SHIFT);
+    return (source & ~kFromMode) != (target & ~kFromMode);
+}
+
 // Modification times compared at the step the coarser side records (whole seconds in a
 // tar archive): a time is the same when it falls in the same step. An unknown one (0: a
 // folder an archive leaves implicit) is no difference.
@@ -96,7 +107,7 @@ uint32_t MetadataFlags(const ComparisonStats& stats, uint64_t timeTicks, bool is
     const bool creation = isFolder ? report.CheckDirCreationTime : report.CheckFileCreationTime;
     const bool access = isFolder ? report.CheckDirAccessTime : report.CheckFileAccessTime;
     const bool modification = isFolder ? report.CheckDirModTime : report.CheckFileModTime;
-    if (attributes && source.attributes != target.attributes) {
+    if (attributes && AttributesDiffer(source.attributes, target.attributes)) {
         flags |= EF_ATTRIBUTES;
     }
     if (creation && CreationTimesDiffer(rule, source, target)) {

@@ -9,10 +9,12 @@
 // link) has no verdict, and the walk reads it as it reads any file.
 //
 // Threads: the thread that builds the index reads the archive and hands the members' data
-// to a thread of the pass, which reads the other side's files and compares, so that the
-// two reads go on at once (a few pieces of 256 KiB between them, never a whole member);
-// where no thread can be had, the comparison is made on the reading thread. Finish waits
-// for the last verdict; Verdict then from any thread.
+// to the comparing threads of the pass, which read the other side's files and compare, so
+// that the reads go on at once (a few pieces of 256 KiB between them, never a whole
+// member). The members are dealt out in turn, each member's pieces to one thread, so that
+// the files of the other side are read by several threads at once while each file is read
+// from its start to its end. Where no thread can be had, the comparisons are made on the
+// reading thread. Finish waits for the last verdict; Verdict then from any thread.
 #pragma once
 
 #include <atomic>
@@ -22,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -38,9 +41,9 @@ class ArchivePeer {
     virtual ~ArchivePeer() = default;
     // Whether the member at `relative` opens without reading its archive again from the
     // start (its read has not passed it yet).
-    [[nodiscard]] virtual bool OpensAhead(const std::string& relative) = 0;
+    [[nodiscard]] virtual bool OpensAhead(std::string_view relative) = 0;
     // The SHA-256 and length of the data of the member at `relative`; false when unknown.
-    [[nodiscard]] virtual bool Digest(const std::string& relative, Sha256Digest& digest,
+    [[nodiscard]] virtual bool Digest(std::string_view relative, Sha256Digest& digest,
                                       uint64_t& size) = 0;
 };
 
@@ -48,10 +51,11 @@ class ArchiveContentsPass final : public ArchiveDataVisitor {
   public:
     // `otherRoot` is the folder the archive is compared with; `archiveIsSource` tells which
     // side the archive is; `keepGoing` is asked before each member (false: the run ended).
-    // With a `peer` the other side is an archive: a member its read has passed is judged by
-    // the digests (equal, or no verdict), never by reading that archive again. With
-    // `digests` both sides are read to their ends and each verdict has their SHA-256 (for
-    // a baseline), a difference still found where it lies.
+    // With a `peer` the other side is an archive, whose members are read in this archive's
+    // order by one comparing thread: a member its read has passed is judged by the digests
+    // (equal, or no verdict), never by reading that archive again. With `digests` both
+    // sides are read to their ends and each verdict has their SHA-256 (for a baseline), a
+    // difference still found where it lies.
     ArchiveContentsPass(FileSystem& files, std::string otherRoot, bool archiveIsSource,
                         std::function<bool()> keepGoing, ArchivePeer* peer = nullptr,
                         bool digests = false);
@@ -66,11 +70,13 @@ class ArchiveContentsPass final : public ArchiveDataVisitor {
     void Finish();
 
     // Whether the pass compares the member at `relative` with the file at `otherPath`.
-    [[nodiscard]] bool Pairs(const std::string& relative, const std::string& otherPath) const {
-        return otherPath == otherRoot_ + "/" + relative;
+    [[nodiscard]] bool Pairs(std::string_view relative, std::string_view otherPath) const {
+        return otherPath.size() == otherRoot_.size() + 1 + relative.size() &&
+               otherPath.starts_with(otherRoot_) && otherPath[otherRoot_.size()] == '/' &&
+               otherPath.ends_with(relative);
     }
     // The verdict for the member at index `member`; false when the pass has none. Given
-    // once: a Retry after a failure reads the member itself.
+    // once: a Retry after a failure reads the member itself. Only after Finish.
     [[nodiscard]] bool Verdict(uint32_t member, KnownContents& known);
 
   private:
@@ -95,7 +101,7 @@ class ArchiveContentsPass final : public ArchiveDataVisitor {
         ErrorCode error = ERROR_SUCCESS;  // the member's data could not be read
         std::unique_ptr<char[]> bytes;    // kPieceSize bytes, `size` of them used
         std::size_t size = 0;
-        std::string path;  // the member's, on its first piece
+        std::string_view path;  // the member's, on its first piece (the index holds it)
     };
     // The comparison of the member whose pieces arrive.
     struct Current {
@@ -117,13 +123,36 @@ class ArchiveContentsPass final : public ArchiveDataVisitor {
         bool otherAtEnd = false;
     };
 
+    // The other side's folders last opened for the members' files: an archive holds a
+    // folder's files together, with its subfolders' in between, so that a few of them serve
+    // almost every member without a lookup of the whole path.
+    struct OpenFolder {
+        std::string relative;  // below the other root, "" the root itself
+        std::unique_ptr<LookupFolder> folder;
+    };
+    // One comparing thread and what it alone uses, but for its pieces, which lock_ guards.
+    struct Worker {
+        std::condition_variable piecesCame;
+        std::deque<Piece> pieces;
+        Current current;
+        std::vector<char> onDisk;
+        std::vector<OpenFolder> folders;  // the one used last first
+        std::string name;                 // the last file's name, kept for its room
+        Sha256 hash;                      // the member's
+        Sha256 otherHash;                 // the other side's file's
+        std::thread thread;
+    };
+
     void Hand(Piece piece);
-    void Consume(Piece& piece);
-    void Decide(const Finding& finding, const Digests* digests = nullptr);
-    void Settle(const Finding& finding, bool last);
-    void FinishDigests();
-    void ConsumeHashing(const Piece& piece);
-    void Run();
+    // Opens the other side's file for the member at `relative`, relative to its folder.
+    ErrorCode OpenOther(Worker& worker, std::string_view relative,
+                        std::unique_ptr<InputFile>& file);
+    void Consume(Worker& worker, Piece& piece);
+    void Decide(Worker& worker, const Finding& finding, const Digests* digests = nullptr);
+    void Settle(Worker& worker, const Finding& finding, bool last);
+    void FinishDigests(Worker& worker);
+    void ConsumeHashing(Worker& worker, const Piece& piece);
+    void Run(Worker& worker);
 
     FileSystem& files_;
     const std::string otherRoot_;
@@ -133,19 +162,17 @@ class ArchiveContentsPass final : public ArchiveDataVisitor {
     const bool digests_;
 
     std::mutex lock_;
-    std::condition_variable changed_;
-    std::deque<Piece> pieces_;
+    std::condition_variable roomMade_;            // a worker took its pieces
     std::vector<std::unique_ptr<char[]>> spare_;  // buffers that came back
     bool finishing_ = false;
-    uint64_t visits_ = 0;               // the reading thread's own
-    std::atomic<uint64_t> decided_{0};  // the last visit with its verdict
-    std::vector<Finding> findings_;     // by member index
-    std::vector<Digests> digestsOf_;    // by member index, with digests_
-    Current current_;                   // the comparing thread's own
-    std::vector<char> onDisk_;          // the comparing thread's own
-    Sha256 hash_;                       // the comparing thread's own
-    Sha256 otherHash_;                  // the comparing thread's own
-    std::thread thread_;
+    uint64_t visits_ = 0;  // the reading thread's own
+    // The latest visit with its verdict: the reading thread is at the latest visit, and only
+    // its worker decides it.
+    std::atomic<uint64_t> decided_{0};
+    std::vector<Finding> findings_;   // by member index
+    std::vector<Digests> digestsOf_;  // by member index, with digests_
+    // At least one; without a thread of its own the first is the reading thread's.
+    std::vector<std::unique_ptr<Worker>> workers_;
 };
 
 }  // namespace qs

@@ -4,6 +4,7 @@
 #include "platform/archive_file_system.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/archive_digests.h"
 #include "platform/archive_member_file.h"
@@ -13,22 +14,30 @@ namespace qs {
 namespace {
 
 // A path without final "/" (the top "/" stays).
-std::string Trimmed(const std::string& path) {
-    std::string trimmed = path;
-    while (trimmed.size() > 1 && trimmed.back() == '/') {
-        trimmed.pop_back();
+std::string_view TrimmedView(std::string_view path) {
+    while (path.size() > 1 && path.back() == '/') {
+        path.remove_suffix(1);
     }
-    return trimmed;
+    return path;
 }
 
-std::string ParentOf(const std::string& relative) {
+std::string Trimmed(const std::string& path) {
+    return std::string(TrimmedView(path));
+}
+
+// Whether `name` names an entry of a folder itself: no "/", not "." or "..".
+bool IsPlainName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+}
+
+std::string_view ParentOf(std::string_view relative) {
     const std::size_t slash = relative.rfind('/');
-    return slash == std::string::npos ? std::string{} : relative.substr(0, slash);
+    return slash == std::string_view::npos ? std::string_view{} : relative.substr(0, slash);
 }
 
-std::string NameOf(const std::string& path) {
+std::string NameOf(std::string_view path) {
     const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
 // The listing of one folder of an archive: its members in the archive's order, those
@@ -71,7 +80,7 @@ const ArchiveMember* Followed(const ArchiveIndex& index, const ArchiveMember* me
             return nullptr;
         }
         std::vector<std::string> parts;
-        std::string joined = ParentOf(member->path);
+        std::string joined(ParentOf(member->path));
         joined += joined.empty() ? member->linkText : "/" + member->linkText;
         std::size_t start = 0;
         while (start <= joined.size()) {
@@ -99,6 +108,56 @@ const ArchiveMember* Followed(const ArchiveIndex& index, const ArchiveMember* me
     return member;
 }
 
+// The member at `relative` in `index`, or the code a lookup of it gives.
+ErrorCode MemberIn(const ArchiveIndex& index, std::string_view relative,
+                   const ArchiveMember*& member) {
+    member = index.Find(relative);
+    if (member != nullptr) {
+        return member->damage;
+    }
+    if (index.CutCode() != ERROR_SUCCESS) {
+        return index.CutCode();
+    }
+    const ArchiveMember* parent = index.Find(ParentOf(relative));
+    return parent != nullptr && parent->kind == EntryKind::Folder ? ERROR_FILE_NOT_FOUND
+                                                                  : ERROR_PATH_NOT_FOUND;
+}
+
+// Lookups in one folder of an archive: a plain name straight from the index, anything else
+// as the file system looks up the joined path.
+class ArchiveLookupFolder final : public LookupFolder {
+  public:
+    ArchiveLookupFolder(FileSystem& files, std::string folder, const ArchiveIndex& index,
+                        std::string_view relative)
+        : joined_(files, std::move(folder)),
+          index_(index),
+          prefix_(relative.empty() ? std::string() : std::string(relative) + "/") {}
+
+    [[nodiscard]] ErrorCode Lookup(const std::string& name, FindData& entry) override {
+        if (!IsPlainName(name)) {
+            return joined_.Lookup(name, entry);
+        }
+        path_.assign(prefix_).append(name);
+        const ArchiveMember* member = nullptr;
+        if (const ErrorCode code = MemberIn(index_, path_, member); code != ERROR_SUCCESS) {
+            return code;
+        }
+        entry.data = member->Data();
+        entry.name = name;
+        return ERROR_SUCCESS;
+    }
+    [[nodiscard]] ErrorCode OpenForReading(const std::string& name, bool fromDisk,
+                                           std::unique_ptr<InputFile>& file) override {
+        return joined_.OpenForReading(name, fromDisk, file);
+    }
+
+  private:
+    PathLookupFolder joined_;
+    const ArchiveIndex& index_;
+    const std::string prefix_;  // the folder's path below the archive, with a final "/"
+    std::string path_;          // the last path looked up, kept for its room
+};
+
 }  // namespace
 
 // The archive opened before, as the later one's read sees it.
@@ -106,7 +165,7 @@ class ArchiveFileSystem::Peer final : public ArchivePeer {
   public:
     explicit Peer(const Archive& other) : other_(other) {}
 
-    bool OpensAhead(const std::string& relative) override {
+    bool OpensAhead(std::string_view relative) override {
         const ArchiveMember* member = other_.index.Find(relative);
         // Whatever is not a file's data opens (or fails) without a read of the archive.
         if (member == nullptr || member->kind != EntryKind::File ||
@@ -116,7 +175,7 @@ class ArchiveFileSystem::Peer final : public ArchivePeer {
         return other_.park->OpensAhead(member->header);
     }
 
-    bool Digest(const std::string& relative, Sha256Digest& digest, uint64_t& size) override {
+    bool Digest(std::string_view relative, Sha256Digest& digest, uint64_t& size) override {
         const ArchiveMember* member = other_.index.Find(relative);
         if (other_.digests == nullptr || member == nullptr || member->kind != EntryKind::File) {
             return false;
@@ -192,8 +251,8 @@ uint32_t ArchiveFileSystem::ReadsFromTheTop(const std::string& path) const {
     return place.archive != nullptr ? place.archive->park->Starts() : 0;
 }
 
-ArchiveFileSystem::Place ArchiveFileSystem::Locate(const std::string& path) const {
-    const std::string trimmed = Trimmed(path);
+ArchiveFileSystem::Place ArchiveFileSystem::Locate(std::string_view path) const {
+    const std::string_view trimmed = TrimmedView(path);
     for (const auto& archive : archives_) {
         const std::string& root = archive->path;
         if (trimmed == root) {
@@ -201,7 +260,7 @@ ArchiveFileSystem::Place ArchiveFileSystem::Locate(const std::string& path) cons
         }
         if (trimmed.size() > root.size() && trimmed.starts_with(root) &&
             trimmed[root.size()] == '/') {
-            std::string relative = trimmed.substr(root.size() + 1);
+            std::string relative(trimmed.substr(root.size() + 1));
             while (relative.find("//") != std::string::npos) {
                 relative.erase(relative.find("//"), 1);
             }
@@ -212,17 +271,7 @@ ArchiveFileSystem::Place ArchiveFileSystem::Locate(const std::string& path) cons
 }
 
 ErrorCode ArchiveFileSystem::MemberAt(const Place& place, const ArchiveMember*& member) const {
-    const ArchiveIndex& index = place.archive->index;
-    member = index.Find(place.relative);
-    if (member != nullptr) {
-        return member->damage;
-    }
-    if (index.CutCode() != ERROR_SUCCESS) {
-        return index.CutCode();
-    }
-    const ArchiveMember* parent = index.Find(ParentOf(place.relative));
-    return parent != nullptr && parent->kind == EntryKind::Folder ? ERROR_FILE_NOT_FOUND
-                                                                  : ERROR_PATH_NOT_FOUND;
+    return MemberIn(place.archive->index, place.relative, member);
 }
 
 ErrorCode ArchiveFileSystem::List(const std::string& folder, const std::string* pattern,
@@ -266,7 +315,7 @@ ErrorCode ArchiveFileSystem::FindNames(const std::string& folder, const std::str
     if (!InArchive(folder)) {
         return inner_.FindNames(folder, pattern, names);
     }
-    return FileSystem::FindNames(folder, pattern, names);
+    return NamesFromListing(folder, pattern, names);
 }
 
 ErrorCode ArchiveFileSystem::Lookup(const std::string& path, FindData& entry) {
@@ -288,6 +337,25 @@ ErrorCode ArchiveFileSystem::Lookup(const std::string& path, FindData& entry) {
     entry.data = member->Data();
     entry.name = own ? "." : NameOf(target.relative.empty() ? target.archive->path : trimmed);
     return ERROR_SUCCESS;
+}
+
+ErrorCode ArchiveFileSystem::OpenLookupFolder(const std::string& folder,
+                                              std::unique_ptr<LookupFolder>& opened) {
+    const Place place = Locate(folder);
+    if (place.archive != nullptr) {
+        opened = std::make_unique<ArchiveLookupFolder>(*this, folder, place.archive->index,
+                                                       place.relative);
+        return ERROR_SUCCESS;
+    }
+    // A name looked up in a folder that holds an archive may lead into it: such names go
+    // by their joined paths, which know the archive.
+    const std::string_view trimmed = TrimmedView(folder);
+    for (const auto& archive : archives_) {
+        if (std::string_view(archive->path).starts_with(trimmed)) {
+            return JoinedPathLookups(folder, opened);
+        }
+    }
+    return inner_.OpenLookupFolder(folder, opened);
 }
 
 ErrorCode ArchiveFileSystem::GetAttributes(const std::string& path, uint32_t& attributes) {
@@ -345,7 +413,7 @@ bool ArchiveFileSystem::ContentsKnown(const std::string& sourcePath, const std::
     const Place source = Locate(sourcePath);
     const Place target = Locate(targetPath);
     if (source.archive == nullptr && target.archive == nullptr) {
-        return false;
+        return inner_.ContentsKnown(sourcePath, targetPath, known);
     }
     // Of two archives, the one opened later read its members against the other's.
     const bool bySource =
@@ -353,14 +421,15 @@ bool ArchiveFileSystem::ContentsKnown(const std::string& sourcePath, const std::
     const Place& member = bySource ? source : target;
     const std::string& other = bySource ? targetPath : sourcePath;
     ArchiveContentsPass* pass = member.archive->pass.get();
-    if (pass == nullptr || !pass->Pairs(member.relative, Trimmed(other))) {
+    if (pass == nullptr || !pass->Pairs(member.relative, TrimmedView(other))) {
         return false;
     }
-    const ArchiveMember* found = member.archive->index.Find(member.relative);
+    const ArchiveIndex& index = member.archive->index;
+    const ArchiveMember* found = index.Find(member.relative);
     if (found == nullptr) {
         return false;
     }
-    if (!pass->Verdict(static_cast<uint32_t>(found - &member.archive->index.At(0)), known)) {
+    if (!pass->Verdict(static_cast<uint32_t>(found - &index.At(0)), known)) {
         return false;
     }
     known.errorPath = bySource ? sourcePath : targetPath;

@@ -16,11 +16,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/archive_contents_pass.h"
 #include "platform/archive_index.h"
-#include "platform/file_system.h"
+#include "platform/forwarding_file_system.h"
 
 namespace qs {
 
@@ -29,9 +30,9 @@ enum class ArchiveOpening { Opened, NotAnArchive, Failed };
 class ArchiveDigests;
 class ReaderPark;
 
-class ArchiveFileSystem final : public FileSystem {
+class ArchiveFileSystem final : public ForwardingFileSystem {
   public:
-    explicit ArchiveFileSystem(FileSystem& inner) : inner_(inner) {}
+    explicit ArchiveFileSystem(FileSystem& inner) : ForwardingFileSystem(inner) {}
     ~ArchiveFileSystem() override;
     ArchiveFileSystem(const ArchiveFileSystem&) = delete;
     ArchiveFileSystem& operator=(const ArchiveFileSystem&) = delete;
@@ -61,12 +62,15 @@ class ArchiveFileSystem final : public FileSystem {
     // data since it was opened.
     [[nodiscard]] uint32_t ReadsFromTheTop(const std::string& path) const;
 
-    [[nodiscard]] bool AllowsSpeculation() const override { return inner_.AllowsSpeculation(); }
     ErrorCode FindFirst(const std::string& folder, const std::string& pattern, FindData& first,
                         std::unique_ptr<Listing>& listing) override;
     ErrorCode FindFirstFolder(const std::string& folder, FindData& first,
                               std::unique_ptr<Listing>& listing) override;
     ErrorCode Lookup(const std::string& path, FindData& entry) override;
+    // In an archive, a folder whose plain names are looked up in the index straight away;
+    // elsewhere, the file system beneath looks them up.
+    ErrorCode OpenLookupFolder(const std::string& folder,
+                               std::unique_ptr<LookupFolder>& opened) override;
     ErrorCode GetAttributes(const std::string& path, uint32_t& attributes) override;
     ErrorCode FindNames(const std::string& folder, const std::string& pattern,
                         std::vector<std::string>& names) override;
@@ -88,14 +92,7 @@ class ArchiveFileSystem final : public FileSystem {
     ErrorCode ReplaceFile(const std::string& path, const std::string& contents) override;
     bool CanOpenForReading(const std::string& path) override;
     ErrorCode MakeWritable(const std::string& path) override;
-    ErrorCode GetCurrentDirectory(std::string& path) override {
-        return inner_.GetCurrentDirectory(path);
-    }
-    ErrorCode FullPath(const std::string& path, std::string& full) override {
-        return inner_.FullPath(path, full);
-    }
     ErrorCode ResolveLinks(const std::string& path, std::string& resolved) override;
-    std::vector<std::string> OpticalDiscRoots() override { return inner_.OpticalDiscRoots(); }
     ErrorCode OpenFolder(const std::string& path, std::unique_ptr<FolderHandle>& folder) override;
     ErrorCode StatusOf(const std::string& path, EntryStatus& status) override;
 
@@ -121,13 +118,12 @@ class ArchiveFileSystem final : public FileSystem {
         Archive* archive = nullptr;  // null: not in an archive
         std::string relative;
     };
-    [[nodiscard]] Place Locate(const std::string& path) const;
+    [[nodiscard]] Place Locate(std::string_view path) const;
     // The member at `place`, or the code a lookup of it gives.
     ErrorCode MemberAt(const Place& place, const ArchiveMember*& member) const;
     ErrorCode List(const std::string& folder, const std::string* pattern, FindData& first,
                    std::unique_ptr<Listing>& listing);
 
-    FileSystem& inner_;
     std::vector<std::unique_ptr<Archive>> archives_;
 };
 

@@ -39,11 +39,6 @@ bool CleanPath(const char* raw, std::string& path) {
     return true;
 }
 
-std::string ParentOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string{} : path.substr(0, slash);
-}
-
 std::string_view NameOf(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -76,10 +71,9 @@ mode_t TypeBits(EntryKind kind) {
     return S_IFREG;
 }
 
-// The member's own data from its header.
-ArchiveMember MemberOf(archive_entry* entry, std::string path, uint32_t header) {
+// The member's own data from its header, all but its path.
+ArchiveMember MemberOf(archive_entry* entry, uint32_t header) {
     ArchiveMember member;
-    member.path = std::move(path);
     member.header = header;
     member.kind = KindOf(archive_entry_filetype(entry));
     member.mode = static_cast<uint32_t>(archive_entry_perm(entry)) & 07777;
@@ -115,6 +109,10 @@ ArchiveMember MemberOf(archive_entry* entry, std::string path, uint32_t header) 
 EntryData ArchiveMember::Data() const {
     EntryData data;
     data.attributes = AttributeWord(TypeBits(kind) | mode, NameOf(path));
+    // No header names the folder: its mode is the usual one, not the one it had.
+    if (header == kImplicit) {
+        data.attributes |= FILE_ATTRIBUTE_MODE_UNKNOWN;
+    }
     data.creationTime = created;
     data.accessTime = accessed;
     data.writeTime = modified;
@@ -122,20 +120,42 @@ EntryData ArchiveMember::Data() const {
     return data;
 }
 
+std::string_view ArchiveIndex::Keep(std::string_view path) {
+    // Blocks of 64 KiB hold a few thousand paths; a longer path has a block of its own.
+    constexpr std::size_t kBlockSize = 64 * 1024;
+    if (path.empty()) {
+        return {};
+    }
+    if (pathBlocks_.empty() || blockSize_ - blockUsed_ < path.size()) {
+        blockSize_ = std::max(kBlockSize, path.size());
+        pathBlocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize_));
+        blockUsed_ = 0;
+    }
+    char* kept = pathBlocks_.back().get() + blockUsed_;
+    std::copy(path.begin(), path.end(), kept);
+    blockUsed_ += path.size();
+    return {kept, path.size()};
+}
+
 uint32_t ArchiveIndex::Add(ArchiveMember member) {
     const auto index = static_cast<uint32_t>(members_.size());
     byPath_.emplace(member.path, index);
-    const bool top = member.path.empty();
-    const std::string parent = ParentOf(member.path);
+    const std::string_view path = member.path;
     members_.push_back(std::move(member));
-    if (!top) {
-        const uint32_t folder = FolderAt(parent);
-        members_[folder].children.push_back(index);
+    if (!path.empty()) {
+        const std::size_t slash = path.rfind('/');
+        const std::string_view parent =
+            slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash);
+        if (parent != lastParent_) {
+            lastParentIndex_ = FolderAt(parent);
+            lastParent_ = parent;
+        }
+        members_[lastParentIndex_].children.push_back(index);
     }
     return index;
 }
 
-uint32_t ArchiveIndex::FolderAt(const std::string& path) {
+uint32_t ArchiveIndex::FolderAt(std::string_view path) {
     if (const auto found = byPath_.find(path); found != byPath_.end()) {
         return found->second;
     }
@@ -148,6 +168,11 @@ IndexOutcome ArchiveIndex::Build(const std::string& path, ErrorCode& code,
                                  ArchiveDataVisitor* visitor) {
     members_.clear();
     byPath_.clear();
+    pathBlocks_.clear();
+    blockUsed_ = 0;
+    blockSize_ = 0;
+    lastParent_ = {};
+    lastParentIndex_ = 0;
     byHeader_.clear();
     damageTexts_.clear();
     ArchiveReader reader;
@@ -186,9 +211,9 @@ IndexOutcome ArchiveIndex::Build(const std::string& path, ErrorCode& code,
         if (name == nullptr || !CleanPath(name, memberPath)) {
             continue;
         }
-        ArchiveMember member = MemberOf(entry, memberPath, header);
+        ArchiveMember member = MemberOf(entry, header);
         // Only a folder can stand for the top ("./"): it gives the top its own data.
-        if (member.path.empty() && member.kind != EntryKind::Folder) {
+        if (memberPath.empty() && member.kind != EntryKind::Folder) {
             continue;
         }
         // A hard link shares its target's data, which an earlier header holds.
@@ -203,14 +228,16 @@ IndexOutcome ArchiveIndex::Build(const std::string& path, ErrorCode& code,
                 member.damage = target->damage;
             }
         }
-        if (const auto found = byPath_.find(member.path); found != byPath_.end()) {
+        if (const auto found = byPath_.find(memberPath); found != byPath_.end()) {
             // A later header for the same path wins, as an unpacking would leave it; a
             // folder keeps the members found below it.
             ArchiveMember& earlier = members_[found->second];
+            member.path = earlier.path;
             member.children = std::move(earlier.children);
             earlier = std::move(member);
             byHeader_[header] = found->second;
         } else {
+            member.path = Keep(memberPath);
             byHeader_[header] = Add(std::move(member));
         }
         const uint32_t index = byHeader_[header];
@@ -254,7 +281,7 @@ IndexOutcome ArchiveIndex::Build(const std::string& path, ErrorCode& code,
 }
 
 const ArchiveMember* ArchiveIndex::Find(std::string_view relative) const {
-    const auto found = byPath_.find(std::string(relative));
+    const auto found = byPath_.find(relative);
     return found == byPath_.end() ? nullptr : &members_[found->second];
 }
 

@@ -2,12 +2,14 @@
 // Copyright the Quillstead developers
 // The members of one archive, from one pass over its headers: for each its kind, size,
 // mode, times, link text and place in the archive, never its contents. Folders that the
-// archive leaves implicit (a member "a/b/c" without "a/b/") are added. Where the archive
+// archive leaves implicit (a member "a/b/c" without "a/b/") are added, with no times and a
+// mode that their data says is not recorded. Where the archive
 // cannot be read further, the index keeps what came before and says where and why.
 // Built once, then read from any thread.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,9 +22,11 @@
 namespace qs {
 
 struct ArchiveMember {
-    std::string path;  // below the archive, without a leading or final "/"; "" the top
+    // Below the archive, without a leading or final "/"; "" the top. Held by the index, for
+    // as long as it lives.
+    std::string_view path;
     EntryKind kind = EntryKind::Folder;
-    uint32_t mode = 0755;  // permission bits
+    uint32_t mode = 0755;  // permission bits; assumed for a folder no header names
     uint64_t size = 0;
     FileTime modified = 0;
     FileTime accessed = 0;  // 0: not recorded
@@ -79,11 +83,22 @@ class ArchiveIndex {
     [[nodiscard]] uint64_t TimeTicks() const { return timeTicks_; }
 
   private:
-    uint32_t FolderAt(const std::string& path);
+    // `path` kept for the life of the index.
+    std::string_view Keep(std::string_view path);
+    uint32_t FolderAt(std::string_view path);
+    // Adds a member whose path (one Keep gave) the index does not hold yet.
     uint32_t Add(ArchiveMember member);
 
     std::vector<ArchiveMember> members_;
-    std::unordered_map<std::string, uint32_t> byPath_;
+    // The paths of the members, one after the other in blocks that never move, so that a
+    // member costs no allocation of its own for its path.
+    std::vector<std::unique_ptr<char[]>> pathBlocks_;
+    std::size_t blockUsed_ = 0;
+    std::size_t blockSize_ = 0;
+    std::unordered_map<std::string_view, uint32_t> byPath_;
+    // The folder of the member added last: an archive holds a folder's members together.
+    std::string_view lastParent_;
+    uint32_t lastParentIndex_ = 0;
     std::vector<uint32_t> byHeader_;  // member index per header
     ErrorCode cutCode_ = ERROR_SUCCESS;
     std::string cutText_;

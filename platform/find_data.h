@@ -17,6 +17,9 @@ inline constexpr uint32_t FILE_ATTRIBUTE_DIRECTORY = 0x10;
 inline constexpr uint32_t FILE_ATTRIBUTE_NORMAL = 0x80;          // a file with no other low bit
 inline constexpr uint32_t FILE_ATTRIBUTE_REPARSE_POINT = 0x400;  // a symbolic link
 inline constexpr uint32_t FILE_ATTRIBUTE_DEVICE = 0x40;          // FIFO, socket or device node
+// The permission bits (and so read-only) are not recorded, only assumed: a folder that an
+// archive leaves implicit. A comparison passes over what the bits would tell.
+inline constexpr uint32_t FILE_ATTRIBUTE_MODE_UNKNOWN = 0x10000000;
 inline constexpr int PERMISSION_SHIFT = 16;
 
 // File times are 100 ns ticks since 1601-01-01 UTC; 0 means unknown (a creation time

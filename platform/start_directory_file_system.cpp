@@ -10,7 +10,7 @@
 namespace qs {
 
 StartDirectoryFileSystem::StartDirectoryFileSystem(FileSystem& inner, std::string startDirectory)
-    : inner_(inner), start_(std::move(startDirectory)) {}
+    : ForwardingFileSystem(inner), start_(std::move(startDirectory)) {}
 
 std::string StartDirectoryFileSystem::Resolve(const std::string& path) const {
     if (path.empty() || path.front() == '/' || start_.empty()) {
@@ -44,7 +44,7 @@ ErrorCode StartDirectoryFileSystem::OpenLookupFolder(const std::string& folder,
                                                      std::unique_ptr<LookupFolder>& opened) {
     // An empty folder names no folder here: its entries are looked up by their joined paths.
     if (folder.empty()) {
-        return FileSystem::OpenLookupFolder(folder, opened);
+        return JoinedPathLookups(folder, opened);
     }
     return inner_.OpenLookupFolder(Resolve(folder), opened);
 }
@@ -66,6 +66,15 @@ ErrorCode StartDirectoryFileSystem::OpenForReadingFromDisk(const std::string& pa
 ErrorCode StartDirectoryFileSystem::OpenForReading(const std::string& path,
                                                    std::unique_ptr<InputFile>& file) {
     return inner_.OpenForReading(Resolve(path), file);
+}
+
+bool StartDirectoryFileSystem::ContentsKnown(const std::string& sourcePath,
+                                             const std::string& targetPath, KnownContents& known) {
+    return inner_.ContentsKnown(Resolve(sourcePath), Resolve(targetPath), known);
+}
+
+std::string StartDirectoryFileSystem::ErrorDetails(const std::string& path, ErrorCode code) const {
+    return inner_.ErrorDetails(Resolve(path), code);
 }
 
 ErrorCode StartDirectoryFileSystem::OpenForWriting(const std::string& path, WriteMode mode,

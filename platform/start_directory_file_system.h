@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/forwarding_file_system.h"
 
 namespace qs {
 
-class StartDirectoryFileSystem final : public FileSystem {
+class StartDirectoryFileSystem final : public ForwardingFileSystem {
   public:
     // `startDirectory` must be absolute.
     StartDirectoryFileSystem(FileSystem& inner, std::string startDirectory);
@@ -26,7 +26,6 @@ class StartDirectoryFileSystem final : public FileSystem {
     // `path` as the inner file system is to see it.
     [[nodiscard]] std::string Resolve(const std::string& path) const;
 
-    [[nodiscard]] bool AllowsSpeculation() const override { return inner_.AllowsSpeculation(); }
     ErrorCode FindFirst(const std::string& folder, const std::string& pattern, FindData& first,
                         std::unique_ptr<Listing>& listing) override;
     ErrorCode FindFirstFolder(const std::string& folder, FindData& first,
@@ -40,6 +39,9 @@ class StartDirectoryFileSystem final : public FileSystem {
     ErrorCode OpenForReading(const std::string& path, std::unique_ptr<InputFile>& file) override;
     ErrorCode OpenForReadingFromDisk(const std::string& path,
                                      std::unique_ptr<InputFile>& file) override;
+    bool ContentsKnown(const std::string& sourcePath, const std::string& targetPath,
+                       KnownContents& known) override;
+    [[nodiscard]] std::string ErrorDetails(const std::string& path, ErrorCode code) const override;
     using FileSystem::OpenForWriting;
     ErrorCode OpenForWriting(const std::string& path, WriteMode mode, LinkOwner links,
                              std::unique_ptr<OutputFile>& file) override;
@@ -54,7 +56,6 @@ class StartDirectoryFileSystem final : public FileSystem {
     // Relative paths are joined to the start directory.
     ErrorCode FullPath(const std::string& path, std::string& full) override;
     ErrorCode ResolveLinks(const std::string& path, std::string& resolved) override;
-    std::vector<std::string> OpticalDiscRoots() override { return inner_.OpticalDiscRoots(); }
     [[nodiscard]] ErrorCode OpenFolder(const std::string& path,
                                        std::unique_ptr<FolderHandle>& folder) override;
     [[nodiscard]] ErrorCode StatusOf(const std::string& path, EntryStatus& status) override;
@@ -62,7 +63,6 @@ class StartDirectoryFileSystem final : public FileSystem {
   private:
     [[nodiscard]] std::string ResolveFolder(const std::string& folder) const;
 
-    FileSystem& inner_;
     const std::string start_;
 };
 

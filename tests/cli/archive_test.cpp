@@ -353,20 +353,38 @@ TEST(ArchiveAsFolder, TheLibrarysTextIsInTheDetailsOfAFailure) {
 }
 
 // Folders that the archive leaves implicit (a member "a/b/c.txt" and no "a/" or "a/b/") are
-// folders like any other; the times they do not record are no difference.
+// folders like any other. The archive records no mode and no times for them: whatever the
+// other side's folders have is no difference, with the archive as the target and as the
+// source, while a folder the archive records is compared as any other.
 TEST(ArchiveAsFolder, FoldersTheArchiveLeavesImplicitAreFolders) {
     TempDir dir;
     dir.WriteFile("source/a/b/c.txt", "x");
-    dir.Chmod("source/a", 0755);
-    dir.Chmod("source/a/b", 0755);
-    dir.Chmod("source/a/b/c.txt", 0644);
-    dir.SetTimes("source/a/b/c.txt", kSeconds, kSeconds);
-    ASSERT_TRUE(WriteArchive(dir / "implicit.tar", {"pax", "none", true},
-                             {FileMember("a/b/c.txt", "x", 0644, kSeconds)}));
-    const Outcome outcome = Compare(dir, {"--archive"}, "source", "implicit.tar", "", "");
-    EXPECT_EQ(outcome.messages, std::vector<std::string>{});
-    EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_EQ(outcome.summary["sourceDirsFound"], 2);
+    dir.WriteFile("source/kept/d.txt", "y");
+    for (const char* file : {"source/a/b/c.txt", "source/kept/d.txt"}) {
+        dir.Chmod(file, 0644);
+        dir.SetTimes(file, kSeconds, kSeconds);
+    }
+    // Neither the mode an unpacking would give them nor any time of the archive.
+    for (const char* folder : {"source/a/b", "source/a", "source/kept"}) {
+        dir.SetTimes(folder, kSeconds + 100, kSeconds + 100);
+    }
+    dir.Chmod("source/a", 0700);
+    dir.Chmod("source/a/b", 0555);  // read-only besides
+    dir.Chmod("source/kept", 0700);
+    ASSERT_TRUE(WriteArchive(
+        dir / "implicit.tar", {"pax", "none", true},
+        {FileMember("a/b/c.txt", "x", 0644, kSeconds), FolderMember("kept/", 0755, kSeconds),
+         FileMember("kept/d.txt", "y", 0644, kSeconds)}));
+    const std::string recorded =
+        "| Last Modification Time, Attributes Different|[\"ATTRIBUTES\",\"MOD_TIME\"]|null";
+    const Outcome asTarget = Compare(dir, {"--archive"}, "source", "implicit.tar", "", "");
+    EXPECT_EQ(asTarget.messages, std::vector<std::string>{"implicit.tar/kept/" + recorded});
+    EXPECT_EQ(asTarget.exitCode, 2);
+    EXPECT_EQ(asTarget.summary["sourceDirsFound"], 3);
+    const Outcome asSource = Compare(dir, {"--archive"}, "implicit.tar", "source", "", "");
+    EXPECT_EQ(asSource.messages, std::vector<std::string>{"source/kept/" + recorded});
+    EXPECT_EQ(asSource.exitCode, 2);
+    EXPECT_EQ(asSource.summary["sourceDirsFound"], 3);
 }
 
 // Without the switch a folder against an archive is refused as against any file, and two

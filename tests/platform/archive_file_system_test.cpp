@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -189,6 +190,64 @@ TEST(ArchiveFileSystem, ACutArchiveIsAFailureNotAnAbsence) {
     }
 }
 
+// A folder of an archive opened for lookups by name answers each name as a lookup of the
+// joined path does, in a whole archive and in a cut one; a folder beside the archive is
+// looked up by the file system beneath.
+TEST(ArchiveFileSystem, LookupsByNameAreThoseOfTheJoinedPath) {
+    TempDir dir;
+    dir.WriteFile("beside/file", "on disk");
+    const std::string whole = dir / "whole.tar";
+    const std::vector<Member> members = {
+        FileMember("top.txt", "top"),   FolderMember("d/", 0700, kTime),     FileMember("d/f", "f"),
+        LinkMember("d/link", 'l', "f"), FileMember("a/b/c.txt", "implicit"),
+    };
+    ASSERT_TRUE(WriteArchive(whole, {"pax", "none", true}, members));
+    std::vector<Member> many = members;
+    std::mt19937 random(3);
+    for (int i = 0; i < 300; ++i) {
+        std::string noise(4000, '\0');
+        for (char& byte : noise) {
+            byte = static_cast<char>(random());
+        }
+        many.push_back(FileMember("d/n" + std::to_string(i), noise));
+    }
+    const std::string cut = dir / "cut.tar";
+    ASSERT_TRUE(WriteArchive(cut, {"pax", "none", true}, many));
+    ASSERT_EQ(::truncate(cut.c_str(), std::filesystem::file_size(cut) / 2), 0);
+    RealFileSystem real;
+    ArchiveFileSystem files(real);
+    ErrorCode code = ERROR_SUCCESS;
+    ASSERT_EQ(files.Open(whole, whole, code), ArchiveOpening::Opened);
+    ASSERT_EQ(files.Open(cut, cut, code), ArchiveOpening::Opened);
+    const std::vector<std::string> names = {
+        "top.txt", "d",    "d/.", "f",  "link",      "none", "a",    "b",        "c.txt",
+        "n0",      "n299", ".",   "..", "top.txt/x", "d/f",  "file", "whole.tar"};
+    for (const std::string& folder :
+         {whole, whole + "/", whole + "/d", whole + "/a/b", whole + "/top.txt", whole + "/none",
+          cut, cut + "/d", dir / "beside", dir.Path()}) {
+        std::unique_ptr<LookupFolder> lookups;
+        ASSERT_EQ(files.OpenLookupFolder(folder, lookups), ERROR_SUCCESS) << folder;
+        for (const std::string& name : names) {
+            SCOPED_TRACE(folder + " " + name);
+            FindData joined;
+            FindData byName;
+            const std::string path = folder.ends_with('/') ? folder + name : folder + "/" + name;
+            const ErrorCode expected = files.Lookup(path, joined);
+            ASSERT_EQ(lookups->Lookup(name, byName), expected);
+            if (expected == ERROR_SUCCESS) {
+                EXPECT_EQ(byName.name, joined.name);
+                EXPECT_EQ(byName.data, joined.data);
+            }
+        }
+    }
+    // Beside the archive, the real file system's open folder: found where it was opened.
+    std::unique_ptr<LookupFolder> beside;
+    ASSERT_EQ(files.OpenLookupFolder(dir / "beside", beside), ERROR_SUCCESS);
+    ASSERT_EQ(std::rename((dir / "beside").c_str(), (dir / "moved").c_str()), 0);
+    FindData entry;
+    EXPECT_EQ(beside->Lookup("file", entry), ERROR_SUCCESS);
+}
+
 // The one read of the archive judges each member against the other side's file as a
 // comparison of the two files would: where they first differ, which side ends first.
 TEST(ArchiveFileSystem, TheContentsPassGivesThePlainComparisonsVerdicts) {
@@ -300,6 +359,52 @@ TEST(ArchivePairThread, TheSecondOfTwoArchivesReadsTheFirstOnceInAnyOrder) {
                 EXPECT_EQ(ReadAll(*file), targetMembers[i].contents);
             }
         }
+    }
+}
+
+// Members of many folders, in the order an archive of a tree holds them (a folder's files
+// with its subfolders' between them), each get the verdict of their own file, whichever
+// comparing thread took them and however far from their folder's other members they lie.
+TEST(ArchiveFileSystem, EveryMemberIsJudgedAgainstItsOwnFile) {
+    TempDir dir;
+    std::vector<Member> members;
+    std::vector<std::string> paths;
+    std::vector<KnownContents::Kind> kinds;
+    std::string folder;
+    for (int depth = 0; depth < 12; ++depth) {
+        folder += (folder.empty() ? "" : "/") + std::string("sub") + std::to_string(depth);
+        for (const std::string& at : {folder, folder.substr(0, folder.find('/'))}) {
+            const int number = static_cast<int>(paths.size());
+            const std::string path = at + "/f" + std::to_string(number);
+            const std::string contents = "contents of " + path;
+            std::string onDisk = contents;
+            KnownContents::Kind kind = KnownContents::Kind::Equal;
+            if (number % 3 == 1) {
+                onDisk[static_cast<std::size_t>(number) % contents.size()] ^= 0x20;
+                kind = KnownContents::Kind::Differs;
+            } else if (number % 3 == 2) {
+                onDisk += "more";
+                kind = KnownContents::Kind::TargetEndsEarly;
+            }
+            members.push_back(FileMember(path, contents));
+            dir.WriteFile("other/" + path, onDisk);
+            paths.push_back(path);
+            kinds.push_back(kind);
+        }
+    }
+    const std::string archive = dir / "tree.tar.gz";
+    ASSERT_TRUE(WriteArchive(archive, {"gnutar", "gzip", false}, members));
+    RealFileSystem real;
+    ArchiveFileSystem files(real);
+    ErrorCode code = ERROR_SUCCESS;
+    const ArchiveFileSystem::Pairing pairing{dir / "other", false, [] { return true; }};
+    ASSERT_EQ(files.Open(archive, archive, code, &pairing), ArchiveOpening::Opened);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(paths[i]);
+        KnownContents known;
+        ASSERT_TRUE(
+            files.ContentsKnown(dir / ("other/" + paths[i]), archive + "/" + paths[i], known));
+        EXPECT_EQ(known.kind, kinds[i]);
     }
 }
 

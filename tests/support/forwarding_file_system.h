@@ -2,7 +2,11 @@
 // Copyright the Quillstead developers
 // A file system that passes every call to another one: tests derive from it and override
 // only the calls whose answers they choose. Work ahead of need is refused unless a test
-// allows it, so that a test sees only the calls the comparison asked for.
+// allows it, so that a test sees only the calls the comparison asked for; and the calls
+// that a file system may answer through its own (lookups by name in an open folder, a
+// listing of names, a read from the disk) are answered through this object's, so that a
+// test that chooses a lookup's, a listing's or an open's answer chooses it for every way of
+// asking.
 #pragma once
 
 #include <atomic>
@@ -10,80 +14,37 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/forwarding_file_system.h"
 
 namespace qs::test {
 
-class ForwardingFileSystem : public FileSystem {
+class ForwardingFileSystem : public qs::ForwardingFileSystem {
   public:
-    explicit ForwardingFileSystem(FileSystem& inner) : inner_(inner) {}
+    using qs::ForwardingFileSystem::ForwardingFileSystem;
 
     void AllowSpeculation(bool allowed) { speculation_.store(allowed); }
     [[nodiscard]] bool AllowsSpeculation() const override { return speculation_.load(); }
 
-    [[nodiscard]] ErrorCode FindFirst(const std::string& folder, const std::string& pattern,
-                                      FindData& first, std::unique_ptr<Listing>& listing) override {
-        return inner_.FindFirst(folder, pattern, first, listing);
+    [[nodiscard]] ErrorCode OpenLookupFolder(const std::string& folder,
+                                             std::unique_ptr<LookupFolder>& opened) override {
+        return JoinedPathLookups(folder, opened);
     }
-    [[nodiscard]] ErrorCode FindFirstFolder(const std::string& folder, FindData& first,
-                                            std::unique_ptr<Listing>& listing) override {
-        return inner_.FindFirstFolder(folder, first, listing);
+    [[nodiscard]] ErrorCode FindNames(const std::string& folder, const std::string& pattern,
+                                      std::vector<std::string>& names) override {
+        return NamesFromListing(folder, pattern, names);
     }
-    [[nodiscard]] ErrorCode Lookup(const std::string& path, FindData& entry) override {
-        return inner_.Lookup(path, entry);
+    [[nodiscard]] ErrorCode OpenForReadingFromDisk(const std::string& path,
+                                                   std::unique_ptr<InputFile>& file) override {
+        return OpenForReading(path, file);
     }
-    [[nodiscard]] ErrorCode GetAttributes(const std::string& path, uint32_t& attributes) override {
-        return inner_.GetAttributes(path, attributes);
+    // What a test's own answers would have the comparison read, it reads.
+    [[nodiscard]] bool ContentsKnown(const std::string& sourcePath, const std::string& targetPath,
+                                     KnownContents& known) override {
+        static_cast<void>(sourcePath);
+        static_cast<void>(targetPath);
+        static_cast<void>(known);
+        return false;
     }
-    [[nodiscard]] ErrorCode OpenForReading(const std::string& path,
-                                           std::unique_ptr<InputFile>& file) override {
-        return inner_.OpenForReading(path, file);
-    }
-    using FileSystem::OpenForWriting;
-    [[nodiscard]] ErrorCode OpenForWriting(const std::string& path, WriteMode mode, LinkOwner links,
-                                           std::unique_ptr<OutputFile>& file) override {
-        return inner_.OpenForWriting(path, mode, links, file);
-    }
-    [[nodiscard]] ErrorCode ReadWholeFile(const std::string& path, std::string& contents) override {
-        return inner_.ReadWholeFile(path, contents);
-    }
-    [[nodiscard]] ErrorCode ReadOwnFile(const std::string& path, std::size_t maxBytes,
-                                        std::string& contents, FileTrust& trust) override {
-        return inner_.ReadOwnFile(path, maxBytes, contents, trust);
-    }
-    [[nodiscard]] ErrorCode ReplaceFile(const std::string& path,
-                                        const std::string& contents) override {
-        return inner_.ReplaceFile(path, contents);
-    }
-    [[nodiscard]] bool CanOpenForReading(const std::string& path) override {
-        return inner_.CanOpenForReading(path);
-    }
-    [[nodiscard]] ErrorCode MakeWritable(const std::string& path) override {
-        return inner_.MakeWritable(path);
-    }
-    [[nodiscard]] ErrorCode GetCurrentDirectory(std::string& path) override {
-        return inner_.GetCurrentDirectory(path);
-    }
-    [[nodiscard]] ErrorCode FullPath(const std::string& path, std::string& full) override {
-        return inner_.FullPath(path, full);
-    }
-    [[nodiscard]] ErrorCode ResolveLinks(const std::string& path, std::string& resolved) override {
-        return inner_.ResolveLinks(path, resolved);
-    }
-    [[nodiscard]] std::vector<std::string> OpticalDiscRoots() override {
-        return inner_.OpticalDiscRoots();
-    }
-
-    [[nodiscard]] ErrorCode OpenFolder(const std::string& path,
-                                       std::unique_ptr<FolderHandle>& folder) override {
-        return inner_.OpenFolder(path, folder);
-    }
-    [[nodiscard]] ErrorCode StatusOf(const std::string& path, EntryStatus& status) override {
-        return inner_.StatusOf(path, status);
-    }
-
-  protected:
-    FileSystem& inner_;
 
   private:
     std::atomic<bool> speculation_{false};
