@@ -9,7 +9,9 @@
 #   small      the 100,000 files of small/a
 #   large      the 20 files of 150 MiB of large/a
 # each as .tar.zst and .tar.gz (GNU tar's default format, made once and kept in
-# DIR/archives). Prints the median wall time of each tool, the ratio of quillstead-cli to
+# DIR/archives); and the two archives of small20k and of small compared with each other
+# (the .tar.zst as the source), beside unpacking both and diff -rq (tar compares an
+# archive only with a folder). Prints the median wall time of each tool, the ratio of quillstead-cli to
 # tar --compare and quillstead-cli's peak memory; every run goes to
 # DIR/archives/results/<time>/runs.tsv, the table to summary.txt beside it. Every tool
 # must find no difference (quillstead-cli exit code 1, the others 0).
@@ -63,7 +65,16 @@ unpack_and_diff() {  # ARCHIVE TREE
     rm -rf "$temp"
     return $status
 }
-export -f unpack_and_diff
+unpack_both_and_diff() {  # SOURCE_ARCHIVE TARGET_ARCHIVE
+    local one two
+    one=$(mktemp -d "$work/unpack.XXXXXX")
+    two=$(mktemp -d "$work/unpack.XXXXXX")
+    tar -xf "$1" -C "$one" && tar -xf "$2" -C "$two" && diff -rq "$one" "$two"
+    local status=$?
+    rm -rf "$one" "$two"
+    return $status
+}
+export -f unpack_and_diff unpack_both_and_diff
 export work
 
 run_tool() {  # CASE TOOL REP ARCHIVE TREE
@@ -74,6 +85,9 @@ run_tool() {  # CASE TOOL REP ARCHIVE TREE
         tar-compare) line=$("$bench_dir/time_run.py" -- tar -df "$archive" -C "$tree") ;;
         unpack-diff) line=$("$bench_dir/time_run.py" -- bash -c 'unpack_and_diff "$0" "$1"' \
                                "$archive" "$tree") ;;
+        unpack-both-diff)
+            line=$("$bench_dir/time_run.py" -- bash -c 'unpack_both_and_diff "$0" "$1"' \
+                       "$tree" "$archive") ;;
     esac
     read -r seconds peak status <<<"$line"
     printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$seconds" "$peak" "$status" >> "$runs"
@@ -101,6 +115,20 @@ for name in small20k small large; do
     done
 done
 
+# Two archives of one tree: the source is the .tar.zst, the target the .tar.gz.
+pair_tools=(quillstead unpack-both-diff)
+for name in small20k small; do
+    source_archive="$work/$name.tar.zst"
+    target_archive="$work/$name.tar.gz"
+    cat "$source_archive" "$target_archive" > /dev/null
+    for ((rep = 0; rep < reps; rep++)); do
+        for ((i = 0; i < ${#pair_tools[@]}; i++)); do
+            tool=${pair_tools[(i + rep) % ${#pair_tools[@]}]}
+            run_tool "$name.zst-vs-gz" "$tool" "$rep" "$target_archive" "$source_archive"
+        done
+    done
+done
+
 {
     echo "$(uptime)"
     echo "median seconds over $reps runs, warm; quillstead-cli peak memory in MiB"
@@ -109,14 +137,17 @@ import csv, statistics, sys
 rows = list(csv.DictReader(open(sys.argv[1]), delimiter="\t"))
 cases = list(dict.fromkeys(r["case"] for r in rows))
 print(f"{'case':<18}{'quillstead':>11}{'tar -df':>9}{'unpack+diff':>13}{'qs/tar':>8}{'qs MiB':>8}")
+def cell(value, width, digits=2):
+    return f"{'-':>{width}}" if value is None else f"{value:>{width}.{digits}f}"
 for case in cases:
     med = {}
-    for tool in ("quillstead", "tar-compare", "unpack-diff"):
-        med[tool] = statistics.median(float(r["seconds"]) for r in rows
-                                      if r["case"] == case and r["tool"] == tool)
+    for tool in ("quillstead", "tar-compare", "unpack-diff", "unpack-both-diff"):
+        times = [float(r["seconds"]) for r in rows if r["case"] == case and r["tool"] == tool]
+        med[tool] = statistics.median(times) if times else None
+    unpack = med["unpack-diff"] if med["unpack-diff"] is not None else med["unpack-both-diff"]
+    ratio = med["quillstead"] / med["tar-compare"] if med["tar-compare"] else None
     peak = max(int(r["peak_kib"]) for r in rows if r["case"] == case and r["tool"] == "quillstead")
-    print(f"{case:<18}{med['quillstead']:>11.2f}{med['tar-compare']:>9.2f}"
-          f"{med['unpack-diff']:>13.2f}{med['quillstead'] / med['tar-compare']:>8.2f}"
-          f"{peak / 1024:>8.1f}")
+    print(f"{case:<18}{cell(med['quillstead'], 11)}{cell(med['tar-compare'], 9)}"
+          f"{cell(unpack, 13)}{cell(ratio, 8)}{peak / 1024:>8.1f}")
 PY
 } | tee "$results/summary.txt"
