@@ -131,6 +131,25 @@ wait_window() {
     return 1
 }
 
+# Waits until a prompt (a question or a notice, which is of a fixed size) whose title
+# matches $1 is shown; prints its id. A batch's progress window has the title of its
+# questions and shows before them when the batch takes its time to look at what it will do
+# (in a slower build): it is not taken for one.
+wait_prompt() {
+    local id
+    for _ in $(seq 1 $((100 * slow))); do
+        for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null || true); do
+            if xprop -id "$id" WM_NORMAL_HINTS 2>/dev/null | grep -q "maximum size"; then
+                echo "$id"
+                return 0
+            fi
+        done
+        sleep 0.1
+    done
+    echo "no prompt named '$1' appeared" >&2
+    return 1
+}
+
 # Waits until the window $1, titled $2, is no longer shown: the next window of the same title
 # is another one.
 wait_gone() {
@@ -326,18 +345,18 @@ for index in range(100000):
     nap 2
     press "$main" ctrl+a
     press "$main" ctrl+alt+d
-    refusal=$(wait_window '^Quillstead - Delete$')
+    refusal=$(wait_prompt '^Quillstead - Delete$')
     press "$refusal" alt+d
     shoot "$refusal" "$out/refusal-details-${scale}x.png"
     press "$refusal" alt+y
     wait_gone "$refusal" '^Quillstead - Delete$'
-    confirm=$(wait_window '^Quillstead - Delete$')
+    confirm=$(wait_prompt '^Quillstead - Delete$')
     press "$confirm" alt+d
     shoot "$confirm" "$out/delete-confirm-${scale}x.png"
     press "$confirm" alt+n
     nap 1
     press "$main" ctrl+shift+c
-    replace=$(wait_window '^Quillstead - Copy$')
+    replace=$(wait_prompt '^Quillstead - Copy$')
     shoot "$replace" "$out/replace-${scale}x.png"
     press "$replace" alt+y
     wait_gone "$replace" '^Quillstead - Copy$'
@@ -347,7 +366,7 @@ for index in range(100000):
     # Cancel (Escape): the copy stops and a notice says what was done and what was left.
     press "$progress" Escape
     wait_gone "$progress" '^Quillstead - Copy$'
-    cancelled=$(wait_window '^Quillstead - Copy$')
+    cancelled=$(wait_prompt '^Quillstead - Copy$')
     shoot "$cancelled" "$out/copy-cancelled-${scale}x.png"
     press "$cancelled" Return
     end_program
@@ -378,7 +397,7 @@ for index in range(100000):
     nap 0.5
     xdotool mousemove --window "$main" 200 $((150 * scale)) click 1
     press "$main" ctrl+shift+c
-    replace=$(wait_window '^Quillstead - Copy$')
+    replace=$(wait_prompt '^Quillstead - Copy$')
     press "$replace" alt+d
     shoot "$replace" "$out/replace-folder-${scale}x.png"
     press "$replace" alt+n
