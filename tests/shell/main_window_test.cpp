@@ -879,6 +879,10 @@ void MainWindowTest::aContextMenuCommandThatAsksKeepsTheMenuUntilItHasReturned()
     rig.session.settings.CompareCommand = "no-such-comparison-program";
     rig.window.Compare();
     QVERIFY(rig.WaitForRun());
+    // The run's status window may close after its end and leave no window active (under
+    // valgrind): the Menu key reaches the list only from the active main window.
+    QTRY_VERIFY(rig.window.RunWindow() == nullptr);
+    rig.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&rig.window));
     MessageListView& list = rig.window.List();
     int changed = -1;
