@@ -14,8 +14,10 @@ packages+=(nlohmann-json3-dev)
 packages+=(libsqlite3-dev libssl-dev)
 # Archives read as folders; the tests make archives with tar and zip too.
 packages+=(libarchive-dev tar zip)
-# The window program and its tests (offscreen and under a virtual display).
-packages+=(qt6-base-dev qt6-svg-dev xvfb xdotool imagemagick fonts-dejavu-core librsvg2-bin)
+# The window program and its tests (offscreen and under a virtual display); xprop tells the
+# screenshots a prompt from a window of the same title.
+packages+=(qt6-base-dev qt6-svg-dev xvfb xdotool x11-utils imagemagick fonts-dejavu-core)
+packages+=(librsvg2-bin)
 packages+=(libcanberra-dev pkg-config)
 # The desktop notification's test starts a private session bus.
 packages+=(dbus-daemon)

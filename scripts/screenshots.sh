@@ -32,13 +32,27 @@
 #   properties-notfound-<scale>.png    the file properties of a target file not found
 #   properties-error-<scale>.png       the file properties of an error message
 # Usage: scripts/screenshots.sh (after a build; ./test or ./run builds).
+#   QS_SCREENS_PROGRAM  the window program to drive (default build/shell/quillstead), such as
+#                       a sanitizer build's; with AddressSanitizer set
+#                       ASAN_OPTIONS=abort_on_error=1 so that a fault ends it by a signal
+#   QS_SCREENS_SLOW     a whole factor for every wait (default 1), for a slower build or
+#                       one run under valgrind
+# Each program's standard error goes to build/screens/logs/<step>-<scale>x.txt. A program
+# ends by itself on SIGTERM; one that dies of a fault instead (a corrupted heap's SIGABRT,
+# a SIGSEGV) is named with its step and its log, and once every screenshot is taken the
+# script ends with 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-program=$PWD/build/shell/quillstead
+program=${QS_SCREENS_PROGRAM:-$PWD/build/shell/quillstead}
+slow=${QS_SCREENS_SLOW:-1}
+[[ "$slow" =~ ^[1-9][0-9]*$ ]] ||
+    { echo "QS_SCREENS_SLOW must be a whole number from 1" >&2; exit 1; }
+logs=$PWD/build/screens/logs
 out=$PWD/build/screens/program
 work=$PWD/build/screens/work
 [ -x "$program" ] || { echo "build the program first (./test or ./run)" >&2; exit 1; }
-mkdir -p "$out" "$work"
+mkdir -p "$out" "$work" "$logs"
+rm -f "$logs"/*.txt
 scripts/make-demo.sh "$work/demo" >/dev/null
 
 # A pair of many large sparse files (a terabyte a side, no space used), so that a run stays
@@ -50,19 +64,65 @@ for side in source target; do
     done
 done
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+# Starts a virtual display of the geometry $1 on a number it picks itself once it is ready,
+# so that it never meets another one started here at the same time; sets started_display
+# and started_pid.
+start_display() {
+    local number_file
+    number_file=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+    started_pid=$!
+    for _ in $(seq 1 $((100 * slow))); do
+        [ -s "$number_file" ] && break
+        sleep 0.1
+    done
+    started_display=:$(head -n 1 "$number_file")
+    rm -f "$number_file"
+    [ "$started_display" != ":" ] || { echo "the virtual display did not start" >&2; exit 1; }
+}
+
+start_display 1280x900x24
+display=$started_display
+xvfb=$started_pid
 trap 'kill "$xvfb" 2>/dev/null || true' EXIT
 export DISPLAY=$display
-sleep 1
 runtime=$(mktemp -d)
 export XDG_RUNTIME_DIR=$runtime
+
+# Sleeps $1 seconds times the slowness.
+nap() {
+    sleep "$(awk -v seconds="$1" -v factor="$slow" 'BEGIN { print seconds * factor }')"
+}
+
+# Starts the program of the step $1 in the background with the arguments after it, its
+# standard error into the step's log; sets pid and step.
+start() {  # step, arguments...
+    step=$1-${scale}x
+    shift
+    "$program" "$@" 2>"$logs/$step.txt" &
+    pid=$!
+}
+
+# Ends the step's program as a session's end does (SIGTERM) and waits for it. It ends by
+# itself, with its usual exit code; one that dies of a fault (SIGABRT of a corrupted heap,
+# SIGSEGV) is named with its step and its log, from bash's notice of it, which only such an
+# end gives.
+faults=0
+end_program() {
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>"$logs/notice.txt" || true
+    if [ -s "$logs/notice.txt" ]; then
+        faults=$((faults + 1))
+        echo "the program of the step $step died; bash's notice and the program's log:" >&2
+        sed 's/^/    /' "$logs/notice.txt" "$logs/$step.txt" >&2
+    fi
+    rm -f "$logs/notice.txt"
+}
 
 # Waits until a window whose title matches $1 is shown; prints its id.
 wait_window() {
     local id=""
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 $((100 * slow))); do
         id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1 || true)
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.1
@@ -71,11 +131,30 @@ wait_window() {
     return 1
 }
 
+# Waits until a prompt (a question or a notice, which is of a fixed size) whose title
+# matches $1 is shown; prints its id. A batch's progress window has the title of its
+# questions and shows before them when the batch takes its time to look at what it will do
+# (in a slower build): it is not taken for one.
+wait_prompt() {
+    local id
+    for _ in $(seq 1 $((100 * slow))); do
+        for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null || true); do
+            if xprop -id "$id" WM_NORMAL_HINTS 2>/dev/null | grep -q "maximum size"; then
+                echo "$id"
+                return 0
+            fi
+        done
+        sleep 0.1
+    done
+    echo "no prompt named '$1' appeared" >&2
+    return 1
+}
+
 # Waits until the window $1, titled $2, is no longer shown: the next window of the same title
 # is another one.
 wait_gone() {
     local ids
-    for _ in $(seq 1 300); do
+    for _ in $(seq 1 $((300 * slow))); do
         ids=$(xdotool search --onlyvisible --name "$2" 2>/dev/null || true)
         grep -qx "$1" <<<"$ids" || return 0
         sleep 0.1
@@ -88,12 +167,12 @@ wait_gone() {
 # back to asking for a click on the window to take, holding the display meanwhile: with no
 # one to click it would wait for ever, so it is given a time and the script ends instead.
 grab() {  # window id or root, file
-    timeout 20 import -window "$1" "$2" ||
+    timeout $((20 * slow)) import -window "$1" "$2" ||
         { echo "could not take $2: window $1 has closed" >&2; return 1; }
 }
 
 shoot() {  # window id, file
-    sleep 0.5
+    nap 0.5
     grab "$1" "$2"
 }
 
@@ -107,10 +186,9 @@ for scale in 1 2; do
     cd "$work"
 
     # The main window after a run with differences.
-    "$program" "/S:$work/demo/source" "/T:$work/demo/target" /D:FDNZBLMUTI /A:0 /N /R &
-    pid=$!
+    start main "/S:$work/demo/source" "/T:$work/demo/target" /D:FDNZBLMUTI /A:0 /N /R
     main=$(wait_window '^Quillstead$')
-    sleep 2
+    nap 2
     shoot "$main" "$out/main-window-${scale}x.png"
 
     # The list's context menu from the keyboard (Shift+F10) on the first row, selected,
@@ -118,7 +196,7 @@ for scale in 1 2; do
     press "$main" Down
     press "$main" Up
     press "$main" shift+F10
-    sleep 0.5
+    nap 0.5
     grab root "$out/context-menu-keys-${scale}x.png"
     press "$main" Escape
 
@@ -128,7 +206,7 @@ for scale in 1 2; do
     press "$main" Tab
     press "$main" Down
     press "$main" Down
-    sleep 0.3
+    nap 0.3
     shoot "$main" "$out/find-${scale}x.png"
     press "$main" Escape
 
@@ -137,7 +215,7 @@ for scale in 1 2; do
     help=$(wait_window '^Quillstead Help')
     shoot "$help" "$out/help-${scale}x.png"
     press "$main" alt+h
-    sleep 0.3
+    nap 0.3
     press "$main" a
     about=$(wait_window '^About Quillstead$')
     shoot "$about" "$out/about-${scale}x.png"
@@ -153,21 +231,20 @@ for scale in 1 2; do
     # The settings' help (F1) stands over the settings and closes with Escape.
     press "$settings" F1
     settingsHelp=$(wait_window '^Quillstead Help - Settings')
-    sleep 0.5
+    nap 0.5
     grab root "$out/help-over-settings-${scale}x.png"
     press "$settingsHelp" Escape
     press "$settings" Escape
-    kill "$pid"; wait "$pid" 2>/dev/null || true
+    end_program
 
     # The status window of a long run, paused with its Pause button (Alt+P).
-    "$program" "/S:$work/large/source" "/T:$work/large/target" /D:N /N /R &
-    pid=$!
+    start paused "/S:$work/large/source" "/T:$work/large/target" /D:N /N /R
     status=$(wait_window 'Quillstead - (Searching|Comparing)')
-    sleep 1
+    nap 1
     press "$status" alt+p
-    sleep 1
+    nap 1
     shoot "$status" "$out/status-paused-${scale}x.png"
-    kill "$pid"; wait "$pid" 2>/dev/null || true
+    end_program
 
     # The second run of a pair knows the size of the first, which ran to its end and kept it
     # with the session state (so this one saves its settings, in a folder of its own). The
@@ -184,40 +261,38 @@ for scale in 1 2; do
     # Its exit code is the messages written + 1: 1 for this pair, which set -e must not take
     # for a failure.
     first=0
-    (cd "$overall/run" && exec "$program" "/S:$overall/source" "/T:$overall/target" /D:N /R /X /Q) ||
-        first=$?
+    (cd "$overall/run" && exec "$program" "/S:$overall/source" "/T:$overall/target" /D:N /R /X /Q \
+        2>"$logs/overall-first-${scale}x.txt") || first=$?
     [ "$first" -eq 1 ] || { echo "the first run of the pair ended with $first, not 1" >&2; exit 1; }
-    (cd "$overall/run" && exec "$program" "/S:$overall/source" "/T:$overall/target" /D:N /R /Q) &
+    step=overall-${scale}x
+    (cd "$overall/run" && exec "$program" "/S:$overall/source" "/T:$overall/target" /D:N /R /Q \
+        2>"$logs/$step.txt") &
     pid=$!
     status=$(wait_window 'Quillstead - (Searching|Comparing)')
-    sleep 3.5
+    nap 3.5
     press "$status" alt+p
-    sleep 1
+    nap 1
     shoot "$status" "$out/status-overall-${scale}x.png"
-    kill "$pid"; wait "$pid" 2>/dev/null || true
+    end_program
     rm -rf "$overall"
 
     # The error prompt of a Source that does not exist, with its details open (Alt+D).
-    "$program" "/S:$work/no-such-folder" "/T:$work/demo/target" /N /R &
-    pid=$!
+    start error "/S:$work/no-such-folder" "/T:$work/demo/target" /N /R
     prompt=$(wait_window '^Quillstead - Error$')
     press "$prompt" alt+d
     shoot "$prompt" "$out/error-details-${scale}x.png"
-    kill "$pid"; wait "$pid" 2>/dev/null || true
+    end_program
 
     # Save List (Ctrl+S) after the demo run with the first row selected, so that every
     # control of the options strip is enabled, then the summary (Ctrl+M). On a display of
     # their own: at 2x the summary is taller than the display above.
-    tall=:$((200 + RANDOM % 100))
-    Xvfb "$tall" -screen 0 1600x1600x24 -nolisten tcp >/dev/null 2>&1 &
-    tall_xvfb=$!
+    start_display 1600x1600x24
+    tall_xvfb=$started_pid
     trap 'kill "$xvfb" "$tall_xvfb" 2>/dev/null || true' EXIT
-    export DISPLAY=$tall
-    sleep 1
-    "$program" "/S:$work/demo/source" "/T:$work/demo/target" /D:FDNZBLMUTI /A:0 /N /R &
-    pid=$!
+    export DISPLAY=$started_display
+    start save "/S:$work/demo/source" "/T:$work/demo/target" /D:FDNZBLMUTI /A:0 /N /R
     main=$(wait_window '^Quillstead$')
-    sleep 2
+    nap 2
     xdotool mousemove --window "$main" 200 $((150 * scale)) click 1
     press "$main" ctrl+s
     save=$(wait_window '^Quillstead - Save Message List$')
@@ -235,7 +310,7 @@ for scale in 1 2; do
     summary=$(wait_window '^Quillstead - Summary Of Last Comparison$')
     shoot "$summary" "$out/summary-${scale}x.png"
     press "$summary" Escape
-    kill "$pid"; wait "$pid" 2>/dev/null || true
+    end_program
     kill "$tall_xvfb"; wait "$tall_xvfb" 2>/dev/null || true
     trap 'kill "$xvfb" 2>/dev/null || true' EXIT
     export DISPLAY=$display
@@ -258,44 +333,43 @@ for index in range(100000):
     with open(os.path.join(folder, "file%05d.txt" % index), "wb") as out:
         out.write(b"x" * 1024)
 ' "$pair"
-    "$program" "/S:$pair/source" "/T:$pair/target" /D:FDNZBLMUTI /A:0 /N /R &
-    pid=$!
+    start actions "/S:$pair/source" "/T:$pair/target" /D:FDNZBLMUTI /A:0 /N /R
     main=$(wait_window '^Quillstead$')
     # The run's 100,000 messages take a moment: the commands wait for its end.
-    sleep 2
-    for _ in $(seq 1 300); do
+    nap 2
+    for _ in $(seq 1 $((300 * slow))); do
         xdotool search --onlyvisible --name 'Quillstead - (Searching|Comparing)' >/dev/null 2>&1 ||
             break
         sleep 0.2
     done
-    sleep 2
+    nap 2
     press "$main" ctrl+a
     press "$main" ctrl+alt+d
-    refusal=$(wait_window '^Quillstead - Delete$')
+    refusal=$(wait_prompt '^Quillstead - Delete$')
     press "$refusal" alt+d
     shoot "$refusal" "$out/refusal-details-${scale}x.png"
     press "$refusal" alt+y
     wait_gone "$refusal" '^Quillstead - Delete$'
-    confirm=$(wait_window '^Quillstead - Delete$')
+    confirm=$(wait_prompt '^Quillstead - Delete$')
     press "$confirm" alt+d
     shoot "$confirm" "$out/delete-confirm-${scale}x.png"
     press "$confirm" alt+n
-    sleep 1
+    nap 1
     press "$main" ctrl+shift+c
-    replace=$(wait_window '^Quillstead - Copy$')
+    replace=$(wait_prompt '^Quillstead - Copy$')
     shoot "$replace" "$out/replace-${scale}x.png"
     press "$replace" alt+y
     wait_gone "$replace" '^Quillstead - Copy$'
     progress=$(wait_window '^Quillstead - Copy$')
-    sleep 0.5
+    nap 0.5
     grab "$progress" "$out/copy-progress-${scale}x.png"
     # Cancel (Escape): the copy stops and a notice says what was done and what was left.
     press "$progress" Escape
     wait_gone "$progress" '^Quillstead - Copy$'
-    cancelled=$(wait_window '^Quillstead - Copy$')
+    cancelled=$(wait_prompt '^Quillstead - Copy$')
     shoot "$cancelled" "$out/copy-cancelled-${scale}x.png"
     press "$cancelled" Return
-    kill "$pid"; wait "$pid" 2>/dev/null || true
+    end_program
     rm -rf "$pair"
 
     # A folder on both sides whose mode differs, with a newer file in the target: Copy
@@ -313,27 +387,29 @@ for index in range(100000):
     find "$merge" -exec touch -h -t 202001020304.05 {} +
     touch -h -t 202303040506.07 "$merge/target/album/a.jpg"
     chmod 0700 "$merge/target/album"
-    PATH=/usr/bin:/bin "$program" "/S:$merge/source" "/T:$merge/target" /D:FDNZBMU /A:0 /N /R &
+    step=merge-${scale}x
+    PATH=/usr/bin:/bin "$program" "/S:$merge/source" "/T:$merge/target" /D:FDNZBMU /A:0 /N /R \
+        2>"$logs/$step.txt" &
     pid=$!
     main=$(wait_window '^Quillstead$')
-    sleep 2
+    nap 2
     press "$main" ctrl+alt+p
-    sleep 0.5
+    nap 0.5
     xdotool mousemove --window "$main" 200 $((150 * scale)) click 1
     press "$main" ctrl+shift+c
-    replace=$(wait_window '^Quillstead - Copy$')
+    replace=$(wait_prompt '^Quillstead - Copy$')
     press "$replace" alt+d
     shoot "$replace" "$out/replace-folder-${scale}x.png"
     press "$replace" alt+n
-    sleep 0.5
+    nap 0.5
     press "$main" Down
     press "$main" Menu
-    sleep 0.5
+    nap 0.5
     xdotool key w
     none=$(wait_window '^Quillstead - Compare With$')
     shoot "$none" "$out/compare-none-${scale}x.png"
     press "$none" Return
-    kill "$pid"; wait "$pid" 2>/dev/null || true
+    end_program
     rm -rf "$merge"
 
     # The file properties of three messages (Ctrl+A, Ctrl+P after sorting by file path):
@@ -357,13 +433,14 @@ for index in range(100000):
         as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups env -u XDG_RUNTIME_DIR
             HOME="$props/run")
     fi
+    step=props-${scale}x
     (cd "$props/run" && exec "${as_user[@]}" "$program" "/S:$props/source" \
-        "/T:$props/target" /D:FDNZBLMUTI /A:0 /N /R /Q) &
+        "/T:$props/target" /D:FDNZBLMUTI /A:0 /N /R /Q 2>"$logs/$step.txt") &
     pid=$!
     main=$(wait_window '^Quillstead$')
-    sleep 2
+    nap 2
     press "$main" ctrl+alt+p
-    sleep 0.5
+    nap 0.5
     press "$main" ctrl+a
     press "$main" ctrl+p
     # By path the error (named by its source path) comes first, then the target's two.
@@ -377,8 +454,12 @@ for index in range(100000):
     press "$properties" alt+n
     shoot "$properties" "$out/properties-notfound-${scale}x.png"
     press "$properties" Escape
-    kill "$pid"; wait "$pid" 2>/dev/null || true
+    end_program
     cd - >/dev/null
 done
 rm -rf "$runtime" "$work/large"
 echo "screenshots in $out"
+if [ "$faults" -gt 0 ]; then
+    echo "$faults of the programs died of a fault (above); their logs are in $logs" >&2
+    exit 1
+fi

@@ -251,15 +251,15 @@ std::unique_ptr<QMenu> MainMenu::BuildContextMenu(const CommandState& state, int
     return menu;
 }
 
-QMenu* MainMenu::ShowContextMenu(const QPoint& globalPos, int sortCommand, QWidget* parent) {
-    QMenu* menu = BuildContextMenu(table_.State(), sortCommand, parent).release();
-    // Deleted only once control is back in the loop that opened it, after the chosen
-    // command has run.
-    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+void MainMenu::ShowContextMenu(const QPoint& globalPos, int sortCommand, QWidget* parent) {
+    const std::unique_ptr<QMenu> menu = BuildContextMenu(table_.State(), sortCommand, parent);
     const int width = menu->sizeHint().width();
     const bool rightToLeft = QApplication::layoutDirection() == Qt::RightToLeft;
-    menu->popup(rightToLeft ? globalPos : QPoint(globalPos.x() - width, globalPos.y()));
-    return menu;
+    // The chosen command runs inside the menu's own loop, from its key or mouse handler,
+    // and the menu is deleted only once that loop has returned. A command may open a modal
+    // window, and Qt carries out a deleteLater in such a nested loop: a menu deleted on
+    // closing would be freed while its handler, still on the stack, goes on writing to it.
+    menu->exec(rightToLeft ? globalPos : QPoint(globalPos.x() - width, globalPos.y()));
 }
 
 Accelerators::Accelerators(CommandTable& table, QWidget* window) : QObject(window), table_(table) {

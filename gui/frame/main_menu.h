@@ -82,8 +82,9 @@ class MainMenu : public QObject {
     [[nodiscard]] std::unique_ptr<QMenu> BuildContextMenu(const CommandState& state,
                                                           int sortCommand, QWidget* parent) const;
     // Builds the context menu from the table's state and opens it with its right edge at
-    // `globalPos`; it deletes itself once closed. Returns the open menu.
-    QMenu* ShowContextMenu(const QPoint& globalPos, int sortCommand, QWidget* parent);
+    // `globalPos`. Returns once the menu has closed and the command chosen in it has run;
+    // the menu is deleted then.
+    void ShowContextMenu(const QPoint& globalPos, int sortCommand, QWidget* parent);
 
   private:
     QAction* AddCommand(QMenu* menu, int number);

@@ -18,6 +18,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -38,6 +39,7 @@
 #include "support/fault_file_system.h"
 #include "support/temp_tree.h"
 #include "tests/actions/file_test_support.h"
+#include "tests/shell/menu_answerer.h"
 
 namespace qs::test {
 namespace {
@@ -176,19 +178,33 @@ QString Q(const std::string& text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-// Opens the list's context menu and gives its item for `command`.
-QAction* ContextAction(Rig& rig, int command) {
-    Q_EMIT rig.window.List().customContextMenuRequested(QPoint(5, 5));
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (menu == nullptr) {
-        return nullptr;
-    }
-    for (QAction* action : menu->findChildren<QAction*>()) {
-        if (action->data().toInt() == command) {
-            return action;
+// Opens the list's context menu and, while it is open, hands its item for `command` to
+// `use` (null when the menu or the item is not there); the menu is closed after.
+void WithContextAction(Rig& rig, int command, const std::function<void(QAction*)>& use) {
+    QAction* found = nullptr;
+    const MenuAnswerer answer([&](QMenu* menu) {
+        for (QAction* action : menu->findChildren<QAction*>()) {
+            if (action->data().toInt() == command) {
+                found = action;
+            }
         }
+        use(found);
+    });
+    Q_EMIT rig.window.List().customContextMenuRequested(QPoint(5, 5));
+    if (!answer.Seen()) {
+        use(nullptr);
     }
-    return nullptr;
+}
+
+// Whether the context menu's item for `command` is enabled; none when it has no such item.
+std::optional<bool> ContextActionEnabled(Rig& rig, int command) {
+    std::optional<bool> enabled;
+    WithContextAction(rig, command, [&enabled](QAction* action) {
+        if (action != nullptr) {
+            enabled = action->isEnabled();
+        }
+    });
+    return enabled;
 }
 
 // A folder put first on the PATH while a test runs, with fake comparison programs that
@@ -607,13 +623,18 @@ void FileActionsWindowTest::compareWithOpensThePairInTheNamedProgramWithNoShell(
     QVERIFY(rig.Run());
     rig.Select({name});
     QCOMPARE(rig.window.List().SelectedRows().size(), std::size_t{1});
-    QAction* action = ContextAction(rig, kCmdCompareWith);
-    QVERIFY(action != nullptr);
-    QCOMPARE(action->text(), QStringLiteral("Compare &With..."));
-    QVERIFY(action->isEnabled());
+    QString text;
+    bool enabled = false;
     Answers none({});
-    action->trigger();
-    QApplication::activePopupWidget()->close();
+    WithContextAction(rig, kCmdCompareWith, [&](QAction* action) {
+        if (action != nullptr) {
+            text = action->text();
+            enabled = action->isEnabled();
+            action->trigger();
+        }
+    });
+    QCOMPARE(text, QStringLiteral("Compare &With..."));
+    QVERIFY(enabled);
     QCOMPARE(fake.Arguments(),
              (std::vector<std::string>{"--label", "two words", rig.tree / "source/" + name,
                                        rig.tree / "target/" + name}));
@@ -629,15 +650,10 @@ void FileActionsWindowTest::compareWithIsGreyUnlessBothEntriesExist() {
          {std::vector<std::string>{"only.txt"},
           std::vector<std::string>{"changed.txt", "only.txt"}}) {
         rig.Select(rows);
-        QAction* action = ContextAction(rig, kCmdCompareWith);
-        QVERIFY(action != nullptr);
-        QVERIFY(!action->isEnabled());
-        QApplication::activePopupWidget()->close();
+        QCOMPARE(ContextActionEnabled(rig, kCmdCompareWith), std::optional<bool>(false));
     }
     rig.Select({"changed.txt"});
-    QAction* action = ContextAction(rig, kCmdCompareWith);
-    QVERIFY(action != nullptr && action->isEnabled());
-    QApplication::activePopupWidget()->close();
+    QCOMPARE(ContextActionEnabled(rig, kCmdCompareWith), std::optional<bool>(true));
 }
 
 void FileActionsWindowTest::compareWithSaysSoWhenNoProgramIsInstalled() {

@@ -16,6 +16,7 @@
 #include "gui/common/control_id.h"
 #include "gui/frame/command_table.h"
 #include "gui/frame/main_menu.h"
+#include "tests/shell/menu_answerer.h"
 
 Q_DECLARE_METATYPE(qs::CommandState)
 
@@ -403,14 +404,22 @@ void FrameCommandsTest::shownContextMenuEndsAtThePointAndGoesAway() {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QPoint at = window.mapToGlobal(QPoint(400, 100));
-    QPointer<QMenu> shown = menu.ShowContextMenu(at, kCmdSortFileName, &window);
-    QVERIFY(shown->isVisible());
-    QCOMPARE(shown->geometry().right() + 1, at.x());
-    QCOMPARE(shown->geometry().top(), at.y());
+    QPointer<QMenu> shown;
+    QRect geometry;
+    bool propertiesEnabled = false;
+    const MenuAnswerer answer([&](QMenu* open) {
+        shown = open;
+        geometry = open->geometry();
+        propertiesEnabled = open->actions().at(3)->isEnabled();
+        open->hide();
+    });
+    menu.ShowContextMenu(at, kCmdSortFileName, &window);
+    QVERIFY(answer.Seen());
+    QCOMPARE(geometry.right() + 1, at.x());
+    QCOMPARE(geometry.top(), at.y());
     QVERIFY(menu.Action(kCmdSortFileName) != nullptr);
-    QVERIFY(shown->actions().at(3)->isEnabled());  // File Properties: one row selected
-    shown->hide();
-    QTRY_VERIFY(shown.isNull());
+    QVERIFY(propertiesEnabled);  // File Properties: one row selected
+    QVERIFY(shown.isNull());
 }
 
 void FrameCommandsTest::ctrlCComparesFromAnEditField() {

@@ -4,7 +4,7 @@
 // pressed in a path box, the run's end shown in the list and the status bar and written to
 // the log exactly as the console writes it; Compare again while a run goes on; closing
 // during a paused run; an error prompt answered from the test; a baseline the disk cannot
-// hold; the list's commands.
+// hold; the list's commands and its context menu, which stays while a command of it asks.
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -45,6 +45,7 @@
 #include "support/temp_tree.h"
 #include "tests/prompts/prompt_answerer.h"
 #include "tests/shell/fake_tray.h"
+#include "tests/shell/menu_answerer.h"
 
 namespace qs::test {
 namespace {
@@ -190,6 +191,7 @@ class MainWindowTest : public QObject {
     void shiftF1EntersWhatsThisModeFromAnyControl();
     void shiftF10AndTheMenuKeyOpenTheListsContextMenu_data();
     void shiftF10AndTheMenuKeyOpenTheListsContextMenu();
+    void aContextMenuCommandThatAsksKeepsTheMenuUntilItHasReturned();
 };
 
 void MainWindowTest::ctrlCInAPathBoxComparesAndLogsAsTheConsoleDoes() {
@@ -850,19 +852,82 @@ void MainWindowTest::shiftF10AndTheMenuKeyOpenTheListsContextMenu() {
     MessageListView& list = rig.window.List();
     list.setFocus(Qt::TabFocusReason);
     list.selectRow(1);
-    QTest::keyClick(&list, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    QVERIFY(menu != nullptr);
     QStringList texts;
-    for (QAction* action : menu->actions()) {
-        texts << action->text();
-    }
+    QRect geometry;
+    const MenuAnswerer answer([&](QMenu* menu) {
+        for (QAction* action : menu->actions()) {
+            texts << action->text();
+        }
+        geometry = menu->geometry();
+        menu->close();
+    });
+    QTest::keyClick(&list, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(answer.Seen());
     QVERIFY2(texts.contains(QStringLiteral("&Compare")), qPrintable(texts.join(QLatin1Char(','))));
     // At the selected row.
     const QRect row = list.visualRect(list.model()->index(1, 0));
     const QPoint rowAt = list.viewport()->mapToGlobal(row.center());
-    QVERIFY(qAbs(menu->geometry().top() - rowAt.y()) <= row.height());
-    menu->close();
+    QVERIFY(qAbs(geometry.top() - rowAt.y()) <= row.height());
+}
+
+// A command chosen in the list's context menu that opens a modal window runs a loop of its
+// own while the menu's key handler is still on the stack: the menu must stay until the
+// command has returned, then go. Freed under its own handler, it was written to after the
+// prompt closed, and the heap it corrupted failed when the program ended.
+void MainWindowTest::aContextMenuCommandThatAsksKeepsTheMenuUntilItHasReturned() {
+    WindowRig rig;
+    rig.session.settings.CompareCommand = "no-such-comparison-program";
+    rig.window.Compare();
+    QVERIFY(rig.WaitForRun());
+    // The run's status window may close after its end and leave no window active (under
+    // valgrind): the Menu key reaches the list only from the active main window.
+    QTRY_VERIFY(rig.window.RunWindow() == nullptr);
+    rig.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&rig.window));
+    MessageListView& list = rig.window.List();
+    int changed = -1;
+    for (int row = 0; row < list.Model().rowCount(); ++row) {
+        if (list.Model().RecordAt(row)->path.ends_with("changed.txt")) {
+            changed = row;
+        }
+    }
+    QVERIFY(changed >= 0);
+    list.setFocus(Qt::TabFocusReason);
+    list.selectRow(changed);
+
+    // The program's own loop, in which the keys come as events: the Menu key, then W
+    // (Compare With) once the menu shows; the notice that the program is not installed is
+    // answered while the test looks at the menu.
+    QEventLoop loop;
+    QPointer<QMenu> menu;
+    bool menuThereWhileAsked = false;
+    QString asked;
+    PromptAnswerer answer([&](QDialog* prompt) {
+        asked = prompt->windowTitle();
+        menuThereWhileAsked = !menu.isNull();
+        prompt->accept();
+    });
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (menu.isNull() && asked.isEmpty()) {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu.isNull()) {
+                QTimer::singleShot(0, menu, [&menu] { QTest::keyClick(menu, Qt::Key_W); });
+            }
+        }
+        if (!asked.isEmpty() && menu.isNull()) {
+            loop.quit();
+        }
+    });
+    watch.start();
+    QTimer::singleShot(kRunTimeoutMs, &loop, &QEventLoop::quit);
+    QTimer::singleShot(0, &list, [&list] { QTest::keyClick(&list, Qt::Key_Menu); });
+    loop.exec();
+    watch.stop();
+    QCOMPARE(asked, QStringLiteral("Quillstead - Compare With"));
+    QVERIFY2(menuThereWhileAsked, "the menu was deleted while its command ran");
+    QVERIFY2(menu.isNull(), "the menu stayed after its command had returned");
 }
 
 }  // namespace qs::test
