@@ -28,6 +28,7 @@
 #include "compare_support.h"
 #include "engine/comparison_thread.h"
 #include "engine/event_flags.h"
+#include "engine/folder_pool.h"
 #include "engine/run_comparison.h"
 #include "engine_fixture.h"
 #include "support/fault_file_system.h"
@@ -254,9 +255,10 @@ bool StartsWith(const Texts& texts, const Texts& start) {
 enum class Mode { Plain, OneWorker, Workers, Real };
 
 // Runs tree/src against tree/dst under `scenario` with `workers` (Plain: no work ahead at
-// all, so that every call is made by the walk in its order).
+// all, so that every call is made by the walk in its order), the folder workers taking
+// folders of more than `slice` entries in slices of that many (0: their own number).
 Observed RunScenario(const TempDir& tree, const Scenario& scenario, Mode mode, int workers,
-                     const std::string& stopFolder) {
+                     const std::string& stopFolder, std::size_t slice = 0) {
     EngineFixture f;
     NoCreationOrAccessTimes(f.settings);
     f.settings.report.CheckDirModTime = 0;
@@ -310,6 +312,7 @@ Observed RunScenario(const TempDir& tree, const Scenario& scenario, Mode mode, i
     FileSystem& used = mode == Mode::Real ? static_cast<FileSystem&>(f.realFs) : fs;
     ComparisonContext ctx{f.settings, f.switches, f.stats, f.flags, f.store,
                           f.status,   host,       used,    f.clock};
+    ctx.sliceEntries = slice;
     RunComparison(ctx);
 
     for (std::size_t i = 0; i < f.store.Count(); ++i) {
@@ -377,7 +380,8 @@ void ExpectSame(const Observed& run, const Observed& reference, bool stoppedAtFo
     EXPECT_EQ(run.counters, reference.counters);
 }
 
-// Every seed twice: a run that reads contents and a metadata run.
+// Every seed twice: a run that reads contents and a metadata run. Every second seed has the
+// folder workers take slices of a few entries, so that most folders are large ones.
 TEST(ComparisonPoolThread, SeededTreePairsGiveTheSameRunWithOneAndWithSeveralWorkers) {
     std::size_t messages = 0;
     std::size_t prompts = 0;
@@ -385,8 +389,10 @@ TEST(ComparisonPoolThread, SeededTreePairsGiveTheSameRunWithOneAndWithSeveralWor
     for (uint32_t seed = 1; seed <= 24; ++seed) {
         TempDir tree;
         Scenario scenario = BuildScenario(tree, seed);
+        const std::size_t slice = seed % 2 == 0 ? 3 + seed % 5 : 0;
         for (const bool contents : {true, false}) {
-            SCOPED_TRACE("seed " + std::to_string(seed) + (contents ? ", contents" : ", metadata"));
+            SCOPED_TRACE("seed " + std::to_string(seed) + (contents ? ", contents" : ", metadata") +
+                         ", slices of " + std::to_string(slice));
             scenario.contents = contents;
             std::string stopFolder;
             if (scenario.stopAtFolder > 0) {
@@ -399,13 +405,13 @@ TEST(ComparisonPoolThread, SeededTreePairsGiveTheSameRunWithOneAndWithSeveralWor
             const Observed plain = RunScenario(tree, scenario, Mode::Plain, 1, stopFolder);
             const bool atFolder = !stopFolder.empty();
             EXPECT_EQ(plain.listedAhead, 0);
-            const Observed one = RunScenario(tree, scenario, Mode::OneWorker, 1, stopFolder);
+            const Observed one = RunScenario(tree, scenario, Mode::OneWorker, 1, stopFolder, slice);
             ExpectSame(one, plain, atFolder);
             EXPECT_GT(one.listedAhead, 0) << "the worker took whole folders";
             for (int workers : {2, 7}) {
                 SCOPED_TRACE(std::to_string(workers) + " workers");
                 const Observed run =
-                    RunScenario(tree, scenario, Mode::Workers, workers, stopFolder);
+                    RunScenario(tree, scenario, Mode::Workers, workers, stopFolder, slice);
                 ExpectSame(run, plain, atFolder);
                 EXPECT_GT(run.listedAhead, 0) << "the workers took whole folders";
             }
@@ -417,7 +423,8 @@ TEST(ComparisonPoolThread, SeededTreePairsGiveTheSameRunWithOneAndWithSeveralWor
             const Observed cleanPlain = RunScenario(tree, clean, Mode::Plain, 1, "");
             for (int workers : {1, 7}) {
                 SCOPED_TRACE(std::to_string(workers) + " workers on the real file system");
-                ExpectSame(RunScenario(tree, clean, Mode::Real, workers, ""), cleanPlain, false);
+                ExpectSame(RunScenario(tree, clean, Mode::Real, workers, "", slice), cleanPlain,
+                           false);
             }
             messages += plain.messages.size();
             prompts += plain.prompts.size();
@@ -428,6 +435,59 @@ TEST(ComparisonPoolThread, SeededTreePairsGiveTheSameRunWithOneAndWithSeveralWor
     EXPECT_GT(messages, 500u);
     EXPECT_GT(prompts, 70u);
     EXPECT_GE(stopped, 8u);
+}
+
+// A flat folder of more entries than the old bound on a folder prepared whole (a mail
+// folder, a camera's dump), in a metadata run: the folder workers examine it slice by slice,
+// several of them, ahead of the walk, and the run is the one-at-a-time run.
+TEST(ComparisonPoolThread, WorkersExamineAFolderTooLargeToPrepareWholeSliceBySlice) {
+    TempDir tree;
+    constexpr int kFiles = 5000;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string name = "m" + std::to_string(10000 + i);
+        tree.WriteFile("src/" + name, "x");
+        tree.SetTimes("src/" + name, kOldTime, kOldTime);
+        if (i % 500 == 7) {
+            continue;  // not found
+        }
+        tree.WriteFile("dst/" + name, i % 700 == 11 ? "xy" : "x");
+        tree.SetTimes("dst/" + name, kOldTime, kOldTime);
+    }
+    const auto run = [&](int workers, std::set<std::thread::id>* lookupThreads, int* ahead) {
+        EngineFixture f(FileSystemKind::Faulty);
+        NoCreationOrAccessTimes(f.settings);
+        f.settings.report.CheckFilesDifferent = 0;
+        f.settings.careful.Workers = workers;
+        f.faultFs.AllowSpeculation(workers > 1);
+        const std::thread::id walkThread = std::this_thread::get_id();
+        const std::string targets = tree / "dst/";
+        std::mutex mutex;
+        f.faultFs.OnCall([&](FsOp op, const std::string& path) {
+            if (op != FsOp::Lookup || path.rfind(targets, 0) != 0 ||
+                std::this_thread::get_id() == walkThread || lookupThreads == nullptr) {
+                return;
+            }
+            const std::lock_guard lock(mutex);
+            lookupThreads->insert(std::this_thread::get_id());
+            ++*ahead;
+        });
+        f.SetBoxes(tree / "src", tree / "dst", "*");
+        RunComparison(f.ctx);
+        Texts messages;
+        for (std::size_t i = 0; i < f.store.Count(); ++i) {
+            messages.push_back(f.Message(i).path + "|" + f.Message(i).message);
+        }
+        EXPECT_EQ(f.stats.sourceFilesFound, kFiles);
+        return messages;
+    };
+    const Texts plain = run(1, nullptr, nullptr);
+    EXPECT_EQ(plain.size(), 10u + 8u);
+    std::set<std::thread::id> threads;
+    int ahead = 0;
+    EXPECT_EQ(run(4, &threads, &ahead), plain);
+    EXPECT_GT(ahead, kFiles - static_cast<int>(FolderPool::kSliceEntries))
+        << "the workers looked up the targets of the slices after the first";
+    EXPECT_GE(threads.size(), 2u) << "more than one worker examined the folder";
 }
 
 // The default follows the processors the process may run on, not those the machine has:
