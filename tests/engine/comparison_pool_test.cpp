@@ -490,6 +490,121 @@ TEST(ComparisonPoolThread, WorkersExamineAFolderTooLargeToPrepareWholeSliceBySli
     EXPECT_GE(threads.size(), 2u) << "more than one worker examined the folder";
 }
 
+// Fails the filtered listing of one folder once it has given `at` entries: on the walk's
+// thread until the walk has been told once, on any other thread every time, so that the
+// failure is met where a walk without workers meets it, whoever read the listing before.
+class FailingListing final : public ForwardingFileSystem {
+  public:
+    FailingListing(FileSystem& inner, std::string folder, std::size_t at)
+        : ForwardingFileSystem(inner),
+          folder_(std::move(folder)),
+          at_(at),
+          walkThread_(std::this_thread::get_id()) {
+        AllowSpeculation(true);
+    }
+
+    ErrorCode FindFirst(const std::string& folder, const std::string& pattern, FindData& first,
+                        std::unique_ptr<Listing>& listing) override {
+        const ErrorCode code = inner_.FindFirst(folder, pattern, first, listing);
+        if (code == ERROR_SUCCESS && folder == folder_) {
+            listing = std::make_unique<Failing>(*this, std::move(listing));
+        }
+        return code;
+    }
+
+  private:
+    class Failing final : public Listing {
+      public:
+        Failing(FailingListing& fs, std::unique_ptr<Listing> inner)
+            : fs_(fs), inner_(std::move(inner)) {}
+        ErrorCode Next(FindData& entry) override {
+            if (given_ + 1 == fs_.at_) {
+                const bool onWalk = std::this_thread::get_id() == fs_.walkThread_;
+                if (!onWalk || !fs_.told_.exchange(true)) {
+                    return ERROR_ACCESS_DENIED;
+                }
+            }
+            const ErrorCode code = inner_->Next(entry);
+            given_ += code == ERROR_SUCCESS ? 1 : 0;
+            return code;
+        }
+
+      private:
+        FailingListing& fs_;
+        std::unique_ptr<Listing> inner_;
+        std::size_t given_ = 1;  // the first came with FindFirst
+    };
+
+    const std::string folder_;
+    const std::size_t at_;
+    const std::thread::id walkThread_;
+    std::atomic<bool> told_{false};
+};
+
+// A folder whose listing fails part of the way through, in the first slice, at the edge
+// of one, in a later one and at its last entry, answered with Retry or Skip: the prompt
+// comes at the same entry and the run is the one without workers, whether the workers
+// listed the folder whole or in slices.
+TEST(ComparisonPoolThread, AListingThatFailsInASliceIsAskedAboutAtTheSameEntry) {
+    TempDir tree;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "big/f" + std::to_string(i);
+        tree.WriteFile("src/" + name, Pattern(100 + i));
+        tree.SetTimes("src/" + name, kOldTime, kOldTime);
+        if (i % 9 != 4) {
+            tree.WriteFile("dst/" + name, Pattern(i % 7 == 0 ? 99 + i : 100 + i));
+            tree.SetTimes("dst/" + name, kOldTime, kOldTime);
+        }
+    }
+    tree.WriteFile("src/big/sub/after", "a");
+    tree.WriteFile("src/later/f", "b");
+    const auto run = [&](bool contents, int workers, std::size_t slice, std::size_t at,
+                         int answer) {
+        EngineFixture f;
+        NoCreationOrAccessTimes(f.settings);
+        f.settings.report.CheckDirModTime = 0;
+        f.settings.report.CheckFilesDifferent = contents ? 1 : 0;
+        f.settings.careful.Workers = workers;
+        FailingListing fs(f.realFs, tree / "src/big", at);
+        fs.AllowSpeculation(workers > 0);
+        f.host.ScriptAnswers({answer});
+        f.SetBoxes(tree / "src", tree / "dst", "*");
+        ComparisonContext ctx{f.settings, f.switches, f.stats, f.flags, f.store,
+                              f.status,   f.host,     fs,      f.clock};
+        ctx.sliceEntries = slice;
+        RunComparison(ctx);
+        Texts seen;
+        for (std::size_t i = 0; i < f.store.Count(); ++i) {
+            seen.push_back(f.Message(i).path + "|" + f.Message(i).message);
+        }
+        for (const ShownPrompt& prompt : f.host.Prompts()) {
+            seen.push_back("prompt " + prompt.details + "|" + std::to_string(prompt.answer));
+        }
+        seen.push_back(std::to_string(f.stats.sourceFilesFound) + " files, " +
+                       std::to_string(f.stats.systemErrors) + " errors");
+        return seen;
+    };
+    for (const bool contents : {true, false}) {
+        for (const std::size_t at : {3u, 8u, 9u, 21u, 40u}) {
+            for (const int answer : {PromptRetry, PromptSkip}) {
+                SCOPED_TRACE(std::string(contents ? "contents" : "metadata") + ", failing at " +
+                             std::to_string(at) + (answer == PromptRetry ? ", Retry" : ", Skip"));
+                const Texts plain = run(contents, 0, 0, at, answer);
+                EXPECT_NE(std::find_if(plain.begin(), plain.end(),
+                                       [](const std::string& text) {
+                                           return text.rfind("prompt ", 0) == 0;
+                                       }),
+                          plain.end());
+                for (const int workers : {1, 3}) {
+                    SCOPED_TRACE(std::to_string(workers) + " workers");
+                    EXPECT_EQ(run(contents, workers, 8, at, answer), plain);
+                    EXPECT_EQ(run(contents, workers, 0, at, answer), plain);
+                }
+            }
+        }
+    }
+}
+
 // The default follows the processors the process may run on, not those the machine has:
 // a run narrowed to two of them (taskset, a container's cpuset) starts two workers.
 TEST(WorkerCount, TheDefaultIsOnePerProcessorTheProcessMayRunOnUpToSixteen) {
@@ -668,8 +783,9 @@ void BuildBusyTree(const TempDir& tree) {
 }
 
 Observed RunBusy(const TempDir& tree, int workers,
-                 const std::function<void(ComparisonContext&)>& user) {
+                 const std::function<void(ComparisonContext&)>& user, std::size_t slice = 0) {
     EngineFixture f;
+    f.ctx.sliceEntries = slice;
     ContentsOnly(f.settings, true);
     f.settings.careful.Workers = workers;
     f.settings.UseMessageLimit = 0;
@@ -701,28 +817,32 @@ Observed RunBusy(const TempDir& tree, int workers,
 }
 
 // Many workers under contention, a user pausing and resuming all the while: the run is
-// the one-at-a-time run.
+// the one-at-a-time run, with whole folders and with folders taken in slices.
 TEST(ComparisonPoolThread, PausesAndResumesAtAnyMomentChangeNothing) {
     TempDir tree;
     BuildBusyTree(tree);
     const Observed alone = RunBusy(tree, 1, nullptr);
     EXPECT_EQ(alone.counters[3], 36);
-    for (int workers : {3, 16}) {
-        SCOPED_TRACE(workers);
+    const std::pair<int, std::size_t> cases[] = {{3, 0}, {16, 0}, {3, 16}, {16, 7}};
+    for (const auto& [workers, slice] : cases) {
+        SCOPED_TRACE(std::to_string(workers) + " workers, slices of " + std::to_string(slice));
         std::atomic<int> pauses{0};
-        const Observed pooled = RunBusy(tree, workers, [&](ComparisonContext& ctx) {
-            std::mt19937 random(static_cast<uint32_t>(workers));
-            while (!ctx.flags.walkerIdle.load()) {
-                if (PauseComparison(ctx)) {
-                    ++pauses;
+        const Observed pooled = RunBusy(
+            tree, workers,
+            [&](ComparisonContext& ctx) {
+                std::mt19937 random(static_cast<uint32_t>(workers));
+                while (!ctx.flags.walkerIdle.load()) {
+                    if (PauseComparison(ctx)) {
+                        ++pauses;
+                    }
+                    std::this_thread::sleep_for(std::chrono::microseconds(
+                        std::uniform_int_distribution<int>(0, 300)(random)));
+                    ResumeComparison(ctx);
+                    std::this_thread::sleep_for(std::chrono::microseconds(
+                        std::uniform_int_distribution<int>(0, 2000)(random)));
                 }
-                std::this_thread::sleep_for(
-                    std::chrono::microseconds(std::uniform_int_distribution<int>(0, 300)(random)));
-                ResumeComparison(ctx);
-                std::this_thread::sleep_for(
-                    std::chrono::microseconds(std::uniform_int_distribution<int>(0, 2000)(random)));
-            }
-        });
+            },
+            slice);
         EXPECT_EQ(pooled.messages, alone.messages);
         EXPECT_EQ(pooled.counters, alone.counters);
         EXPECT_GT(pauses.load(), 0);
@@ -730,7 +850,7 @@ TEST(ComparisonPoolThread, PausesAndResumesAtAnyMomentChangeNothing) {
 }
 
 // Stop at a random moment: the messages are the first ones of the whole run, counted as
-// such, and nothing found past the stop is kept.
+// such, and nothing found past the stop is kept, with whole folders and with slices.
 TEST(ComparisonPoolThread, AStopAtAnyMomentKeepsTheFirstMessagesOfTheRunAndNoMore) {
     TempDir tree;
     BuildBusyTree(tree);
@@ -739,10 +859,13 @@ TEST(ComparisonPoolThread, AStopAtAnyMomentKeepsTheFirstMessagesOfTheRunAndNoMor
     for (int attempt = 0; attempt < 6; ++attempt) {
         const int delay = std::uniform_int_distribution<int>(0, 40000)(random);
         SCOPED_TRACE(delay);
-        const Observed stopped = RunBusy(tree, 8, [delay](ComparisonContext& ctx) {
-            std::this_thread::sleep_for(std::chrono::microseconds(delay));
-            StopComparison(ctx);
-        });
+        const Observed stopped = RunBusy(
+            tree, 8,
+            [delay](ComparisonContext& ctx) {
+                std::this_thread::sleep_for(std::chrono::microseconds(delay));
+                StopComparison(ctx);
+            },
+            attempt % 2 == 0 ? 0 : 10);
         ASSERT_LE(stopped.messages.size(), whole.messages.size());
         EXPECT_EQ(
             stopped.messages,
