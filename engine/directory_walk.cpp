@@ -271,6 +271,7 @@ class DirectoryWalk {
         FindData entry;
         bool handed = false;
         bool kept = false;
+        bool settled = false;  // passed over, or a folder worker's examination stands for it
     };
     // With one worker the walk keeps every second entry to compare itself: a lone worker
     // doing all the work would leave the walk waiting for it at every entry.
@@ -733,9 +734,13 @@ void DirectoryWalk::HandAhead() {
     // The entries read ahead follow the one the walk compares: the first is entry
     // filesGiven of the listing.
     auto handOver = [this, &room](Listed& listed, std::size_t index) {
-        if (listed.handed || listed.kept || room == 0 ||
-            rules_.Judge(listed.entry.name) != NameVerdict::Compare ||
+        if (listed.handed || listed.kept || listed.settled || room == 0) {
+            return;
+        }
+        // Looked at once: the entries read ahead are looked at again for every entry.
+        if (rules_.Judge(listed.entry.name) != NameVerdict::Compare ||
             PreparedExamined(index) != nullptr) {
+            listed.settled = true;
             return;
         }
         if (walkShares_) {
@@ -810,6 +815,7 @@ void DirectoryWalk::ForgetLookAhead() {
         for (Listed& listed : listed_) {
             listed.handed = false;
             listed.kept = false;
+            listed.settled = false;
         }
     }
 }
