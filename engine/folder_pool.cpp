@@ -79,34 +79,58 @@ std::unique_ptr<FolderPool> FolderPool::Create(ComparisonContext& ctx, std::size
         std::unique_ptr<FolderPool> pool(new FolderPool(ctx, std::max<std::size_t>(window, 1),
                                                         heldEntries, filter, largeFile,
                                                         sliceEntries, examineSlices));
+        pool->maxWorkers_ = std::max<std::size_t>(workers, 1);
         // Stop from the window thread writes the record's cancelled under runLock.
-        ComparisonStats record;
         {
             std::lock_guard lock(ctx.flags.runLock);
-            record = ctx.stats;
+            pool->record_ = ctx.stats;
         }
         // The files a folder worker reads are smaller than a large one (and none in a
         // metadata run): no helper to read ahead, and no more room than they need.
-        ContentsOptions options;
-        options.readAhead = false;
-        options.readSize =
-            largeFile > 0 ? std::min<std::size_t>(options.readSize, largeFile) : BLOCK_SIZE;
-        for (std::size_t i = 0; i < std::max<std::size_t>(workers, 1); ++i) {
-            std::unique_ptr<ContentsComparer> comparer = ContentsComparer::Create(options);
-            if (!comparer) {
-                return nullptr;
-            }
-            pool->workers_.push_back(std::make_unique<Worker>(ctx, record, std::move(comparer)));
-        }
-        for (const std::unique_ptr<Worker>& worker : pool->workers_) {
-            Worker* own = worker.get();
-            pool->threads_.emplace_back([&pool = *pool, own] { pool.Run(*own); });
+        pool->options_.readAhead = false;
+        pool->options_.readSize =
+            largeFile > 0 ? std::min<std::size_t>(pool->options_.readSize, largeFile) : BLOCK_SIZE;
+        // One worker now; the others as there is work for them.
+        std::lock_guard lock(pool->lock_);
+        if (!pool->StartWorker()) {
+            return nullptr;
         }
         return pool;
-    } catch (const std::system_error&) {
-        return nullptr;  // the destructor joins the threads already started
     } catch (const std::bad_alloc&) {
         return nullptr;
+    }
+}
+
+bool FolderPool::StartWorker() {
+    if (workers_.size() >= maxWorkers_ || startFailed_) {
+        return false;
+    }
+    try {
+        std::unique_ptr<ContentsComparer> comparer = ContentsComparer::Create(options_);
+        if (comparer) {
+            workers_.push_back(std::make_unique<Worker>(ctx_, record_, std::move(comparer)));
+            Worker* own = workers_.back().get();
+            try {
+                threads_.emplace_back([this, own] { Run(*own); });
+                ++idle_;
+                return true;
+            } catch (const std::system_error&) {
+                workers_.pop_back();
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        if (workers_.size() > threads_.size()) {
+            workers_.pop_back();
+        }
+    }
+    // The workers already running share the work.
+    startFailed_ = true;
+    return false;
+}
+
+void FolderPool::StartWorkerIfNone() {
+    if (queued_ > idle_) {
+        StartWorker();
     }
 }
 
@@ -142,6 +166,7 @@ uint64_t FolderPool::Hand(FolderJob job) {
         slots_[id].job = std::move(job);
         ++queued_;
         ++folders_;
+        StartWorkerIfNone();
     }
     wake_.notify_one();
     return id;
@@ -320,6 +345,7 @@ void FolderPool::QueueSlice(const std::shared_ptr<Stream>& stream) {
     stream->reading = true;
     ++queued_;
     held_ += slice_;
+    StartWorkerIfNone();
     wake_.notify_one();
 }
 
@@ -334,11 +360,13 @@ void FolderPool::QueueSlices() {
 
 void FolderPool::Run(Worker& worker) {
     std::unique_lock lock(lock_);
+    // Counted among the idle from its start to each job it takes, and after it.
     for (;;) {
         wake_.wait(lock, [this] { return quit_ || queued_ > 0; });
         if (quit_) {
             return;
         }
+        --idle_;
         // The earliest of the walk first: the walk reaches it soonest. A folder's slices
         // come after it and before its subfolders.
         auto earliest = slots_.end();
@@ -377,6 +405,7 @@ void FolderPool::Run(Worker& worker) {
             slot->second.clears = clears;
             done_.notify_all();
         }
+        ++idle_;
     }
 }
 

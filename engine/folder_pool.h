@@ -36,8 +36,12 @@
 // until it asks for their next slice, whose examinations all begin after the Clear; the
 // destructor joins the workers.
 //
-// Errors: Create returns nullptr when the threads or buffers cannot be had; the walk then
-// works alone. Threads: every member is called by the comparison thread only. Each worker has its
+// Threads: one worker is started with the pool, and another whenever work is handed in
+// that no waiting worker will take, up to their number, so that a small tree starts no more
+// threads than it has work for. Errors: Create returns nullptr when the first worker's
+// thread or buffers cannot be had, and the walk then works alone; a later worker that
+// cannot be had leaves the work to those running. Every member is called by the comparison
+// thread only. Each worker has its
 // own read buffers, progress and copy of the run's record, and nobody to ask; it calls only the
 // file system (which must allow speculation) and the run flags' run check.
 #pragma once
@@ -55,6 +59,8 @@
 
 #include "engine/compare_entry.h"
 #include "engine/comparison_context.h"
+#include "engine/comparison_stats.h"
+#include "engine/contents_comparer.h"
 #include "engine/name_rules.h"
 #include "platform/file_system.h"
 #include "platform/find_data.h"
@@ -157,6 +163,11 @@ class FolderPool {
                const std::string& filter, uint64_t largeFile, std::size_t sliceEntries,
                bool examineSlices);
     void Run(Worker& worker);
+    // Guarded by lock_: starts one more worker, while there may be more; false when none
+    // was started.
+    bool StartWorker();
+    // Guarded by lock_: starts a worker when more work is queued than workers wait for it.
+    void StartWorkerIfNone();
     void Prepare(Worker& worker, uint64_t id, const FolderJob& job, PreparedFolder& folder);
     void PrepareSlice(Worker& worker, Stream& stream, PreparedFolder& slice, uint64_t clears);
     bool ListSlice(Worker& worker, Listing& listing, ErrorCode code, FindData& entry,
@@ -185,6 +196,10 @@ class FolderPool {
     const std::size_t slice_;
     const bool examineSlices_;
     const NameRules rules_;
+    // Set by Create, before any worker: what each worker is made with.
+    std::size_t maxWorkers_ = 1;
+    ComparisonStats record_;
+    ContentsOptions options_;
     mutable std::mutex lock_;
     std::condition_variable wake_;  // the workers: a folder handed in, or quit
     std::condition_variable done_;  // the walk: a folder is ready
@@ -192,6 +207,8 @@ class FolderPool {
     std::map<uint64_t, Slot> slots_;
     std::size_t queued_ = 0;
     std::size_t folders_ = 0;  // the slots of folders (not slices)
+    std::size_t idle_ = 0;     // the workers waiting for work
+    bool startFailed_ = false;
     // The entries of the folders and slices that are ready, and a slice's worth for each
     // slice queued or being worked on.
     std::size_t held_ = 0;

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -602,6 +603,54 @@ TEST(ComparisonPoolThread, AListingThatFailsInASliceIsAskedAboutAtTheSameEntry) 
                 }
             }
         }
+    }
+}
+
+// The threads of this process now.
+std::size_t ThreadsNow() {
+    std::size_t count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        static_cast<void>(task);
+        ++count;
+    }
+    return count;
+}
+
+// A run over one small folder with eight workers allowed starts only the threads it has
+// work for: one folder worker in a metadata run; in a run that reads contents, one more for
+// its one large file (with its read-ahead helper), none for the small files.
+TEST(ComparisonPoolThread, ASmallTreeStartsOnlyTheWorkersItHasWorkFor) {
+    TempDir tree;
+    for (const char* name : {"a", "b", "c"}) {
+        tree.WriteFile(std::string("src/") + name, "same");
+        tree.WriteFile(std::string("dst/") + name, "same");
+    }
+    const std::string large = Pattern(3 << 20);
+    for (const bool contents : {false, true}) {
+        SCOPED_TRACE(contents ? "contents" : "metadata");
+        if (contents) {
+            tree.WriteFile("src/large", large);
+            tree.WriteFile("dst/large", large);
+        }
+        EngineFixture f(FileSystemKind::Faulty);
+        f.faultFs.AllowSpeculation(true);
+        f.settings.careful.Workers = 8;
+        ContentsOnly(f.settings, contents);
+        const std::size_t before = ThreadsNow();
+        std::mutex mutex;
+        std::size_t most = before;
+        f.faultFs.OnCall([&](FsOp op, const std::string& path) {
+            if (op == FsOp::Lookup || op == FsOp::Read) {
+                const std::lock_guard lock(mutex);
+                most = std::max(most, ThreadsNow());
+            }
+            static_cast<void>(path);
+        });
+        f.SetBoxes(tree / "src", tree / "dst", "*");
+        RunComparison(f.ctx);
+        EXPECT_EQ(f.store.Count(), 0u);
+        EXPECT_EQ(f.stats.sourceFilesFound, contents ? 4 : 3);
+        EXPECT_LE(most - before, contents ? 3u : 1u);
     }
 }
 
