@@ -87,6 +87,7 @@ class PreparedListing final : public Listing {
             return ERROR_NOT_ENOUGH_MEMORY;
         }
         slice.examined.resize(slice.entries.size());
+        folder_.examined.reserve(folder_.examined.size() + slice.examined.size());
         for (ExaminedEntry& examined : slice.examined) {
             folder_.examined.push_back(std::move(examined));
         }
@@ -541,12 +542,12 @@ EntryOutcome DirectoryWalk::CompareCurrent() {
         return CompareEntry(ctx_, *comparer_, walk);
     }
     DropPassed(current_->filesGiven - 1);
-    ExaminedEntry* prepared = PreparedExamined(current_->filesGiven - 1);
     const bool handed = currentHanded_;
     currentHanded_ = false;
     if (pool_) {
-        HandAhead();
+        HandAhead();  // may take a slice, which moves the examined entries
     }
+    ExaminedEntry* prepared = PreparedExamined(current_->filesGiven - 1);
     if (prepared != nullptr) {
         if (const std::optional<EntryOutcome> applied = ApplyExamined(ctx_, *prepared)) {
             return *applied;
@@ -609,17 +610,22 @@ ExaminedEntry* DirectoryWalk::PreparedExamined(std::size_t index) {
     return examined.Usable() ? &examined : nullptr;
 }
 
-// Lets go of what the workers found for the entries before `index` of the current folder's
-// files listing, which the walk has passed: a large folder's are held slice by slice.
+// Lets go of what the workers found for the entries before `index` of a large folder's
+// files listing, which the walk has passed, once they are half of those held: its
+// examined entries are held slice by slice.
 void DirectoryWalk::DropPassed(std::size_t index) {
-    if (!current_->prepared) {
+    if (current_->stream == 0 || !current_->prepared) {
         return;
     }
     PreparedFolder& prepared = *current_->prepared;
-    while (prepared.firstExamined < index && !prepared.examined.empty()) {
-        prepared.examined.pop_front();
-        ++prepared.firstExamined;
+    const std::size_t passed =
+        std::min(index - std::min(index, prepared.firstExamined), prepared.examined.size());
+    if (passed == 0 || passed < prepared.examined.size() / 2) {
+        return;
     }
+    prepared.examined.erase(prepared.examined.begin(),
+                            prepared.examined.begin() + static_cast<std::ptrdiff_t>(passed));
+    prepared.firstExamined += passed;
 }
 
 // The current folder's results from the folder workers, handed in now when no worker has

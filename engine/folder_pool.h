@@ -49,7 +49,6 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -77,7 +76,7 @@ struct PreparedFolder {
     // By entry: what a worker found comparing it (not usable where it compared nothing).
     // The walk keeps those of the entries it has not passed yet: the first is entry
     // `firstExamined` of the folder's listing.
-    std::deque<ExaminedEntry> examined;
+    std::vector<ExaminedEntry> examined;
     std::size_t firstExamined = 0;
     // More of the listing follows in slices of the folder's stream (TakeSlice).
     bool sliced = false;
