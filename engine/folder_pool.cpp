@@ -102,7 +102,7 @@ std::unique_ptr<FolderPool> FolderPool::Create(ComparisonContext& ctx, std::size
 }
 
 bool FolderPool::StartWorker() {
-    if (workers_.size() >= maxWorkers_ || startFailed_) {
+    if (workers_.size() >= maxWorkers_ || startFailed_ || quit_) {
         return false;
     }
     try {

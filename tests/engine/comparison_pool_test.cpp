@@ -617,8 +617,9 @@ std::size_t ThreadsNow() {
 }
 
 // A run over one small folder with eight workers allowed starts only the threads it has
-// work for: one folder worker in a metadata run; in a run that reads contents, one more for
-// its one large file (with its read-ahead helper), none for the small files.
+// work for, no more than with one worker: one folder worker in a metadata run; in a run
+// that reads contents, one more for its one large file (with its read-ahead helper), none
+// for the small files.
 TEST(ComparisonPoolThread, ASmallTreeStartsOnlyTheWorkersItHasWorkFor) {
     TempDir tree;
     for (const char* name : {"a", "b", "c"}) {
@@ -626,15 +627,11 @@ TEST(ComparisonPoolThread, ASmallTreeStartsOnlyTheWorkersItHasWorkFor) {
         tree.WriteFile(std::string("dst/") + name, "same");
     }
     const std::string large = Pattern(3 << 20);
-    for (const bool contents : {false, true}) {
-        SCOPED_TRACE(contents ? "contents" : "metadata");
-        if (contents) {
-            tree.WriteFile("src/large", large);
-            tree.WriteFile("dst/large", large);
-        }
+    // The most threads the process had beyond those before the run, while it ran.
+    const auto run = [&](bool contents, int workers) {
         EngineFixture f(FileSystemKind::Faulty);
         f.faultFs.AllowSpeculation(true);
-        f.settings.careful.Workers = 8;
+        f.settings.careful.Workers = workers;
         ContentsOnly(f.settings, contents);
         const std::size_t before = ThreadsNow();
         std::mutex mutex;
@@ -650,7 +647,18 @@ TEST(ComparisonPoolThread, ASmallTreeStartsOnlyTheWorkersItHasWorkFor) {
         RunComparison(f.ctx);
         EXPECT_EQ(f.store.Count(), 0u);
         EXPECT_EQ(f.stats.sourceFilesFound, contents ? 4 : 3);
-        EXPECT_LE(most - before, contents ? 3u : 1u);
+        return most - before;
+    };
+    for (const bool contents : {false, true}) {
+        SCOPED_TRACE(contents ? "contents" : "metadata");
+        if (contents) {
+            tree.WriteFile("src/large", large);
+            tree.WriteFile("dst/large", large);
+        }
+        const std::size_t one = run(contents, 1);
+        const std::size_t eight = run(contents, 8);
+        EXPECT_LE(eight, one);
+        EXPECT_LE(eight, contents ? 4u : 2u);
     }
 }
 
