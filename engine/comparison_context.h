@@ -5,6 +5,8 @@
 // alive for as long as the context is used.
 #pragma once
 
+#include <cstddef>
+
 #include "engine/comparison_stats.h"
 #include "engine/entry_observer.h"
 #include "engine/host.h"
@@ -29,6 +31,9 @@ struct ComparisonContext {
     Clock& clock;
     // Told of every compared source entry: a baseline being recorded or judged against.
     EntryObserver* observer = nullptr;
+    // The entries the folder workers take at a time from a large folder (0: their own
+    // number); a test makes it small so that a small tree has large folders.
+    std::size_t sliceEntries = 0;
 };
 
 }  // namespace qs

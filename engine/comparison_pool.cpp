@@ -41,29 +41,40 @@ std::unique_ptr<ComparisonPool> ComparisonPool::Create(ComparisonContext& ctx, s
                                                        std::size_t window) {
     try {
         std::unique_ptr<ComparisonPool> pool(new ComparisonPool(ctx, std::max(window, workers)));
+        pool->maxWorkers_ = workers;
         // Stop from the window thread writes the record's cancelled under runLock.
-        ComparisonStats record;
-        {
-            std::lock_guard lock(ctx.flags.runLock);
-            record = ctx.stats;
-        }
-        for (std::size_t i = 0; i < workers; ++i) {
-            std::unique_ptr<ContentsComparer> comparer = ContentsComparer::Create();
-            if (!comparer) {
-                return nullptr;
-            }
-            pool->workers_.push_back(std::make_unique<Worker>(ctx, record, std::move(comparer)));
-        }
-        for (const std::unique_ptr<Worker>& worker : pool->workers_) {
-            Worker* own = worker.get();
-            pool->threads_.emplace_back([&pool = *pool, own] { pool.Run(*own); });
-        }
+        std::lock_guard lock(ctx.flags.runLock);
+        pool->record_ = ctx.stats;
         return pool;
-    } catch (const std::system_error&) {
-        return nullptr;  // the destructor joins the threads already started
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
+}
+
+void ComparisonPool::StartWorkerIfNone() {
+    if (queued_ <= idle_ + starting_ || workers_.size() >= maxWorkers_ || startFailed_) {
+        return;
+    }
+    try {
+        std::unique_ptr<ContentsComparer> comparer = ContentsComparer::Create();
+        if (comparer) {
+            workers_.push_back(std::make_unique<Worker>(ctx_, record_, std::move(comparer)));
+            Worker* own = workers_.back().get();
+            try {
+                threads_.emplace_back([this, own] { Run(*own); });
+                ++starting_;
+                return;
+            } catch (const std::system_error&) {
+                workers_.pop_back();
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        if (workers_.size() > threads_.size()) {
+            workers_.pop_back();
+        }
+    }
+    // The workers already running share the work; without any the walk compares alone.
+    startFailed_ = true;
 }
 
 ComparisonPool::~ComparisonPool() {
@@ -91,6 +102,7 @@ void ComparisonPool::Hand(PoolEntry entry) {
         slot.id = nextId_++;
         slot.entry = std::move(entry);
         ++queued_;
+        StartWorkerIfNone();
         // A worker is woken only once a few entries wait: waking one for every entry
         // would cost the walk a system call each time, more than most entries take.
         wake = idle_ > 0 && queued_ >= wakeBatch_;
@@ -117,6 +129,12 @@ bool ComparisonPool::TakeOldest(ExaminedEntry& examined, const WaitingShow& onWa
         std::unique_lock lock(lock_);
         const auto ready = [this] { return slots_.front().state == SlotState::Ready; };
         while (!ready()) {
+            if (threads_.empty()) {
+                // No worker could be started: the walk compares the entry itself.
+                slots_.pop_front();
+                --queued_;
+                return false;
+            }
             if (slots_.front().state == SlotState::Queued && idle_ > 0) {
                 wake_.notify_all();  // fewer than a batch wait, and the walk needs them now
             }
@@ -160,6 +178,7 @@ ComparisonPool::Slot* ComparisonPool::FindId(uint64_t id) {
 
 void ComparisonPool::Run(Worker& worker) {
     std::unique_lock lock(lock_);
+    --starting_;
     for (;;) {
         ++idle_;
         wake_.wait(lock, [this] { return quit_ || queued_ > 0; });

@@ -17,8 +17,11 @@
 // about to compare an entry itself, or when it needs an entry that no worker has taken,
 // not for every entry handed in.
 //
-// Errors: Create returns nullptr when the workers' threads or buffers cannot be had; the
-// walk then compares alone. Threads: every member is called by the comparison thread only.
+// Threads: a worker is started whenever an entry is handed in that no waiting worker will
+// take, up to their number, so that a run with few such entries starts few threads. Errors:
+// a worker whose thread or buffers cannot be had leaves the work to those running; without
+// any, the walk compares every entry itself. Every member is called by the comparison
+// thread only.
 // Each worker has its own read buffers, progress and copy of the run's record, and nobody
 // to ask about a failure; it calls only the file system (which must allow speculation) and
 // the run flags' run check, so that Stop ends its work and the pause gate holds it.
@@ -38,6 +41,7 @@
 
 #include "engine/compare_entry.h"
 #include "engine/comparison_context.h"
+#include "engine/comparison_stats.h"
 #include "engine/entry_context.h"
 #include "engine/run_status.h"
 #include "platform/find_data.h"
@@ -59,7 +63,8 @@ inline constexpr int kMaxDefaultWorkers = 16;
 
 class ComparisonPool {
   public:
-    // `workers` threads (at least 1) and a window of `window` entries (at least workers).
+    // Up to `workers` threads (at least 1) and a window of `window` entries (at least
+    // workers); nullptr when the pool itself cannot be had.
     static std::unique_ptr<ComparisonPool> Create(ComparisonContext& ctx, std::size_t workers,
                                                   std::size_t window);
     ~ComparisonPool();
@@ -97,6 +102,9 @@ class ComparisonPool {
 
     ComparisonPool(ComparisonContext& ctx, std::size_t window);
     void Run(Worker& worker);
+    // Guarded by lock_: starts a worker when more entries are queued than workers wait for
+    // them (or are starting), while there may be more.
+    void StartWorkerIfNone();
     // The slot of `id`, or nullptr once it was dropped.
     [[nodiscard]] Slot* FindId(uint64_t id);
 
@@ -112,7 +120,12 @@ class ComparisonPool {
     std::deque<Slot> slots_;
     std::size_t queued_ = 0;
     std::size_t idle_ = 0;
+    std::size_t starting_ = 0;  // started, not yet waiting
     bool walkWaiting_ = false;
+    bool startFailed_ = false;
+    // Set by Create, before any worker: their number and the record each is made with.
+    std::size_t maxWorkers_ = 1;
+    ComparisonStats record_;
     uint64_t nextId_ = 1;
     bool quit_ = false;
     std::vector<std::unique_ptr<Worker>> workers_;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -349,6 +350,22 @@ ContentsResult FileError(const char* text, const std::string& path) {
 
 }  // namespace
 
+// A digest set up when a comparison first asks for one: the crypto library's own set-up
+// (reading its configuration, about a millisecond) is left to the runs that record or judge
+// a baseline.
+class LazySha256 {
+  public:
+    Sha256* Get() {
+        if (!hash_) {
+            hash_.emplace();
+        }
+        return &*hash_;
+    }
+
+  private:
+    std::optional<Sha256> hash_;
+};
+
 class ContentsComparer::Impl {
   public:
     explicit Impl(const ContentsOptions& options) : options_(options) {
@@ -377,8 +394,8 @@ class ContentsComparer::Impl {
     SideReader target_;
     std::unique_ptr<ReadAhead> ahead_;
     bool aheadUnavailable_ = false;
-    Sha256 sourceHash_;
-    Sha256 targetHash_;
+    LazySha256 sourceHash_;
+    LazySha256 targetHash_;
 };
 
 ReadAhead* ContentsComparer::Impl::HelperFor(const ContentsPair& pair) {
@@ -434,8 +451,9 @@ ContentsResult ContentsComparer::Impl::Compare(EntryContext& ctx, const Contents
     // The target is hashed as it is read (ahead, on the helper, for large files): where the
     // two are equal its digest is the source's too, so a recording reads the source once.
     source_.Begin(pair.source, pair.sourceSize, nullptr,
-                  pair.hashSource && pair.hashTarget ? &sourceHash_ : nullptr);
-    target_.Begin(pair.target, pair.targetSize, HelperFor(pair), hashing ? &targetHash_ : nullptr);
+                  pair.hashSource && pair.hashTarget ? sourceHash_.Get() : nullptr);
+    target_.Begin(pair.target, pair.targetSize, HelperFor(pair),
+                  hashing ? targetHash_.Get() : nullptr);
     const FinishOnExit finishTarget{target_};
     ContentsResult result = CompareBlocks(ctx, pair, showCheckedBytes);
     if (hashing) {
@@ -487,7 +505,7 @@ void ContentsComparer::Impl::FinishDigests(EntryContext& ctx, const ContentsPair
         result.sourceDigestKnown = result.targetDigestKnown;
         return;
     }
-    if (!pair.hashTarget && source_.Restart(&sourceHash_) != ERROR_SUCCESS) {
+    if (!pair.hashTarget && source_.Restart(sourceHash_.Get()) != ERROR_SUCCESS) {
         return;
     }
     if (ReadRest(ctx, source_) && source_.FinishHash(result.sourceDigest)) {
@@ -500,7 +518,7 @@ void ContentsComparer::Impl::FinishDigests(EntryContext& ctx, const ContentsPair
 ContentsResult ContentsComparer::Impl::CompareWithRecorded(EntryContext& ctx,
                                                            const ContentsPair& pair,
                                                            bool showCheckedBytes) {
-    target_.Begin(pair.target, pair.targetSize, HelperFor(pair), &targetHash_);
+    target_.Begin(pair.target, pair.targetSize, HelperFor(pair), targetHash_.Get());
     const FinishOnExit finishTarget{target_};
     uint64_t total = 0;
     bool retryPending = false;
@@ -514,7 +532,7 @@ ContentsResult ContentsComparer::Impl::CompareWithRecorded(EntryContext& ctx,
             // what was counted of it is counted again.
             ctx.stats.bytesCompared -= total;
             total = 0;
-            code = target_.Restart(&targetHash_);
+            code = target_.Restart(targetHash_.Get());
         }
         const unsigned char* data = nullptr;
         std::size_t count = 0;

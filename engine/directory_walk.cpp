@@ -43,10 +43,89 @@ std::unique_ptr<WalkLevel> NewWalkLevel(ComparisonContext& ctx,
     return level;
 }
 
-// A listing of what a worker listed already, in its order.
+// A listing of what the folder workers listed, in its order: the folder's entries or, of a
+// large folder, its first slice, then each next slice as the walk reaches it and, where
+// reading a slice failed or stopped, the listing itself for the rest. A slice's entries
+// and examined entries take the place of those before (the walk has been given those),
+// and the last slice's subfolders become the folder's.
 class PreparedListing final : public Listing {
   public:
-    explicit PreparedListing(const std::vector<FindData>& entries) : entries_(entries) {}
+    PreparedListing(PreparedFolder& folder, FolderPool* pool, uint64_t stream)
+        : folder_(folder), pool_(pool), stream_(stream), more_(folder.sliced) {}
+    ~PreparedListing() override {
+        if (pool_ != nullptr) {
+            pool_->CloseStream(stream_);
+        }
+    }
+    PreparedListing(const PreparedListing&) = delete;
+    PreparedListing& operator=(const PreparedListing&) = delete;
+
+    ErrorCode Next(FindData& entry) override {
+        for (;;) {
+            if (next_ < folder_.entries.size()) {
+                entry = folder_.entries[next_++];
+                return ERROR_SUCCESS;
+            }
+            if (rest_) {
+                return rest_->Next(entry);
+            }
+            if (!more_) {
+                return ERROR_NO_MORE_FILES;
+            }
+            if (const ErrorCode code = TakeSlice(); code != ERROR_SUCCESS) {
+                return code;
+            }
+        }
+    }
+
+  private:
+    ErrorCode TakeSlice() {
+        PreparedFolder slice;
+        if (!pool_->TakeSlice(stream_, slice)) {
+            // Only a failed allocation loses a slice; the walk is told, never given an
+            // early end.
+            return ERROR_NOT_ENOUGH_MEMORY;
+        }
+        slice.examined.resize(slice.entries.size());
+        folder_.examined.reserve(folder_.examined.size() + slice.examined.size());
+        for (ExaminedEntry& examined : slice.examined) {
+            folder_.examined.push_back(std::move(examined));
+        }
+        folder_.entries = std::move(slice.entries);
+        next_ = 0;
+        more_ = slice.sliced;
+        rest_ = std::move(slice.rest);
+        if (slice.subfoldersListed) {
+            folder_.subfolders = std::move(slice.subfolders);
+            folder_.subfoldersListed = true;
+        }
+        return ERROR_SUCCESS;
+    }
+
+    PreparedFolder& folder_;
+    FolderPool* pool_;  // null for a folder listed whole
+    uint64_t stream_;
+    bool more_;
+    std::size_t next_ = 0;
+    std::unique_ptr<Listing> rest_;
+};
+
+// The first entry of what the workers listed of `folder` into `listing`; ERROR_FILE_NOT_FOUND
+// when it is empty, as FindFirst has it.
+ErrorCode FirstPrepared(PreparedFolder& folder, FolderPool* pool, uint64_t stream, FindData& first,
+                        std::unique_ptr<Listing>& listing) {
+    auto opened = std::make_unique<PreparedListing>(folder, folder.sliced ? pool : nullptr, stream);
+    if (opened->Next(first) != ERROR_SUCCESS) {
+        return ERROR_FILE_NOT_FOUND;
+    }
+    listing = std::move(opened);
+    return ERROR_SUCCESS;
+}
+
+// A listing of the subfolders a worker listed, in its order.
+class SubfolderListing final : public Listing {
+  public:
+    explicit SubfolderListing(const std::vector<FindData>& entries) : entries_(entries) {}
     ErrorCode Next(FindData& entry) override {
         if (next_ == entries_.size()) {
             return ERROR_NO_MORE_FILES;
@@ -60,11 +139,11 @@ class PreparedListing final : public Listing {
     std::size_t next_ = 0;
 };
 
-// The first entry of a prepared listing into `listing`; ERROR_FILE_NOT_FOUND when it is
-// empty, as FindFirst has it.
-ErrorCode FirstPrepared(const std::vector<FindData>& entries, FindData& first,
-                        std::unique_ptr<Listing>& listing) {
-    auto opened = std::make_unique<PreparedListing>(entries);
+// The first subfolder into `listing`; ERROR_FILE_NOT_FOUND when there is none, as
+// FindFirstFolder has it.
+ErrorCode FirstSubfolder(const std::vector<FindData>& entries, FindData& first,
+                         std::unique_ptr<Listing>& listing) {
+    auto opened = std::make_unique<SubfolderListing>(entries);
     if (opened->Next(first) != ERROR_SUCCESS) {
         return ERROR_FILE_NOT_FOUND;
     }
@@ -117,13 +196,16 @@ class DirectoryWalk {
             return;
         }
         const bool contents = ctx_.stats.report.CheckFilesDifferent != 0;
-        folders_ =
-            FolderPool::Create(ctx_, workers, kFoldersPerWorker * workers,
-                               kHeldEntriesPerWorker * workers, filter_, contents ? kLargeFile : 0);
+        // A lone worker reading every file of a large folder would leave the walk waiting
+        // for it: it only lists such a folder, and the walk shares its files with the
+        // per-entry worker.
+        walkShares_ = contents && workers == 1;
+        folders_ = FolderPool::Create(ctx_, workers, kFoldersPerWorker * workers,
+                                      kHeldEntriesPerWorker * workers, filter_,
+                                      contents ? kLargeFile : 0, ctx_.sliceEntries, !walkShares_);
         if (contents) {
             pool_ = ComparisonPool::Create(ctx_, workers, kWindowPerWorker * workers);
             listedAhead_ = 2 * kWindowPerWorker * workers;
-            walkShares_ = workers == 1;
         }
     }
 
@@ -162,6 +244,8 @@ class DirectoryWalk {
     void ForgetJob(uint64_t id);
     [[nodiscard]] FolderJob JobFor(const WalkLevel& level, std::size_t subfolder) const;
     [[nodiscard]] ExaminedEntry* PreparedExamined(std::size_t index);
+    void DropPassed(std::size_t index);
+    void HandSubfolders();
     EntryOutcome CompareCurrent();
     void HandAhead();
     ErrorCode NextListed(Listing& handle, FindData& entry);
@@ -188,6 +272,7 @@ class DirectoryWalk {
         FindData entry;
         bool handed = false;
         bool kept = false;
+        bool settled = false;  // passed over, or a folder worker's examination stands for it
     };
     // With one worker the walk keeps every second entry to compare itself: a lone worker
     // doing all the work would leave the walk waiting for it at every entry.
@@ -272,6 +357,9 @@ bool DirectoryWalk::FilesFirst() {
 bool DirectoryWalk::FilesNext() {
     entry_ = FindData{};
     const FindOutcome outcome = FindNextMatch(*current_->handle, entry_, searchPath_);
+    if (current_->prepared && current_->prepared->subfoldersListed && !current_->subfoldersHanded) {
+        HandSubfolders();  // a large folder's last slice came
+    }
     if (outcome == FindOutcome::Found) {
         ++current_->filesGiven;
         return HandleEntry();
@@ -453,12 +541,13 @@ EntryOutcome DirectoryWalk::CompareCurrent() {
     if (!pool_ && !folders_) {
         return CompareEntry(ctx_, *comparer_, walk);
     }
-    ExaminedEntry* prepared = PreparedExamined(current_->filesGiven - 1);
+    DropPassed(current_->filesGiven - 1);
     const bool handed = currentHanded_;
     currentHanded_ = false;
     if (pool_) {
-        HandAhead();
+        HandAhead();  // may take a slice, which moves the examined entries
     }
+    ExaminedEntry* prepared = PreparedExamined(current_->filesGiven - 1);
     if (prepared != nullptr) {
         if (const std::optional<EntryOutcome> applied = ApplyExamined(ctx_, *prepared)) {
             return *applied;
@@ -512,11 +601,31 @@ EntryOutcome DirectoryWalk::CompareCurrent() {
 // What a worker found for the current folder's entry `index` of its files listing, when
 // it may be applied.
 ExaminedEntry* DirectoryWalk::PreparedExamined(std::size_t index) {
-    if (!current_->prepared || index >= current_->prepared->examined.size()) {
+    if (!current_->prepared || index < current_->prepared->firstExamined ||
+        index - current_->prepared->firstExamined >= current_->prepared->examined.size()) {
         return nullptr;
     }
-    ExaminedEntry& examined = current_->prepared->examined[index];
+    ExaminedEntry& examined =
+        current_->prepared->examined[index - current_->prepared->firstExamined];
     return examined.Usable() ? &examined : nullptr;
+}
+
+// Lets go of what the workers found for the entries before `index` of a large folder's
+// files listing, which the walk has passed, once they are half of those held: its
+// examined entries are held slice by slice.
+void DirectoryWalk::DropPassed(std::size_t index) {
+    if (current_->stream == 0 || !current_->prepared) {
+        return;
+    }
+    PreparedFolder& prepared = *current_->prepared;
+    const std::size_t passed =
+        std::min(index - std::min(index, prepared.firstExamined), prepared.examined.size());
+    if (passed == 0 || passed < prepared.examined.size() / 2) {
+        return;
+    }
+    prepared.examined.erase(prepared.examined.begin(),
+                            prepared.examined.begin() + static_cast<std::ptrdiff_t>(passed));
+    prepared.firstExamined += passed;
 }
 
 // The current folder's results from the folder workers, handed in now when no worker has
@@ -531,6 +640,7 @@ void DirectoryWalk::TakePrepared() {
     }
     std::unique_ptr<PreparedFolder> prepared(new (std::nothrow) PreparedFolder);
     const bool taken = prepared && folders_->Take(level.job, *prepared);
+    level.stream = taken && prepared->sliced ? level.job : 0;
     level.job = 0;
     if (level.linkPending) {
         level.linkPending = false;
@@ -540,9 +650,18 @@ void DirectoryWalk::TakePrepared() {
     if (!taken || !prepared->listed) {
         return;
     }
-    level.childJobs.assign(prepared->subfoldersListed ? prepared->subfolders.size() : 0, 0);
-    level.handedUpTo = 0;
     level.prepared = std::move(prepared);
+    HandSubfolders();
+}
+
+// The current folder's subfolders as the workers listed them (of a large folder, once its
+// last slice is taken) go to the workers, those the walk reaches first before the others.
+void DirectoryWalk::HandSubfolders() {
+    WalkLevel& level = *current_;
+    level.childJobs.assign(level.prepared->subfoldersListed ? level.prepared->subfolders.size() : 0,
+                           0);
+    level.handedUpTo = 0;
+    level.subfoldersHanded = level.prepared->subfoldersListed;
     HandFolders(true);
 }
 
@@ -621,9 +740,13 @@ void DirectoryWalk::HandAhead() {
     // The entries read ahead follow the one the walk compares: the first is entry
     // filesGiven of the listing.
     auto handOver = [this, &room](Listed& listed, std::size_t index) {
-        if (listed.handed || listed.kept || room == 0 ||
-            rules_.Judge(listed.entry.name) != NameVerdict::Compare ||
+        if (listed.handed || listed.kept || listed.settled || room == 0) {
+            return;
+        }
+        // Looked at once: the entries read ahead are looked at again for every entry.
+        if (rules_.Judge(listed.entry.name) != NameVerdict::Compare ||
             PreparedExamined(index) != nullptr) {
+            listed.settled = true;
             return;
         }
         if (walkShares_) {
@@ -683,7 +806,9 @@ void DirectoryWalk::ForgetAllAhead() {
     for (WalkLevel* level = current_.get(); level != nullptr; level = level->parent.get()) {
         level->job = 0;
         if (level->prepared) {
-            level->prepared->examined.clear();
+            for (ExaminedEntry& examined : level->prepared->examined) {
+                examined = ExaminedEntry{};
+            }
             std::fill(level->childJobs.begin(), level->childJobs.end(), 0);
             level->handedUpTo = 0;
         }
@@ -696,6 +821,7 @@ void DirectoryWalk::ForgetLookAhead() {
         for (Listed& listed : listed_) {
             listed.handed = false;
             listed.kept = false;
+            listed.settled = false;
         }
     }
 }
@@ -848,7 +974,8 @@ FindOutcome DirectoryWalk::FindFirstMatch(const std::string& searchPath, FindDat
                                           WalkLevel& level) {
     return ListWithRetry(searchPath, ERROR_FILE_NOT_FOUND, [&] {
         if (level.prepared) {
-            return FirstPrepared(level.prepared->entries, entry, level.handle);
+            return FirstPrepared(*level.prepared, folders_.get(), level.stream, entry,
+                                 level.handle);
         }
         return ctx_.fs.FindFirst(level.sourceFolder, filter_, entry, level.handle);
     });
@@ -875,7 +1002,7 @@ FindOutcome DirectoryWalk::NextSubfolder(WalkLevel& level, FindData& entry) {
     if (level.phase == SUBDIRS_FIRST) {
         const FindOutcome outcome = ListWithRetry(listingPath, ERROR_FILE_NOT_FOUND, [&] {
             if (level.prepared && level.prepared->subfoldersListed) {
-                return FirstPrepared(level.prepared->subfolders, entry, opened);
+                return FirstSubfolder(level.prepared->subfolders, entry, opened);
             }
             return ctx_.fs.FindFirstFolder(level.sourceFolder, entry, opened);
         });

@@ -38,6 +38,10 @@ struct WalkLevel {
     // (by prepared subfolder; those before handedUpTo were looked at for handing).
     std::vector<uint32_t> place;
     uint64_t job = 0;
+    // Of a large folder taken in slices: its id with the folder workers, while its
+    // listing goes on; and whether its subfolders have been handed (once listed).
+    uint64_t stream = 0;
+    bool subfoldersHanded = false;
     bool linkPending = false;
     std::unique_ptr<PreparedFolder> prepared;
     std::size_t filesGiven = 0;

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -28,6 +29,7 @@
 #include "compare_support.h"
 #include "engine/comparison_thread.h"
 #include "engine/event_flags.h"
+#include "engine/folder_pool.h"
 #include "engine/run_comparison.h"
 #include "engine_fixture.h"
 #include "support/fault_file_system.h"
@@ -254,9 +256,10 @@ bool StartsWith(const Texts& texts, const Texts& start) {
 enum class Mode { Plain, OneWorker, Workers, Real };
 
 // Runs tree/src against tree/dst under `scenario` with `workers` (Plain: no work ahead at
-// all, so that every call is made by the walk in its order).
+// all, so that every call is made by the walk in its order), the folder workers taking
+// folders of more than `slice` entries in slices of that many (0: their own number).
 Observed RunScenario(const TempDir& tree, const Scenario& scenario, Mode mode, int workers,
-                     const std::string& stopFolder) {
+                     const std::string& stopFolder, std::size_t slice = 0) {
     EngineFixture f;
     NoCreationOrAccessTimes(f.settings);
     f.settings.report.CheckDirModTime = 0;
@@ -310,6 +313,7 @@ Observed RunScenario(const TempDir& tree, const Scenario& scenario, Mode mode, i
     FileSystem& used = mode == Mode::Real ? static_cast<FileSystem&>(f.realFs) : fs;
     ComparisonContext ctx{f.settings, f.switches, f.stats, f.flags, f.store,
                           f.status,   host,       used,    f.clock};
+    ctx.sliceEntries = slice;
     RunComparison(ctx);
 
     for (std::size_t i = 0; i < f.store.Count(); ++i) {
@@ -377,7 +381,8 @@ void ExpectSame(const Observed& run, const Observed& reference, bool stoppedAtFo
     EXPECT_EQ(run.counters, reference.counters);
 }
 
-// Every seed twice: a run that reads contents and a metadata run.
+// Every seed twice: a run that reads contents and a metadata run. Every second seed has the
+// folder workers take slices of a few entries, so that most folders are large ones.
 TEST(ComparisonPoolThread, SeededTreePairsGiveTheSameRunWithOneAndWithSeveralWorkers) {
     std::size_t messages = 0;
     std::size_t prompts = 0;
@@ -385,8 +390,10 @@ TEST(ComparisonPoolThread, SeededTreePairsGiveTheSameRunWithOneAndWithSeveralWor
     for (uint32_t seed = 1; seed <= 24; ++seed) {
         TempDir tree;
         Scenario scenario = BuildScenario(tree, seed);
+        const std::size_t slice = seed % 2 == 0 ? 3 + seed % 5 : 0;
         for (const bool contents : {true, false}) {
-            SCOPED_TRACE("seed " + std::to_string(seed) + (contents ? ", contents" : ", metadata"));
+            SCOPED_TRACE("seed " + std::to_string(seed) + (contents ? ", contents" : ", metadata") +
+                         ", slices of " + std::to_string(slice));
             scenario.contents = contents;
             std::string stopFolder;
             if (scenario.stopAtFolder > 0) {
@@ -399,13 +406,13 @@ TEST(ComparisonPoolThread, SeededTreePairsGiveTheSameRunWithOneAndWithSeveralWor
             const Observed plain = RunScenario(tree, scenario, Mode::Plain, 1, stopFolder);
             const bool atFolder = !stopFolder.empty();
             EXPECT_EQ(plain.listedAhead, 0);
-            const Observed one = RunScenario(tree, scenario, Mode::OneWorker, 1, stopFolder);
+            const Observed one = RunScenario(tree, scenario, Mode::OneWorker, 1, stopFolder, slice);
             ExpectSame(one, plain, atFolder);
             EXPECT_GT(one.listedAhead, 0) << "the worker took whole folders";
             for (int workers : {2, 7}) {
                 SCOPED_TRACE(std::to_string(workers) + " workers");
                 const Observed run =
-                    RunScenario(tree, scenario, Mode::Workers, workers, stopFolder);
+                    RunScenario(tree, scenario, Mode::Workers, workers, stopFolder, slice);
                 ExpectSame(run, plain, atFolder);
                 EXPECT_GT(run.listedAhead, 0) << "the workers took whole folders";
             }
@@ -417,7 +424,8 @@ TEST(ComparisonPoolThread, SeededTreePairsGiveTheSameRunWithOneAndWithSeveralWor
             const Observed cleanPlain = RunScenario(tree, clean, Mode::Plain, 1, "");
             for (int workers : {1, 7}) {
                 SCOPED_TRACE(std::to_string(workers) + " workers on the real file system");
-                ExpectSame(RunScenario(tree, clean, Mode::Real, workers, ""), cleanPlain, false);
+                ExpectSame(RunScenario(tree, clean, Mode::Real, workers, "", slice), cleanPlain,
+                           false);
             }
             messages += plain.messages.size();
             prompts += plain.prompts.size();
@@ -428,6 +436,230 @@ TEST(ComparisonPoolThread, SeededTreePairsGiveTheSameRunWithOneAndWithSeveralWor
     EXPECT_GT(messages, 500u);
     EXPECT_GT(prompts, 70u);
     EXPECT_GE(stopped, 8u);
+}
+
+// A flat folder of more entries than the old bound on a folder prepared whole (a mail
+// folder, a camera's dump), in a metadata run: the folder workers examine it slice by slice,
+// several of them, ahead of the walk, and the run is the one-at-a-time run.
+TEST(ComparisonPoolThread, WorkersExamineAFolderTooLargeToPrepareWholeSliceBySlice) {
+    TempDir tree;
+    constexpr int kFiles = 5000;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string name = "m" + std::to_string(10000 + i);
+        tree.WriteFile("src/" + name, "x");
+        tree.SetTimes("src/" + name, kOldTime, kOldTime);
+        if (i % 500 == 7) {
+            continue;  // not found
+        }
+        tree.WriteFile("dst/" + name, i % 700 == 11 ? "xy" : "x");
+        tree.SetTimes("dst/" + name, kOldTime, kOldTime);
+    }
+    const auto run = [&](int workers, std::set<std::thread::id>* lookupThreads, int* ahead) {
+        EngineFixture f(FileSystemKind::Faulty);
+        NoCreationOrAccessTimes(f.settings);
+        f.settings.report.CheckFilesDifferent = 0;
+        f.settings.careful.Workers = workers;
+        f.faultFs.AllowSpeculation(workers > 1);
+        const std::thread::id walkThread = std::this_thread::get_id();
+        const std::string targets = tree / "dst/";
+        std::mutex mutex;
+        f.faultFs.OnCall([&](FsOp op, const std::string& path) {
+            if (op != FsOp::Lookup || path.rfind(targets, 0) != 0 ||
+                std::this_thread::get_id() == walkThread || lookupThreads == nullptr) {
+                return;
+            }
+            const std::lock_guard lock(mutex);
+            lookupThreads->insert(std::this_thread::get_id());
+            ++*ahead;
+        });
+        f.SetBoxes(tree / "src", tree / "dst", "*");
+        RunComparison(f.ctx);
+        Texts messages;
+        for (std::size_t i = 0; i < f.store.Count(); ++i) {
+            messages.push_back(f.Message(i).path + "|" + f.Message(i).message);
+        }
+        EXPECT_EQ(f.stats.sourceFilesFound, kFiles);
+        return messages;
+    };
+    const Texts plain = run(1, nullptr, nullptr);
+    EXPECT_EQ(plain.size(), 10u + 8u);
+    std::set<std::thread::id> threads;
+    int ahead = 0;
+    EXPECT_EQ(run(4, &threads, &ahead), plain);
+    EXPECT_GT(ahead, kFiles - static_cast<int>(FolderPool::kSliceEntries))
+        << "the workers looked up the targets of the slices after the first";
+    EXPECT_GE(threads.size(), 2u) << "more than one worker examined the folder";
+}
+
+// Fails the filtered listing of one folder once it has given `at` entries: on the walk's
+// thread until the walk has been told once, on any other thread every time, so that the
+// failure is met where a walk without workers meets it, whoever read the listing before.
+class FailingListing final : public ForwardingFileSystem {
+  public:
+    FailingListing(FileSystem& inner, std::string folder, std::size_t at)
+        : ForwardingFileSystem(inner),
+          folder_(std::move(folder)),
+          at_(at),
+          walkThread_(std::this_thread::get_id()) {
+        AllowSpeculation(true);
+    }
+
+    ErrorCode FindFirst(const std::string& folder, const std::string& pattern, FindData& first,
+                        std::unique_ptr<Listing>& listing) override {
+        const ErrorCode code = inner_.FindFirst(folder, pattern, first, listing);
+        if (code == ERROR_SUCCESS && folder == folder_) {
+            listing = std::make_unique<Failing>(*this, std::move(listing));
+        }
+        return code;
+    }
+
+  private:
+    class Failing final : public Listing {
+      public:
+        Failing(FailingListing& fs, std::unique_ptr<Listing> inner)
+            : fs_(fs), inner_(std::move(inner)) {}
+        ErrorCode Next(FindData& entry) override {
+            if (given_ + 1 == fs_.at_) {
+                const bool onWalk = std::this_thread::get_id() == fs_.walkThread_;
+                if (!onWalk || !fs_.told_.exchange(true)) {
+                    return ERROR_ACCESS_DENIED;
+                }
+            }
+            const ErrorCode code = inner_->Next(entry);
+            given_ += code == ERROR_SUCCESS ? 1 : 0;
+            return code;
+        }
+
+      private:
+        FailingListing& fs_;
+        std::unique_ptr<Listing> inner_;
+        std::size_t given_ = 1;  // the first came with FindFirst
+    };
+
+    const std::string folder_;
+    const std::size_t at_;
+    const std::thread::id walkThread_;
+    std::atomic<bool> told_{false};
+};
+
+// A folder whose listing fails part of the way through, in the first slice, at the edge
+// of one, in a later one and at its last entry, answered with Retry or Skip: the prompt
+// comes at the same entry and the run is the one without workers, whether the workers
+// listed the folder whole or in slices.
+TEST(ComparisonPoolThread, AListingThatFailsInASliceIsAskedAboutAtTheSameEntry) {
+    TempDir tree;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "big/f" + std::to_string(i);
+        tree.WriteFile("src/" + name, Pattern(100 + i));
+        tree.SetTimes("src/" + name, kOldTime, kOldTime);
+        if (i % 9 != 4) {
+            tree.WriteFile("dst/" + name, Pattern(i % 7 == 0 ? 99 + i : 100 + i));
+            tree.SetTimes("dst/" + name, kOldTime, kOldTime);
+        }
+    }
+    tree.WriteFile("src/big/sub/after", "a");
+    tree.WriteFile("src/later/f", "b");
+    const auto run = [&](bool contents, int workers, std::size_t slice, std::size_t at,
+                         int answer) {
+        EngineFixture f;
+        NoCreationOrAccessTimes(f.settings);
+        f.settings.report.CheckDirModTime = 0;
+        f.settings.report.CheckFilesDifferent = contents ? 1 : 0;
+        f.settings.careful.Workers = workers;
+        FailingListing fs(f.realFs, tree / "src/big", at);
+        fs.AllowSpeculation(workers > 0);
+        f.host.ScriptAnswers({answer});
+        f.SetBoxes(tree / "src", tree / "dst", "*");
+        ComparisonContext ctx{f.settings, f.switches, f.stats, f.flags, f.store,
+                              f.status,   f.host,     fs,      f.clock};
+        ctx.sliceEntries = slice;
+        RunComparison(ctx);
+        Texts seen;
+        for (std::size_t i = 0; i < f.store.Count(); ++i) {
+            seen.push_back(f.Message(i).path + "|" + f.Message(i).message);
+        }
+        for (const ShownPrompt& prompt : f.host.Prompts()) {
+            seen.push_back("prompt " + prompt.details + "|" + std::to_string(prompt.answer));
+        }
+        seen.push_back(std::to_string(f.stats.sourceFilesFound) + " files, " +
+                       std::to_string(f.stats.systemErrors) + " errors");
+        return seen;
+    };
+    for (const bool contents : {true, false}) {
+        for (const std::size_t at : {3u, 8u, 9u, 21u, 40u}) {
+            for (const int answer : {PromptRetry, PromptSkip}) {
+                SCOPED_TRACE(std::string(contents ? "contents" : "metadata") + ", failing at " +
+                             std::to_string(at) + (answer == PromptRetry ? ", Retry" : ", Skip"));
+                const Texts plain = run(contents, 0, 0, at, answer);
+                EXPECT_NE(std::find_if(plain.begin(), plain.end(),
+                                       [](const std::string& text) {
+                                           return text.rfind("prompt ", 0) == 0;
+                                       }),
+                          plain.end());
+                for (const int workers : {1, 3}) {
+                    SCOPED_TRACE(std::to_string(workers) + " workers");
+                    EXPECT_EQ(run(contents, workers, 8, at, answer), plain);
+                    EXPECT_EQ(run(contents, workers, 0, at, answer), plain);
+                }
+            }
+        }
+    }
+}
+
+// The threads of this process now.
+std::size_t ThreadsNow() {
+    std::size_t count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        static_cast<void>(task);
+        ++count;
+    }
+    return count;
+}
+
+// A run over one small folder with eight workers allowed starts only the threads it has
+// work for, no more than with one worker: one folder worker in a metadata run; in a run
+// that reads contents, one more for its one large file (with its read-ahead helper), none
+// for the small files.
+TEST(ComparisonPoolThread, ASmallTreeStartsOnlyTheWorkersItHasWorkFor) {
+    TempDir tree;
+    for (const char* name : {"a", "b", "c"}) {
+        tree.WriteFile(std::string("src/") + name, "same");
+        tree.WriteFile(std::string("dst/") + name, "same");
+    }
+    const std::string large = Pattern(3 << 20);
+    // The most threads the process had beyond those before the run, while it ran.
+    const auto run = [&](bool contents, int workers) {
+        EngineFixture f(FileSystemKind::Faulty);
+        f.faultFs.AllowSpeculation(true);
+        f.settings.careful.Workers = workers;
+        ContentsOnly(f.settings, contents);
+        const std::size_t before = ThreadsNow();
+        std::mutex mutex;
+        std::size_t most = before;
+        f.faultFs.OnCall([&](FsOp op, const std::string& path) {
+            if (op == FsOp::Lookup || op == FsOp::Read) {
+                const std::lock_guard lock(mutex);
+                most = std::max(most, ThreadsNow());
+            }
+            static_cast<void>(path);
+        });
+        f.SetBoxes(tree / "src", tree / "dst", "*");
+        RunComparison(f.ctx);
+        EXPECT_EQ(f.store.Count(), 0u);
+        EXPECT_EQ(f.stats.sourceFilesFound, contents ? 4 : 3);
+        return most - before;
+    };
+    for (const bool contents : {false, true}) {
+        SCOPED_TRACE(contents ? "contents" : "metadata");
+        if (contents) {
+            tree.WriteFile("src/large", large);
+            tree.WriteFile("dst/large", large);
+        }
+        const std::size_t one = run(contents, 1);
+        const std::size_t eight = run(contents, 8);
+        EXPECT_LE(eight, one);
+        EXPECT_LE(eight, contents ? 4u : 2u);
+    }
 }
 
 // The default follows the processors the process may run on, not those the machine has:
@@ -608,8 +840,9 @@ void BuildBusyTree(const TempDir& tree) {
 }
 
 Observed RunBusy(const TempDir& tree, int workers,
-                 const std::function<void(ComparisonContext&)>& user) {
+                 const std::function<void(ComparisonContext&)>& user, std::size_t slice = 0) {
     EngineFixture f;
+    f.ctx.sliceEntries = slice;
     ContentsOnly(f.settings, true);
     f.settings.careful.Workers = workers;
     f.settings.UseMessageLimit = 0;
@@ -641,28 +874,32 @@ Observed RunBusy(const TempDir& tree, int workers,
 }
 
 // Many workers under contention, a user pausing and resuming all the while: the run is
-// the one-at-a-time run.
+// the one-at-a-time run, with whole folders and with folders taken in slices.
 TEST(ComparisonPoolThread, PausesAndResumesAtAnyMomentChangeNothing) {
     TempDir tree;
     BuildBusyTree(tree);
     const Observed alone = RunBusy(tree, 1, nullptr);
     EXPECT_EQ(alone.counters[3], 36);
-    for (int workers : {3, 16}) {
-        SCOPED_TRACE(workers);
+    const std::pair<int, std::size_t> cases[] = {{3, 0}, {16, 0}, {3, 16}, {16, 7}};
+    for (const auto& [workers, slice] : cases) {
+        SCOPED_TRACE(std::to_string(workers) + " workers, slices of " + std::to_string(slice));
         std::atomic<int> pauses{0};
-        const Observed pooled = RunBusy(tree, workers, [&](ComparisonContext& ctx) {
-            std::mt19937 random(static_cast<uint32_t>(workers));
-            while (!ctx.flags.walkerIdle.load()) {
-                if (PauseComparison(ctx)) {
-                    ++pauses;
+        const Observed pooled = RunBusy(
+            tree, workers,
+            [&](ComparisonContext& ctx) {
+                std::mt19937 random(static_cast<uint32_t>(workers));
+                while (!ctx.flags.walkerIdle.load()) {
+                    if (PauseComparison(ctx)) {
+                        ++pauses;
+                    }
+                    std::this_thread::sleep_for(std::chrono::microseconds(
+                        std::uniform_int_distribution<int>(0, 300)(random)));
+                    ResumeComparison(ctx);
+                    std::this_thread::sleep_for(std::chrono::microseconds(
+                        std::uniform_int_distribution<int>(0, 2000)(random)));
                 }
-                std::this_thread::sleep_for(
-                    std::chrono::microseconds(std::uniform_int_distribution<int>(0, 300)(random)));
-                ResumeComparison(ctx);
-                std::this_thread::sleep_for(
-                    std::chrono::microseconds(std::uniform_int_distribution<int>(0, 2000)(random)));
-            }
-        });
+            },
+            slice);
         EXPECT_EQ(pooled.messages, alone.messages);
         EXPECT_EQ(pooled.counters, alone.counters);
         EXPECT_GT(pauses.load(), 0);
@@ -670,7 +907,7 @@ TEST(ComparisonPoolThread, PausesAndResumesAtAnyMomentChangeNothing) {
 }
 
 // Stop at a random moment: the messages are the first ones of the whole run, counted as
-// such, and nothing found past the stop is kept.
+// such, and nothing found past the stop is kept, with whole folders and with slices.
 TEST(ComparisonPoolThread, AStopAtAnyMomentKeepsTheFirstMessagesOfTheRunAndNoMore) {
     TempDir tree;
     BuildBusyTree(tree);
@@ -679,10 +916,13 @@ TEST(ComparisonPoolThread, AStopAtAnyMomentKeepsTheFirstMessagesOfTheRunAndNoMor
     for (int attempt = 0; attempt < 6; ++attempt) {
         const int delay = std::uniform_int_distribution<int>(0, 40000)(random);
         SCOPED_TRACE(delay);
-        const Observed stopped = RunBusy(tree, 8, [delay](ComparisonContext& ctx) {
-            std::this_thread::sleep_for(std::chrono::microseconds(delay));
-            StopComparison(ctx);
-        });
+        const Observed stopped = RunBusy(
+            tree, 8,
+            [delay](ComparisonContext& ctx) {
+                std::this_thread::sleep_for(std::chrono::microseconds(delay));
+                StopComparison(ctx);
+            },
+            attempt % 2 == 0 ? 0 : 10);
         ASSERT_LE(stopped.messages.size(), whole.messages.size());
         EXPECT_EQ(
             stopped.messages,
