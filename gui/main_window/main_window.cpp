@@ -380,13 +380,30 @@ void MainWindow::Compare() {
         SetWaiting(true);
     });
     status->Follow(*poller_);
-    if (!BeginBaseline() || runner_->Start(PostRunEnd(this)) != StartOutcome::Started) {
+    const bool baselineReady = BeginBaseline();
+    if (!baselineReady || runner_->Start(PostRunEnd(this)) != StartOutcome::Started) {
         baseline_.reset();
         baselineJudge_.reset();
         session_.observer = nullptr;
         runOpen_ = false;
         status->RunEnded();
         UpdateListCommands();
+        if (baselineReady) {
+            const std::string problem = "The system could not start the comparison's thread.";
+            if (session_.switches.QuietMode == 0) {
+                ShowPrompt(*prompts_, "The comparison could not be started.", &problem, this,
+                           PromptOk | PromptDetails, kCompareErrorCaption);
+            }
+            ComparisonContext ctx = Context();
+            WriteErrorEntry(ctx, " Comparison Not Started: ", problem);
+        }
+        // A run that was to end the program ends it as a failed start, never as a run
+        // that found nothing.
+        if (session_.switches.ExitWhenDone != 0) {
+            runFailedToStart_ = true;
+            closeWanted_ = true;
+            QTimer::singleShot(0, this, [this] { close(); });
+        }
         return;
     }
     list_->Model().Poll();  // the store was reset for the new run

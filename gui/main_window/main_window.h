@@ -98,6 +98,8 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     [[nodiscard]] ToolBar& Tools() const { return *toolbar_; }
     [[nodiscard]] StatusBar& Status() const { return *statusBar_; }
     [[nodiscard]] ComparisonRunner& Runner() const { return *runner_; }
+    // Whether a run that was to end the program (/X) could not start.
+    [[nodiscard]] bool RunFailedToStart() const { return runFailedToStart_; }
     [[nodiscard]] StatusWindow* RunWindow() const;
 
     // What the prompts need of the windows: this window, the status window, restoring.
@@ -214,6 +216,7 @@ class MainWindow final : public QMainWindow, public SettingsWindow {
     bool runOpen_ = false;        // a run was started and its end not yet handled
     bool actionRunning_ = false;  // a copy, move or delete waits for its batch
     bool closeWanted_ = false;    // a confirmed close waits for the run to end
+    bool runFailedToStart_ = false;
     bool closeAllowed_ = false;   // the next close event goes through
     bool sessionEnding_ = false;  // the close ends the program without asking
     bool sorting_ = false;        // the sort's wait window is open

@@ -174,6 +174,9 @@ int RunWindowProgram(int argc, char** argv) {
         });
         QApplication::exec();
         window.Runner().Join();
+        if (window.RunFailedToStart()) {
+            return kExitStartRefused;
+        }
         messagesWritten = session.stats.messagesWritten;
     }
     if (session.store.Count() >= kFreeMemoryDialogThreshold) {

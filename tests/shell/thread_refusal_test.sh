@@ -4,8 +4,10 @@
 # Runs the window program over a folder pair with differences (/R /X /Q, offscreen), once
 # as it is and then with thread creation refused from a given thread on, through a
 # preloaded library: every run must end normally with the usual exit code (the messages
-# written + 1), never abort. The last few threads a run makes are the sort's at the end of
-# the run and the one that frees the list at exit (Qt makes a varying number of its own).
+# written + 1), never abort. Only the threads the program itself starts are refused (Qt's
+# own pool is let through); the first is the comparison's, and a run that cannot have it
+# ends as a failed start (255), never as a run without messages; the last few are the
+# workers', the sort's at the end of the run and the one that frees the list at exit.
 # Usage: thread_refusal_test.sh PROGRAM REFUSING_LIBRARY
 set -euo pipefail
 
@@ -42,8 +44,10 @@ failed=0
 # Refused from the last thread on, then from each of the few before it.
 for allowed in $(seq $((made - 1)) -1 $((made > 4 ? made - 4 : 0))); do
     status=$(run LD_PRELOAD="$shim" QS_THREADS_ALLOWED="$allowed")
-    if [ "$status" != "$usual" ]; then
-        echo "with $allowed of $made threads the program ended with $status, not $usual:" >&2
+    want=$usual
+    [ "$allowed" = 0 ] && want=255
+    if [ "$status" != "$want" ]; then
+        echo "with $allowed of $made threads the program ended with $status, not $want:" >&2
         cat "$work/stderr" >&2
         failed=1
     fi
