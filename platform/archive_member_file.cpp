@@ -37,7 +37,7 @@ uint32_t ReaderPark::Starts() {
 }
 
 ErrorCode ArchiveMemberFile::Open(const std::string& path, uint32_t header,
-                                  std::shared_ptr<ReaderPark> park,
+                                  const std::shared_ptr<ReaderPark>& park,
                                   std::unique_ptr<InputFile>& file) {
     std::unique_ptr<ArchiveMemberFile> member(new ArchiveMemberFile(path, header, park));
     if (park != nullptr) {

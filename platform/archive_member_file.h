@@ -45,7 +45,7 @@ class ArchiveMemberFile final : public InputFile {
     // Opens the member whose data the header `header` holds, in the archive at `path`,
     // with the reader `park` holds where it has not passed the member.
     [[nodiscard]] static ErrorCode Open(const std::string& path, uint32_t header,
-                                        std::shared_ptr<ReaderPark> park,
+                                        const std::shared_ptr<ReaderPark>& park,
                                         std::unique_ptr<InputFile>& file);
     ~ArchiveMemberFile() override;
     ArchiveMemberFile(const ArchiveMemberFile&) = delete;
