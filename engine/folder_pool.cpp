@@ -474,8 +474,10 @@ void FolderPool::Prepare(Worker& worker, uint64_t id, const FolderJob& job,
     std::unique_ptr<Listing> listing;
     const ErrorCode code = worker.ctx.fs.FindFirst(job.sourceFolder, filter_, entry, listing);
     bool ended = true;
+    // A folder that cannot be listed has no listing: the walk lists it and meets the
+    // failure itself.
     if (code != ERROR_FILE_NOT_FOUND &&
-        (!worker.ctx.flags.RunCheck() ||
+        (code != ERROR_SUCCESS || !worker.ctx.flags.RunCheck() ||
          !ListSlice(worker, *listing, code, entry, folder, ended))) {
         folder.entries.clear();  // the walk lists the folder itself
         return;
