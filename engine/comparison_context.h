@@ -34,6 +34,15 @@ struct ComparisonContext {
     // The entries the folder workers take at a time from a large folder (0: their own
     // number); a test makes it small so that a small tree has large folders.
     std::size_t sliceEntries = 0;
+
+    // The same run reading through `files`: every other part stays the one given, so that
+    // nothing the run was handed (a baseline's observer) is lost on the way.
+    [[nodiscard]] ComparisonContext ReadingThrough(FileSystem& files) const {
+        ComparisonContext with{settings, switches, stats, flags, store, status, host, files, clock};
+        with.observer = observer;
+        with.sliceEntries = sliceEntries;
+        return with;
+    }
 };
 
 }  // namespace qs

@@ -171,8 +171,7 @@ void RunComparison(ComparisonContext& ctx) {
         ctx.stats.targetIsFile = 0;
         ctx.stats.targetIsArchive = 1;
     }
-    ComparisonContext archiveCtx{ctx.settings, ctx.switches, ctx.stats, ctx.flags, ctx.store,
-                                 ctx.status,   ctx.host,     archives,  ctx.clock, ctx.observer};
+    ComparisonContext archiveCtx = ctx.ReadingThrough(archives);
     CompareValidPaths(archiveCtx, source, target, sourceArchive ? PathKind::Folder : sourceKind,
                       targetArchive ? PathKind::Folder : targetKind);
 }

@@ -296,7 +296,7 @@ void ArchiveContentsPass::Settle(Worker& worker, const Finding& finding, bool la
         return;
     }
     worker.current.pending = true;
-    worker.current.settled = finding;
+    worker.current.finding = finding;
     if (last) {
         FinishDigests(worker);
     }
@@ -320,7 +320,7 @@ void ArchiveContentsPass::FinishDigests(Worker& worker) {
         Decide(worker, {});
         return;
     }
-    Decide(worker, current.settled, &both);
+    Decide(worker, current.finding, &both);
 }
 
 // Compares one piece of a member with the same bytes of the other side's file.

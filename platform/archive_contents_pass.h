@@ -110,16 +110,15 @@ class ArchiveContentsPass final : public ArchiveDataVisitor {
         bool decided = true;
         uint64_t offset = 0;
         std::unique_ptr<InputFile> other;
-        Finding finding;
         // Judged by digest: the other side's, and the length of its data.
         bool hashing = false;
         Sha256Digest wanted{};
         uint64_t wantedSize = 0;
         bool anySize = false;  // the digest alone decides (one a baseline recorded)
-        // With digests: the verdict found before the ends, and whether the other side's
-        // file was read to its end.
+        // With digests: the verdict found before the ends (`pending`), and whether the
+        // other side's file was read to its end.
         bool pending = false;
-        Finding settled;
+        Finding finding;
         bool otherAtEnd = false;
     };
 
